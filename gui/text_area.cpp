@@ -26,6 +26,7 @@ void TextArea::setText(const QString& text) {
   QTextCursor c = cursor();
   c.select(QTextCursor::Document);
   c.insertText(normalizedLineBreaks(text));
+  c.movePosition(QTextCursor::Start);
   commit(c);
 }
 

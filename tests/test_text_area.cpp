@@ -92,8 +92,9 @@ void TestTextArea::setTextReplacesEverything() {
   QTextEdit edit;
   TextArea area(&edit);
   area.setText(QStringLiteral("first\r\nreport\r\n"));
-  area.setText(QStringLiteral("help"));
-  QCOMPARE(area.text(), QStringLiteral("help"));
+  area.setText(QStringLiteral("help\r\ntext"));
+  QCOMPARE(area.text(), QStringLiteral("help\ntext"));
+  QCOMPARE(edit.textCursor().position(), 0);
   area.setText(QString());
   QCOMPARE(area.text(), QString());
 }
