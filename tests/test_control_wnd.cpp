@@ -3,6 +3,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -44,6 +46,7 @@ class TestControlWnd : public QObject {
  private slots:
   void initTestCase();
   void windowSettings();
+  void disclaimerLiesInsideTheOutputArea();
   void controlsAreCreatedInOrder();
   void controlSettings_data();
   void controlSettings();
@@ -97,6 +100,31 @@ void TestControlWnd::windowSettings() {
   QCOMPARE(content(*window)->palette().color(QPalette::Window), QColor(Qt::white));
   QVERIFY(content(*window)->autoFillBackground());
   QCOMPARE(window->grab().toImage().pixelColor(300, 80), QColor(Qt::white));
+
+  // The application's menu bar goes above the content, which keeps its size.
+  auto* menuBar = new QMenuBar;
+  menuBar->addMenu(QStringLiteral("File"));
+  window->setMenuBar(menuBar);
+  QTRY_COMPARE(window->size(), QSize(470, 420 + menuBar->sizeHint().height()));
+  QCOMPARE(content(*window)->size(), QSize(470, 420));
+  QCOMPARE(content(*window)->y(), menuBar->sizeHint().height());
+}
+
+void TestControlWnd::disclaimerLiesInsideTheOutputArea() {
+  auto window = openWindow();
+  QTextEdit* output = window->EditFldOut();
+  const QRect disclaimer = window->DisclaimFld()->geometry();
+  QVERIFY(output->viewport()->geometry().contains(disclaimer));
+  QVERIFY(output->verticalScrollBar()->isVisible());
+  QVERIFY(!QRect(output->verticalScrollBar()->mapTo(output, QPoint(0, 0)), output->verticalScrollBar()->size())
+               .intersects(disclaimer));
+  // The disclaimer's text is drawn in its grey over white.
+  const QImage image = window->grab().toImage();
+  bool grey = false;
+  for (int y = 176; y < 334 && !grey; ++y) {
+    for (int x = 50; x < 400 && !grey; ++x) grey = image.pixelColor(x, y) == QColor(0x77, 0x77, 0x77);
+  }
+  QVERIFY(grey);
 }
 
 void TestControlWnd::controlsAreCreatedInOrder() {
