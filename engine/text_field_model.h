@@ -13,6 +13,7 @@ class TextFieldModel {
  public:
   const std::string& text() const { return text_; }
   std::int64_t selectionStart() const { return selectionStart_; }
+  std::int64_t length() const { return length_; }  // in characters
 
   // Replaces the text; the insertion point goes to the start.
   void setText(std::string_view text);
@@ -25,7 +26,9 @@ class TextFieldModel {
 
  private:
   std::string text_;
+  std::int64_t length_ = 0;
   std::int64_t selectionStart_ = 0;
+  std::size_t selectionByte_ = 0;  // byte offset of the insertion point
 };
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 #include "text_functions.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -15,10 +17,20 @@ std::string Str(std::int64_t value) {
   return std::string(buffer, result.ptr);
 }
 
+// Characters are the bytes that are not UTF-8 continuation bytes (10xxxxxx).
+// Eight bytes at a time: a byte is a continuation byte when its bit 7 is set
+// and its bit 6, shifted into bit 7, is not.
 std::int64_t Len(std::string_view text) noexcept {
-  std::int64_t count = 0;
-  for (const char c : text) count += isContinuationByte(c) ? 0 : 1;
-  return count;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t continuation = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    continuation += static_cast<std::size_t>(std::popcount(word & ~(word << 1) & kHighBits));
+  }
+  for (; i < text.size(); ++i) continuation += isContinuationByte(text[i]) ? 1 : 0;
+  return static_cast<std::int64_t>(text.size() - continuation);
 }
 
 std::size_t ByteOffsetOfCharacter(std::string_view text, std::int64_t position) noexcept {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "text_functions.h"
 
 RecordingHost::RecordingHost(std::string variablesText, std::string subjectsText)
     : typedVariables(std::move(variablesText)), typedSubjects(std::move(subjectsText)) {
@@ -11,7 +10,7 @@ RecordingHost::RecordingHost(std::string variablesText, std::string subjectsText
 }
 
 void RecordingHost::record(Kind kind, std::string_view text, std::int64_t number) {
-  calls.push_back({kind, std::string(text), number, velmora::Len(output.text())});
+  calls.push_back({kind, std::string(text), number, output.length()});
 }
 
 std::vector<RecordingHost::Call> RecordingHost::callsOf(std::initializer_list<Kind> kinds) const {

@@ -165,6 +165,17 @@ void TestNumberForms::textFunctions() {
   QCOMPARE(velmora::Len(""), 0);
   QCOMPARE(velmora::Len(mixed), 4);
   QCOMPARE(velmora::Len("\r\n"), 2);
+  // Long texts are counted eight bytes at a time: characters of every width
+  // across the word boundaries, at every starting offset.
+  std::string repeated;
+  for (int i = 0; i < 25; ++i) repeated += mixed + "xyz";
+  for (std::size_t from = 0; from < 16; ++from) {
+    std::int64_t expected = 0;
+    for (std::size_t i = from; i < repeated.size(); ++i) expected += (static_cast<unsigned char>(repeated[i]) & 0xC0) != 0x80;
+    QCOMPARE(velmora::Len(std::string_view(repeated).substr(from)), expected);
+  }
+  QCOMPARE(velmora::Len(repeated), 25 * 7);
+  QCOMPARE(velmora::Len(std::string(1000, '+')), 1000);
   QCOMPARE(std::string(velmora::Right(mixed, 2)), std::string("\xE2\x82\xAC\xF0\x9F\x98\x80"));
   QCOMPARE(std::string(velmora::Right(mixed, 9)), mixed);
   QCOMPARE(std::string(velmora::Right(mixed, 0)), std::string());
@@ -215,11 +226,16 @@ void TestNumberForms::textFieldInsertsAtItsInsertionPoint() {
   QCOMPARE(field.selectionStart(), 4);
   field.setSelectionStart(99);
   QCOMPARE(field.selectionStart(), 6);
+  QCOMPARE(field.length(), 6);
   field.insertAtSelection("!");
   QCOMPARE(field.text(), std::string("\xC3\xA9--\xE2\x82\xACt\xC3\xA9!"));
   field.setSelectionStart(-5);
   field.insertAtSelection("<");
   QCOMPARE(field.text().substr(0, 1), std::string("<"));
+  field.setSelectionStart(5);
+  field.insertAtSelection("|");
+  QCOMPARE(field.text(), std::string("<\xC3\xA9--\xE2\x82\xAC|t\xC3\xA9!"));
+  QCOMPARE(field.length(), velmora::Len(field.text()));
 }
 
 QTEST_APPLESS_MAIN(TestNumberForms)
