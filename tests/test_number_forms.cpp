@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
 #include <string>
 
 #include "number_forms.h"
@@ -19,6 +20,7 @@ class TestNumberForms : public QObject {
   void formatsInBothForms_data();
   void formatsInBothForms();
   void roundsHalfwayCasesAwayFromZero();
+  void ignoresTheGlobalLocale();
   void truncatesTypedNumbers_data();
   void truncatesTypedNumbers();
   void truncatesDoubles_data();
@@ -96,6 +98,27 @@ void TestNumberForms::roundsHalfwayCasesAwayFromZero() {
   QCOMPARE(Format(largest, NumberForm::ZeroPointFour), std::string("281474976710655.9688"));
   QCOMPARE(Format(std::nextafter(0.03125, 0.0), NumberForm::ZeroPointFour), std::string("0.0312"));
   QCOMPARE(Format(std::nextafter(0.03125, 1.0), NumberForm::ZeroPointFour), std::string("0.0313"));
+}
+
+namespace {
+struct CommaPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+}  // namespace
+
+void TestNumberForms::ignoresTheGlobalLocale() {
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::string eigenvalue = Format(1.354024, NumberForm::ZeroPointFour);
+  const std::string error = Format(0.007968, NumberForm::PointFour);
+  const std::string large = Format(1234567.0, NumberForm::ZeroPointFour);
+  const std::string count = velmora::Str(2500);
+  std::locale::global(previous);
+  QCOMPARE(eigenvalue, std::string("1.3540"));
+  QCOMPARE(error, std::string(".0080"));
+  QCOMPARE(large, std::string("1234567.0000"));
+  QCOMPARE(count, std::string("2500"));
 }
 
 void TestNumberForms::truncatesTypedNumbers_data() {
