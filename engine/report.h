@@ -15,8 +15,8 @@ inline constexpr std::string_view kReportRule =
     "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++";
 inline constexpr std::string_view kReportHeader = "Eigenvalue #     Random Eigenvalue     Standard Error";
 inline constexpr std::string_view kClosingNotice =
-    "Velmora Analysis (Version 2.0) [Computer software]: retain the factors whose actual eigenvalues "
-    "exceed these random eigenvalues.";
+    "Velmora Analysis (Version 2.0) [Computer software]. Factors whose actual eigenvalues exceed the "
+    "random eigenvalues above are retained.";
 
 // The current date in the short form, three spaces, the time in the long form.
 std::string DateLine(const DateTexts& now);
