@@ -14,6 +14,7 @@
 #include "alerts.h"
 #include "application_control.h"
 #include "application_services.h"
+#include "calculate.h"
 #include "pictures.h"
 #include "reference_tables.h"
 #include "window_texts.h"
@@ -342,8 +343,10 @@ bool ControlWnd::EditFldOut_KeyDown(int) {
   return false;
 }
 
+// The report goes in as one edit: laid out and painted once, undone at once.
 void ControlWnd::CalculateBtn_Action() {
-  // The engine's Calculate command is plugged in here once it lands.
+  gui::TextArea::Batch batch(*output_);
+  Calculate(*this);
 }
 
 void ControlWnd::ClearBtn_Action() {

@@ -11,7 +11,10 @@
 #include <QTimer>
 
 #include "application_services.h"
+#include "calculate.h"
+#include "recording_host.h"
 #include "reference_tables.h"
+#include "report_lines.h"
 #include "text_area.h"
 #include "window_test_support.h"
 #include "window_texts.h"
@@ -66,6 +69,15 @@ class TestControlWnd : public QObject {
   void clearEmptiesTheFields();
   void activationSetsTheState();
   void printRefusesWithoutAcceptedCalculation();
+  void calculateWritesTheReport_data();
+  void calculateWritesTheReport();
+  void calculateRejects_data();
+  void calculateRejects();
+  void calculateHidesTheDisclaimer_data();
+  void calculateHidesTheDisclaimer();
+  void secondCalculateReplacesTheReport();
+  void clearKeepsTheRecord();
+  void activationForgetsTheCalculation();
   void aboutMenuHandler();
   void quitEndsTheEventLoop_data();
   void quitEndsTheEventLoop();
@@ -296,6 +308,7 @@ void TestControlWnd::disclaimerHides_data() {
   QTest::newRow("key in the output area") << 4;
   QTest::newRow("question mark") << 5;
   QTest::newRow("Clear") << 6;
+  // Calculate, the seventh way, is tested with the Calculate cases.
 }
 
 void TestControlWnd::disclaimerHides() {
@@ -407,6 +420,163 @@ void TestControlWnd::printRefusesWithoutAcceptedCalculation() {
   QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
 }
 
+// Types the two numbers and presses Calculate with the mouse.
+void calculate(ControlWnd& window, const QString& variables, const QString& subjects) {
+  window.EditFldVars()->setText(variables);
+  window.EditFldSubs()->setText(subjects);
+  QTest::mouseClick(window.CalculateBtn(), Qt::LeftButton);
+}
+
+// The report the engine writes for these entries, one string per line.
+QStringList engineReport(const QString& variables, const QString& subjects) {
+  RecordingHost host(variables.toStdString(), subjects.toStdString());
+  velmora::Calculate(host);
+  QStringList lines;
+  for (const std::string& line : crlfLines(host.outputText())) lines << QString::fromStdString(line);
+  return lines;
+}
+
+void TestControlWnd::calculateWritesTheReport_data() {
+  QTest::addColumn<QString>("variables");
+  QTest::addColumn<QString>("subjects");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("7 x 120") << "7" << "120" << 5;
+  QTest::newRow("grid point 10 x 200") << "10" << "200" << 10;
+  QTest::newRow("100 x 2500") << "100" << "2500" << 100;
+  QTest::newRow("100 x 100") << "100" << "100" << 100;
+  QTest::newRow("5 x 2500.9") << "5" << "2500.9" << 5;
+}
+
+void TestControlWnd::calculateWritesTheReport() {
+  QFETCH(QString, variables);
+  QFETCH(QString, subjects);
+  QFETCH(int, rows);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QElapsedTimer timer;
+  timer.start();
+  calculate(*window, variables, subjects);
+  qInfo("Calculate, %s: %.1f ms", QTest::currentDataTag(), double(timer.nsecsElapsed()) / 1e6);
+
+  QStringList shown = window->EditFldOut()->toPlainText().split(QLatin1Char('\n'));
+  QCOMPARE(shown.takeLast(), QString());  // the text ends with a line break
+  QStringList expected = engineReport(variables, subjects);
+  QCOMPARE(shown.size(), rows + 11);
+  QCOMPARE(shown.size(), expected.size());
+  QVERIFY(shown.first().contains(QStringLiteral("   ")));
+  shown.removeFirst();
+  expected.removeFirst();
+  QCOMPARE(shown, expected);
+
+  QVERIFY(alerts.events.isEmpty());
+  QCOMPARE(window->windowState().Vars, variables.toLongLong());
+  QCOMPARE(window->windowState().Subs, qint64(subjects.toDouble()));
+  QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
+  QCOMPARE(window->EditFldOut()->textCursor().position(), window->EditFldOut()->document()->characterCount() - 1);
+}
+
+void TestControlWnd::calculateRejects_data() {
+  QTest::addColumn<QString>("variables");
+  QTest::addColumn<QString>("subjects");
+  QTest::addColumn<QStringList>("events");
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<qint64>("vars");
+  QTest::addColumn<qint64>("subs");
+  const QString subjectsMessage = QStringLiteral("message: Number of subjects must be 100-2,500");
+  const QString variablesMessage = QStringLiteral("message: Number of variables must be 5-100.");
+  QTest::newRow("no subjects") << "7" << "" << QStringList{"beep", subjectsMessage} << "EditFldSubs" << qint64(7)
+                               << qint64(0);
+  QTest::newRow("99.9 subjects") << "7" << "99.9" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
+                                 << qint64(7) << qint64(0);
+  QTest::newRow("2501 subjects") << "100" << "2501" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
+                                 << qint64(100) << qint64(0);
+  QTest::newRow("3 variables") << "3" << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars"
+                               << qint64(0) << qint64(200);
+  QTest::newRow("101 variables") << "101" << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars"
+                                 << qint64(0) << qint64(200);
+  QTest::newRow("both") << "4" << "abc" << QStringList{"beep", subjectsMessage, variablesMessage, "beep"}
+                        << "EditFldVars" << qint64(0) << qint64(0);
+}
+
+void TestControlWnd::calculateRejects() {
+  QFETCH(QString, variables);
+  QFETCH(QString, subjects);
+  QFETCH(QStringList, events);
+  QFETCH(QString, focus);
+  QFETCH(qint64, vars);
+  QFETCH(qint64, subs);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  const QString earlier = window->EditFldOut()->toPlainText();
+  calculate(*window, variables, subjects);
+  QCOMPARE(alerts.events, events);
+  QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+  QCOMPARE(window->EditFldOut()->toPlainText(), earlier);
+  QCOMPARE(window->windowState().Vars, vars);
+  QCOMPARE(window->windowState().Subs, subs);
+  QVERIFY(!window->windowState().hasAcceptedCalculation());
+  QTest::mouseClick(window->PrintBrn(), Qt::LeftButton);
+  QCOMPARE(alerts.events.mid(events.size()), QStringList({"beep", "message: Nothing to print."}));
+}
+
+void TestControlWnd::calculateHidesTheDisclaimer_data() {
+  QTest::addColumn<QString>("variables");
+  QTest::addColumn<QString>("subjects");
+  QTest::newRow("accepted") << "7" << "120";
+  QTest::newRow("rejected") << "" << "";
+}
+
+void TestControlWnd::calculateHidesTheDisclaimer() {
+  QFETCH(QString, variables);
+  QFETCH(QString, subjects);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QVERIFY(window->DisclaimFld()->isVisible());
+  calculate(*window, variables, subjects);
+  QVERIFY(!window->DisclaimFld()->isVisible());
+}
+
+void TestControlWnd::secondCalculateReplacesTheReport() {
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  const QString first = window->EditFldOut()->toPlainText();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  const QString second = window->EditFldOut()->toPlainText();
+  QCOMPARE(second.section(QLatin1Char('\n'), 1), first.section(QLatin1Char('\n'), 1));
+  window->EditFldOut()->undo();
+  QCOMPARE(window->EditFldOut()->toPlainText(), first);
+}
+
+void TestControlWnd::clearKeepsTheRecord() {
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("12"), QStringLiteral("300"));
+  QTest::mouseClick(window->ClearBtn(), Qt::LeftButton);
+  QCOMPARE(window->EditFldOut()->toPlainText(), QString());
+  QCOMPARE(window->windowState().Vars, 12);
+  QCOMPARE(window->windowState().Subs, 300);
+}
+
+void TestControlWnd::activationForgetsTheCalculation() {
+  AlertRecorder alerts;
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  QVERIFY(window->windowState().hasAcceptedCalculation());
+  const QString report = window->EditFldOut()->toPlainText();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  QVERIFY(window->windowState().hasAcceptedCalculation());
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QCOMPARE(window->windowState().Vars, 0);
+  QCOMPARE(window->windowState().Subs, 0);
+  QCOMPARE(window->EditFldOut()->toPlainText(), report);
+  QTest::mouseClick(window->PrintBrn(), Qt::LeftButton);
+  QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
+}
+
 void TestControlWnd::aboutMenuHandler() {
   int shown = 0;
   QStringList enabled;
@@ -464,6 +634,8 @@ void TestControlWnd::snapshots() {
   const QString dir = QStringLiteral(VELMORA_SNAPSHOT_DIR);
   QVERIFY(QDir().mkpath(dir));
   QVERIFY(window->grab().save(dir + QStringLiteral("/main-window-empty.png")));
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  QVERIFY(window->grab().save(dir + QStringLiteral("/main-window-report-7x120.png")));
   QTest::mouseClick(window->Canvas2(), Qt::LeftButton);
   QVERIFY(window->grab().save(dir + QStringLiteral("/main-window-help.png")));
 }
