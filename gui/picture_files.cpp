@@ -32,7 +32,8 @@ Picture readPicture(const QString& path, qreal devicePixelRatio) {
 QStringList PictureDirectories() {
   if (!directoryOverride().isEmpty()) return directoryOverride();
   const QDir executableDir(QCoreApplication::applicationDirPath());
-  return {executableDir.path(), executableDir.filePath(QStringLiteral("../share/velmora"))};
+  return {executableDir.path(), executableDir.filePath(QStringLiteral("../share/velmora")),
+          executableDir.filePath(QStringLiteral("../Resources"))};
 }
 
 void SetPictureDirectories(const QStringList& directories) { directoryOverride() = directories; }

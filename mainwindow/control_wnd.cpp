@@ -175,6 +175,7 @@ void ControlWnd::createEditFldVars() {
                                 QStringLiteral("Number of variables"));
   EditFldVars_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), EditFldVars_));
+  StaticText1_->setBuddy(EditFldVars_);
   connect(EditFldVars_, &QLineEdit::textChanged, this, &ControlWnd::EditFldVars_TextChange);
   EditFldVars_->installEventFilter(this);
 }
@@ -182,6 +183,7 @@ void ControlWnd::createEditFldVars() {
 void ControlWnd::createEditFldSubs() {
   EditFldSubs_ = makeInputField(content_, "EditFldSubs", QRect(234, 129, 50, 19), 4,
                                 QStringLiteral("Number of subjects"));
+  StaticText2_->setBuddy(EditFldSubs_);
   connect(EditFldSubs_, &QLineEdit::textChanged, this, &ControlWnd::EditFldSubs_TextChange);
   EditFldSubs_->installEventFilter(this);
 }

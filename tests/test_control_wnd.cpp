@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -463,8 +464,15 @@ void TestControlWnd::calculateWritesTheReport() {
   QStringList expected = engineReport(variables, subjects);
   QCOMPARE(shown.size(), rows + 11);
   QCOMPARE(shown.size(), expected.size());
-  QVERIFY(shown.first().contains(QStringLiteral("   ")));
-  shown.removeFirst();
+  // The date line: the system's short date, three spaces, its long time.
+  const QStringList dateLine = shown.takeFirst().split(QStringLiteral("   "));
+  QCOMPARE(dateLine.size(), 2);
+  const QLocale locale = QLocale::system();
+  const QDate today = QDate::currentDate();
+  QVERIFY2(dateLine[0] == locale.toString(today, QLocale::ShortFormat) ||
+               dateLine[0] == locale.toString(today.addDays(-1), QLocale::ShortFormat),
+           qPrintable(dateLine[0]));
+  QVERIFY(!dateLine[1].isEmpty());
   expected.removeFirst();
   QCOMPARE(shown, expected);
 
