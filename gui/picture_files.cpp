@@ -36,7 +36,9 @@ QStringList PictureDirectories() {
           executableDir.filePath(QStringLiteral("../Resources"))};
 }
 
-void SetPictureDirectories(const QStringList& directories) { directoryOverride() = directories; }
+void SetPictureDirectories(const QStringList& directories) {
+  directoryOverride() = directories;
+}
 
 Picture LoadPicture(const QString& fileName) {
   const bool highDpi = qApp && qApp->devicePixelRatio() > 1.0;

@@ -1,13 +1,13 @@
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocale>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -24,9 +24,13 @@ using velmora::ControlWnd;
 
 namespace {
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-QWidget* content(ControlWnd& window) { return window.centralWidget(); }
+QWidget* content(ControlWnd& window) {
+  return window.centralWidget();
+}
 
 QRect geometryInContent(ControlWnd& window, QWidget* control) {
   return QRect(control->mapTo(content(window), QPoint(0, 0)), control->size());
@@ -34,13 +38,14 @@ QRect geometryInContent(ControlWnd& window, QWidget* control) {
 
 QColor textColour(QWidget* control) {
   if (qobject_cast<QLabel*>(control)) return control->palette().color(QPalette::WindowText);
-  return control->palette().color(control->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+  return control->palette().color(control->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                  QPalette::Text);
 }
 
-const QStringList kCreationOrder = {
-    "StaticText1", "StaticText2", "EditFldVars", "EditFldSubs", "EditFldOut", "DisclaimFld",
-    "infoFld",     "CalculateBtn", "ClearBtn",   "Canvas1",     "PrintBrn",   "StaticText3",
-    "QuitBtn",     "EigenFld",    "SerrorFld",   "Canvas2"};
+const QStringList kCreationOrder = {"StaticText1", "StaticText2", "EditFldVars", "EditFldSubs",
+                                    "EditFldOut",  "DisclaimFld", "infoFld",     "CalculateBtn",
+                                    "ClearBtn",    "Canvas1",     "PrintBrn",    "StaticText3",
+                                    "QuitBtn",     "EigenFld",    "SerrorFld",   "Canvas2"};
 
 }  // namespace
 
@@ -129,8 +134,9 @@ void TestControlWnd::disclaimerLiesInsideTheOutputArea() {
   const QRect disclaimer = window->DisclaimFld()->geometry();
   QVERIFY(output->viewport()->geometry().contains(disclaimer));
   QVERIFY(output->verticalScrollBar()->isVisible());
-  QVERIFY(!QRect(output->verticalScrollBar()->mapTo(output, QPoint(0, 0)), output->verticalScrollBar()->size())
-               .intersects(disclaimer));
+  QVERIFY(
+      !QRect(output->verticalScrollBar()->mapTo(output, QPoint(0, 0)), output->verticalScrollBar()->size())
+           .intersects(disclaimer));
   // The disclaimer's text is drawn in its grey over white.
   const QImage image = window->grab().toImage();
   bool grey = false;
@@ -155,30 +161,42 @@ void TestControlWnd::controlSettings_data() {
   QTest::addColumn<bool>("visible");
   QTest::addColumn<bool>("enabled");
   QTest::addColumn<bool>("tabStop");
-  QTest::addColumn<int>("fontSize");  // in layout points; 0: a canvas, no text
+  QTest::addColumn<int>("fontSize");   // in layout points; 0: a canvas, no text
   QTest::addColumn<QColor>("colour");  // invalid: not checked
 
   const QColor black(0, 0, 0);
   const QColor none;
   const QColor labelBlue(0x0F, 0x7F, 0xFE);
-  QTest::newRow("StaticText1") << "QLabel" << QRect(16, 100, 191, 25) << true << true << false << 12 << labelBlue;
-  QTest::newRow("StaticText2") << "QLabel" << QRect(16, 127, 215, 25) << true << true << false << 12 << labelBlue;
-  QTest::newRow("EditFldVars") << "QLineEdit" << QRect(234, 102, 50, 19) << true << true << true << 12 << black;
-  QTest::newRow("EditFldSubs") << "QLineEdit" << QRect(234, 129, 50, 19) << true << true << true << 12 << black;
-  QTest::newRow("EditFldOut") << "QTextEdit" << QRect(20, 164, 425, 200) << true << true << true << 10 << black;
+  QTest::newRow("StaticText1") << "QLabel" << QRect(16, 100, 191, 25) << true << true << false << 12
+                               << labelBlue;
+  QTest::newRow("StaticText2") << "QLabel" << QRect(16, 127, 215, 25) << true << true << false << 12
+                               << labelBlue;
+  QTest::newRow("EditFldVars") << "QLineEdit" << QRect(234, 102, 50, 19) << true << true << true << 12
+                               << black;
+  QTest::newRow("EditFldSubs") << "QLineEdit" << QRect(234, 129, 50, 19) << true << true << true << 12
+                               << black;
+  QTest::newRow("EditFldOut") << "QTextEdit" << QRect(20, 164, 425, 200) << true << true << true << 10
+                              << black;
   QTest::newRow("DisclaimFld") << "QTextEdit" << QRect(50, 176, 350, 158) << true << false << false << 10
                                << QColor(0x77, 0x77, 0x77);
   QTest::newRow("infoFld") << "QLineEdit" << QRect(196, 340, 80, 22) << false << false << false << 10 << none;
-  QTest::newRow("CalculateBtn") << "QPushButton" << QRect(16, 376, 80, 25) << true << true << false << 12 << none;
-  QTest::newRow("ClearBtn") << "QPushButton" << QRect(251, 376, 80, 25) << true << true << false << 12 << none;
-  QTest::newRow("Canvas1") << "velmora::gui::Canvas" << QRect(0, 0, 466, 47) << true << true << false << 0 << none;
-  QTest::newRow("PrintBrn") << "QPushButton" << QRect(131, 376, 80, 25) << true << true << false << 12 << none;
+  QTest::newRow("CalculateBtn") << "QPushButton" << QRect(16, 376, 80, 25) << true << true << false << 12
+                                << none;
+  QTest::newRow("ClearBtn") << "QPushButton" << QRect(251, 376, 80, 25) << true << true << false << 12
+                            << none;
+  QTest::newRow("Canvas1") << "velmora::gui::Canvas" << QRect(0, 0, 466, 47) << true << true << false << 0
+                           << none;
+  QTest::newRow("PrintBrn") << "QPushButton" << QRect(131, 376, 80, 25) << true << true << false << 12
+                            << none;
   QTest::newRow("StaticText3") << "QLabel" << QRect(3, 39, 440, 21) << true << true << false << 9
                                << QColor(0x33, 0x99, 0xFF);
   QTest::newRow("QuitBtn") << "QPushButton" << QRect(366, 376, 80, 25) << true << true << false << 12 << none;
-  QTest::newRow("EigenFld") << "QPlainTextEdit" << QRect(10, 67, 150, 22) << false << false << true << 9 << none;
-  QTest::newRow("SerrorFld") << "QPlainTextEdit" << QRect(281, 63, 150, 22) << false << false << true << 9 << none;
-  QTest::newRow("Canvas2") << "velmora::gui::Canvas" << QRect(403, 131, 38, 23) << true << true << false << 0 << none;
+  QTest::newRow("EigenFld") << "QPlainTextEdit" << QRect(10, 67, 150, 22) << false << false << true << 9
+                            << none;
+  QTest::newRow("SerrorFld") << "QPlainTextEdit" << QRect(281, 63, 150, 22) << false << false << true << 9
+                             << none;
+  QTest::newRow("Canvas2") << "velmora::gui::Canvas" << QRect(403, 131, 38, 23) << true << true << false << 0
+                           << none;
 }
 
 void TestControlWnd::controlSettings() {
@@ -214,7 +232,8 @@ void TestControlWnd::outputFontIsMonospace() {
   QCOMPARE(window.EditFldSubs()->alignment(), Qt::AlignCenter);
   QCOMPARE(window.StaticText1()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   QCOMPARE(window.StaticText3()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-  for (QPushButton* button : {window.CalculateBtn(), window.PrintBrn(), window.ClearBtn(), window.QuitBtn()}) {
+  for (QPushButton* button :
+       {window.CalculateBtn(), window.PrintBrn(), window.ClearBtn(), window.QuitBtn()}) {
     QVERIFY(button->isDefault());
   }
 }
@@ -240,7 +259,8 @@ void TestControlWnd::hiddenControlsHoldTheirTexts() {
   QCOMPARE(window.EigenFld()->toPlainText(), tableText(velmora::Table::RandomEigenvalues));
   QCOMPARE(window.SerrorFld()->toPlainText(), tableText(velmora::Table::StandardErrors));
   QCOMPARE(window.infoFld()->text(), fromUtf8(velmora::kHelpText));
-  QCOMPARE(window.DisclaimFld()->toPlainText(), velmora::gui::normalizedLineBreaks(fromUtf8(velmora::kDisclaimerText)));
+  QCOMPARE(window.DisclaimFld()->toPlainText(),
+           velmora::gui::normalizedLineBreaks(fromUtf8(velmora::kDisclaimerText)));
   QCOMPARE(window.StaticText3()->text(), fromUtf8(velmora::kCreditLine));
   QCOMPARE(window.StaticText1()->text(), QStringLiteral("Number of Variables (5-100):"));
   QCOMPARE(window.StaticText2()->text(), QStringLiteral("Number of Subjects (100-2,500):"));
@@ -272,8 +292,9 @@ void TestControlWnd::tabCyclesTheThreeTextAreas() {
 
 void TestControlWnd::hiddenFieldsNeverTakeFocus() {
   auto window = openWindow();
-  for (QWidget* hidden : {static_cast<QWidget*>(window->EigenFld()), static_cast<QWidget*>(window->SerrorFld()),
-                          static_cast<QWidget*>(window->infoFld())}) {
+  for (QWidget* hidden :
+       {static_cast<QWidget*>(window->EigenFld()), static_cast<QWidget*>(window->SerrorFld()),
+        static_cast<QWidget*>(window->infoFld())}) {
     QTest::mouseClick(content(*window), Qt::LeftButton, {}, geometryInContent(*window, hidden).center());
     QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
   }
@@ -283,10 +304,18 @@ void TestControlWnd::inputFieldLimits_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("kept");
-  QTest::newRow("variables: three digits") << "EditFldVars" << "1234" << "123";
-  QTest::newRow("variables: digits only") << "EditFldVars" << "a1-2.x" << "12";
-  QTest::newRow("subjects: four characters") << "EditFldSubs" << "123456" << "1234";
-  QTest::newRow("subjects: any characters") << "EditFldSubs" << "2.5e3" << "2.5e";
+  QTest::newRow("variables: three digits") << "EditFldVars"
+                                           << "1234"
+                                           << "123";
+  QTest::newRow("variables: digits only") << "EditFldVars"
+                                          << "a1-2.x"
+                                          << "12";
+  QTest::newRow("subjects: four characters") << "EditFldSubs"
+                                             << "123456"
+                                             << "1234";
+  QTest::newRow("subjects: any characters") << "EditFldSubs"
+                                            << "2.5e3"
+                                            << "2.5e";
 }
 
 void TestControlWnd::inputFieldLimits() {
@@ -441,11 +470,16 @@ void TestControlWnd::calculateWritesTheReport_data() {
   QTest::addColumn<QString>("variables");
   QTest::addColumn<QString>("subjects");
   QTest::addColumn<int>("rows");
-  QTest::newRow("7 x 120") << "7" << "120" << 5;
-  QTest::newRow("grid point 10 x 200") << "10" << "200" << 10;
-  QTest::newRow("100 x 2500") << "100" << "2500" << 100;
-  QTest::newRow("100 x 100") << "100" << "100" << 100;
-  QTest::newRow("5 x 2500.9") << "5" << "2500.9" << 5;
+  QTest::newRow("7 x 120") << "7"
+                           << "120" << 5;
+  QTest::newRow("grid point 10 x 200") << "10"
+                                       << "200" << 10;
+  QTest::newRow("100 x 2500") << "100"
+                              << "2500" << 100;
+  QTest::newRow("100 x 100") << "100"
+                             << "100" << 100;
+  QTest::newRow("5 x 2500.9") << "5"
+                              << "2500.9" << 5;
 }
 
 void TestControlWnd::calculateWritesTheReport() {
@@ -480,7 +514,8 @@ void TestControlWnd::calculateWritesTheReport() {
   QCOMPARE(window->windowState().Vars, variables.toLongLong());
   QCOMPARE(window->windowState().Subs, qint64(subjects.toDouble()));
   QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
-  QCOMPARE(window->EditFldOut()->textCursor().position(), window->EditFldOut()->document()->characterCount() - 1);
+  QCOMPARE(window->EditFldOut()->textCursor().position(),
+           window->EditFldOut()->document()->characterCount() - 1);
 }
 
 void TestControlWnd::calculateRejects_data() {
@@ -492,17 +527,23 @@ void TestControlWnd::calculateRejects_data() {
   QTest::addColumn<qint64>("subs");
   const QString subjectsMessage = QStringLiteral("message: Number of subjects must be 100-2,500");
   const QString variablesMessage = QStringLiteral("message: Number of variables must be 5-100.");
-  QTest::newRow("no subjects") << "7" << "" << QStringList{"beep", subjectsMessage} << "EditFldSubs" << qint64(7)
+  QTest::newRow("no subjects") << "7"
+                               << "" << QStringList{"beep", subjectsMessage} << "EditFldSubs" << qint64(7)
                                << qint64(0);
-  QTest::newRow("99.9 subjects") << "7" << "99.9" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
+  QTest::newRow("99.9 subjects") << "7"
+                                 << "99.9" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
                                  << qint64(7) << qint64(0);
-  QTest::newRow("2501 subjects") << "100" << "2501" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
+  QTest::newRow("2501 subjects") << "100"
+                                 << "2501" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
                                  << qint64(100) << qint64(0);
-  QTest::newRow("3 variables") << "3" << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars"
-                               << qint64(0) << qint64(200);
-  QTest::newRow("101 variables") << "101" << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars"
+  QTest::newRow("3 variables") << "3"
+                               << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars" << qint64(0)
+                               << qint64(200);
+  QTest::newRow("101 variables") << "101"
+                                 << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars"
                                  << qint64(0) << qint64(200);
-  QTest::newRow("both") << "4" << "abc" << QStringList{"beep", subjectsMessage, variablesMessage, "beep"}
+  QTest::newRow("both") << "4"
+                        << "abc" << QStringList{"beep", subjectsMessage, variablesMessage, "beep"}
                         << "EditFldVars" << qint64(0) << qint64(0);
 }
 
@@ -531,8 +572,10 @@ void TestControlWnd::calculateRejects() {
 void TestControlWnd::calculateHidesTheDisclaimer_data() {
   QTest::addColumn<QString>("variables");
   QTest::addColumn<QString>("subjects");
-  QTest::newRow("accepted") << "7" << "120";
-  QTest::newRow("rejected") << "" << "";
+  QTest::newRow("accepted") << "7"
+                            << "120";
+  QTest::newRow("rejected") << ""
+                            << "";
 }
 
 void TestControlWnd::calculateHidesTheDisclaimer() {

@@ -63,7 +63,8 @@ void TestPictures::missingPictureLeavesTheCanvasEmptyAndIsLookedUpAgain() {
 void TestPictures::foundPictureIsKeptForTheRun() {
   QTemporaryDir dir;
   gui::SetPictureDirectories({dir.path()});
-  for (const char* file : {"Parallel.png", "SplashTitle.png"}) QVERIFY(copyPicture(QString::fromLatin1(file), dir.path()));
+  for (const char* file : {"Parallel.png", "SplashTitle.png"})
+    QVERIFY(copyPicture(QString::fromLatin1(file), dir.path()));
   const gui::Picture parallel = gui::Parallel();
   const gui::Picture splash = gui::SplashTitle();
   QVERIFY(parallel);

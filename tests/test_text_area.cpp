@@ -20,10 +20,14 @@ class TestTextArea : public QObject {
 void TestTextArea::lineBreaksReadBackAsLineFeeds_data() {
   QTest::addColumn<QString>("piece");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("CR LF") << "a\r\nb\r\n" << "a\nb\n";
-  QTest::newRow("CR") << "a\rb\r" << "a\nb\n";
-  QTest::newRow("LF") << "a\nb\n" << "a\nb\n";
-  QTest::newRow("mixed, empty lines") << "a\r\n\r\n\rb\n\r\n" << "a\n\n\nb\n\n";
+  QTest::newRow("CR LF") << "a\r\nb\r\n"
+                         << "a\nb\n";
+  QTest::newRow("CR") << "a\rb\r"
+                      << "a\nb\n";
+  QTest::newRow("LF") << "a\nb\n"
+                      << "a\nb\n";
+  QTest::newRow("mixed, empty lines") << "a\r\n\r\n\rb\n\r\n"
+                                      << "a\n\n\nb\n\n";
 }
 
 void TestTextArea::lineBreaksReadBackAsLineFeeds() {
@@ -39,18 +43,23 @@ void TestTextArea::lineBreaksReadBackAsLineFeeds() {
 void TestTextArea::positionsCountCodePoints() {
   QTextEdit edit;
   TextArea area(&edit);
-  area.setText(QString::fromUtf8("a\xF0\x9F\x98\x80" "b\nc"));  // a, U+1F600, b, line break, c
+  area.setText(
+      QString::fromUtf8("a\xF0\x9F\x98\x80"
+                        "b\nc"));  // a, U+1F600, b, line break, c
   area.setSelectionStart(2);
   area.setSelectedText(QStringLiteral("X"));
-  QCOMPARE(area.text(), QString::fromUtf8("a\xF0\x9F\x98\x80" "Xb\nc"));
+  QCOMPARE(area.text(), QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                          "Xb\nc"));
   area.setSelectionStart(5);  // after the line break
   area.setSelectedText(QStringLiteral("Y"));
-  QCOMPARE(area.text(), QString::fromUtf8("a\xF0\x9F\x98\x80" "Xb\nYc"));
+  QCOMPARE(area.text(), QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                          "Xb\nYc"));
   area.setSelectionStart(1000);
   area.setSelectedText(QStringLiteral("Z"));
   area.setSelectionStart(-3);
   area.setSelectedText(QStringLiteral("W"));
-  QCOMPARE(area.text(), QString::fromUtf8("Wa\xF0\x9F\x98\x80" "Xb\nYcZ"));
+  QCOMPARE(area.text(), QString::fromUtf8("Wa\xF0\x9F\x98\x80"
+                                          "Xb\nYcZ"));
 }
 
 void TestTextArea::appendingAtTheEndKeepsTheInsertionPointAfterThePiece() {
