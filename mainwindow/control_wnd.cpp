@@ -32,20 +32,20 @@ QString fromUtf8(std::string_view text) {
 }
 
 // A white field with black text, in every colour group.
-void paintAsField(QWidget* widget, const QColor& text = kBlack) {
+void paintAsField(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, kWhite);
   palette.setColor(QPalette::Window, kWhite);
-  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Text, kBlack);
   widget->setPalette(palette);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  int pointSize, const QColor& colour, Qt::Alignment alignment) {
+                  int size, const QColor& colour, Qt::Alignment alignment) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->setGeometry(geometry);
-  label->setFont(gui::SystemFont(pointSize));
+  label->setFont(gui::SystemFont(size));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   palette.setColor(QPalette::Window, kWhite);
