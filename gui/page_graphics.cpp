@@ -52,7 +52,7 @@ void PageGraphics::DrawPicture(const Picture& picture, QPointF topLeft) {
 // is given in points and drawn with an unscaled painter.
 QFont PageGraphics::font() const {
   QFont font = fontName_.compare(QLatin1String("Courier"), Qt::CaseInsensitive) == 0 ? CourierFont(1)
-                                                                                       : QFont(fontName_);
+                                                                                     : QFont(fontName_);
   font.setPointSizeF(fontSize_);
   return QFont(font, printer_.get());
 }

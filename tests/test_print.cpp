@@ -16,11 +16,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QXmlStreamReader>
 
 #include "application_control.h"
+#include "page_graphics.h"
 #include "print_dialog.h"
 #include "window_test_support.h"
 #include "window_texts.h"
@@ -74,7 +76,9 @@ class DialogAnswer {
   ~DialogAnswer() { velmora::gui::SetPrinterDialog(nullptr); }
 
   // A printer like those handed out, for measuring fonts and the page.
-  std::unique_ptr<QPrinter> printer() const { return pdfPrinter(paper_, dir_.filePath(QStringLiteral("unused"))); }
+  std::unique_ptr<QPrinter> printer() const {
+    return pdfPrinter(paper_, dir_.filePath(QStringLiteral("unused")));
+  }
   QString path(const QString& name) const { return dir_.filePath(name); }
   bool anyFileWritten() const { return !QDir(dir_.path()).entryList(QDir::Files).isEmpty(); }
 
@@ -107,12 +111,20 @@ QByteArray runTool(const QString& tool, const QStringList& arguments) {
 // masks, which carry an image's transparency, are left out.
 QList<QStringList> imagesIn(const QString& pdf) {
   QList<QStringList> images;
-  const QString list = QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+  const QString list =
+      QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
   for (const QString& row : list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2)) {
     const QStringList columns = wordsOf(row);
     if (columns.value(2) == QLatin1String("image")) images << columns;
   }
   return images;
+}
+
+// The size in points at which a listed image is placed on its page: its
+// pixels over its pixels per inch.
+QSizeF placedSize(const QStringList& image) {
+  return {image.value(3).toDouble() * 72 / image.value(12).toDouble(),
+          image.value(4).toDouble() * 72 / image.value(13).toDouble()};
 }
 
 // A word as pdftotext -bbox finds it, in points from the page's top-left.
@@ -128,8 +140,11 @@ struct TextPage {
 
 QList<TextPage> readText(const QString& pdf) {
   QList<TextPage> pages;
-  QXmlStreamReader xml(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-  const auto number = [&xml](const char* name) { return xml.attributes().value(QLatin1String(name)).toDouble(); };
+  QXmlStreamReader xml(
+      runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+  const auto number = [&xml](const char* name) {
+    return xml.attributes().value(QLatin1String(name)).toDouble();
+  };
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
     if (xml.name() == QLatin1String("page")) {
@@ -259,6 +274,8 @@ class TestPrint : public QObject {
   void longLineWraps();
   void longTextKeepsWholeLines_data();
   void longTextKeepsWholeLines();
+  void mixedSizesKeepWholeLines();
+  void doubleResolutionPictureAtItsOwnSize();
   void emptyBlockAfterClear();
   void helpTextAfterHelpPicture();
   void outputStylesArePrinted();
@@ -316,7 +333,8 @@ void TestPrint::cancelPrintsNothing() {
 void TestPrint::reportPage_data() {
   QTest::addColumn<Paper>("paper");
   QTest::newRow("A4, 10-point margins") << Paper{};
-  QTest::newRow("Letter, half-inch margins") << Paper{QPageSize(QPageSize::Letter), QMarginsF(36, 36, 36, 36)};
+  QTest::newRow("Letter, half-inch margins")
+      << Paper{QPageSize(QPageSize::Letter), QMarginsF(36, 36, 36, 36)};
   QTest::newRow("Legal, uneven margins") << Paper{QPageSize(QPageSize::Legal), QMarginsF(25, 15, 30, 40)};
 }
 
@@ -342,8 +360,9 @@ void TestPrint::reportPage() {
   const Line& notice = page.notice.first();
   QCOMPARE(notice.text(), fromUtf8(velmora::kRightsNotice));
   const CourierMetrics notice9 = courierOn(*printer, 9);
-  qInfo("notice: left %.3f, baseline %.3f, height %.3f (layout 220, 75, %.3f)", notice.box.left() - origin.x(),
-        notice.box.top() + notice9.ascent - origin.y(), notice.box.height(), notice9.height);
+  qInfo("notice: left %.3f, baseline %.3f, height %.3f (layout 220, 75, %.3f)",
+        notice.box.left() - origin.x(), notice.box.top() + notice9.ascent - origin.y(), notice.box.height(),
+        notice9.height);
   QVERIFY(std::abs(notice.box.left() - (origin.x() + 220)) < kTolerance);
   QVERIFY(std::abs(notice.box.top() + notice9.ascent - (origin.y() + 75)) < kTolerance);
   QVERIFY(std::abs(notice.box.height() - notice9.height) < kTolerance);
@@ -402,21 +421,20 @@ void TestPrint::pictureAtItsOwnSize() {
   // size in inches give its resolution on the page.
   const QList<QStringList> images = imagesIn(pdf);
   QCOMPARE(images.size(), 1);
-  const QStringList& columns = images.first();
-  const qreal width = columns.value(3).toDouble() * 72 / columns.value(12).toDouble();
-  const qreal height = columns.value(4).toDouble() * 72 / columns.value(13).toDouble();
-  qInfo("picture: %s pixels placed at %.2f x %.2f points (own size %.0f x %.0f)",
-        qPrintable(columns.value(3) + "x" + columns.value(4)), width, height, own.width(), own.height());
-  QVERIFY(std::abs(width - own.width()) < kTolerance);
-  QVERIFY(std::abs(height - own.height()) < kTolerance);
+  const QSizeF placed = placedSize(images.first());
+  qInfo("picture: %s x %s pixels placed at %.2f x %.2f points (own size %.0f x %.0f)",
+        qPrintable(images.first().value(3)), qPrintable(images.first().value(4)), placed.width(),
+        placed.height(), own.width(), own.height());
+  QVERIFY(std::abs(placed.width() - own.width()) < kTolerance);
+  QVERIFY(std::abs(placed.height() - own.height()) < kTolerance);
 
   // Placement: the picture's ink, rendered at 144 dpi, where the picture's
   // own ink lies once its corner is put at (70, 20). The band searched ends
   // above the notice.
   constexpr qreal kScale = 2;  // pixels per point at 144 dpi
   const QString png = dialog.path(QStringLiteral("render"));
-  runTool(QStringLiteral("pdftoppm"),
-          {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
+  runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                       QStringLiteral("-singlefile"), pdf, png});
   const QImage rendered(png + QStringLiteral(".png"));
   QVERIFY(!rendered.isNull());
   const QRect band(0, 0, rendered.width(), int((origin.y() + 20 + own.height() + 0.5) * kScale));
@@ -427,9 +445,9 @@ void TestPrint::pictureAtItsOwnSize() {
   const QRectF expected((origin.x() + 70 + ownInk.left() / ratio) * kScale,
                         (origin.y() + 20 + ownInk.top() / ratio) * kScale, ownInk.width() / ratio * kScale,
                         ownInk.height() / ratio * kScale);
-  qInfo("picture ink at (%.1f, %.1f) %.1f x %.1f points, expected (%.1f, %.1f) %.1f x %.1f", found.x() / kScale,
-        found.y() / kScale, found.width() / kScale, found.height() / kScale, expected.x() / kScale,
-        expected.y() / kScale, expected.width() / kScale, expected.height() / kScale);
+  qInfo("picture ink at (%.1f, %.1f) %.1f x %.1f points, expected (%.1f, %.1f) %.1f x %.1f",
+        found.x() / kScale, found.y() / kScale, found.width() / kScale, found.height() / kScale,
+        expected.x() / kScale, expected.y() / kScale, expected.width() / kScale, expected.height() / kScale);
   for (const qreal difference : {found.left() - expected.left(), found.top() - expected.top(),
                                  found.right() - expected.right(), found.bottom() - expected.bottom()}) {
     QVERIFY2(std::abs(difference) < kTolerance * kScale, qPrintable(QString::number(difference / kScale)));
@@ -455,9 +473,10 @@ void TestPrint::longLineWraps() {
   const Line& second = page.block[1];
   QCOMPARE(first.text() + second.text(), unbroken);
   const qreal advance = first.box.width() / first.text().size();
-  qInfo("wrapped after %lld characters: right edge %.3f, next character would end at %.3f (block ends at 560)",
-        qint64(first.text().size()), first.box.right() - page.origin.x(),
-        first.box.right() + advance - page.origin.x());
+  qInfo(
+      "wrapped after %lld characters: right edge %.3f, next character would end at %.3f (block ends at 560)",
+      qint64(first.text().size()), first.box.right() - page.origin.x(),
+      first.box.right() + advance - page.origin.x());
   const qreal blockRight = page.origin.x() + 20 + 540;
   QVERIFY(first.box.right() <= blockRight + 0.01);
   QVERIFY(first.box.right() + advance > blockRight);
@@ -468,7 +487,8 @@ void TestPrint::longLineWraps() {
 void TestPrint::longTextKeepsWholeLines_data() {
   QTest::addColumn<Paper>("paper");
   QTest::newRow("A4: the printable area ends the block") << Paper{};
-  QTest::newRow("Legal: 720 points end the block") << Paper{QPageSize(QPageSize::Legal), QMarginsF(10, 10, 10, 10)};
+  QTest::newRow("Legal: 720 points end the block")
+      << Paper{QPageSize(QPageSize::Legal), QMarginsF(10, 10, 10, 10)};
   QTest::newRow("Letter, wide margins") << Paper{QPageSize(QPageSize::Letter), QMarginsF(50, 60, 50, 60)};
 }
 
@@ -492,10 +512,71 @@ void TestPrint::longTextKeepsWholeLines() {
   const int fit = int(std::floor(limit / lineHeight + 1e-9));
   QStringList printed;
   for (const Line& line : page.block) printed << line.text();
-  qInfo("block limit %.2f points, line height %.3f: %d lines fit, %lld printed, last ends at %.3f", limit, lineHeight,
-        fit, qint64(printed.size()), page.block.last().box.bottom() - page.origin.y() - 175);
+  qInfo("block limit %.2f points, line height %.3f: %d lines fit, %lld printed, last ends at %.3f", limit,
+        lineHeight, fit, qint64(printed.size()), page.block.last().box.bottom() - page.origin.y() - 175);
   QCOMPARE(printed, text.mid(0, fit));
   QVERIFY(page.block.last().box.bottom() <= page.origin.y() + 175 + limit + 0.1);
+}
+
+// Lines of different heights: the block ends after the last line whose
+// bottom, the line heights added up, lies within the block. The line that
+// first crosses the block's end is a large one that a small line in its
+// place would not have crossed.
+void TestPrint::mixedSizesKeepWholeLines() {
+  DialogAnswer dialog(DialogAnswer::PrintToPdf);
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  QTextEdit* output = window->EditFldOut();
+  output->clear();
+  const auto printer = dialog.printer();
+  const qreal limit = blockLimit(*printer);
+  QTextCursor cursor(output->document());
+  QStringList text;
+  qreal bottom = 0;
+  int fit = 0;
+  const qreal small = courierOn(*printer, 10).height;
+  const qreal large = courierOn(*printer, 24).height;
+  for (int n = 1; n <= 80; ++n) {
+    const qreal room = limit - bottom;
+    const qreal size = (n % 7 == 0 || (room >= small && room < large)) ? 24 : 10;
+    QTextCharFormat format;
+    if (size != 10) format.setFontPointSize(size);
+    if (n > 1) cursor.insertBlock();
+    text << QStringLiteral("Line-%1").arg(n, 3, 10, QLatin1Char('0'));
+    cursor.insertText(text.last(), format);
+    bottom += courierOn(*printer, size).height;
+    if (bottom <= limit) fit = n;
+  }
+  print(*window);
+  const PrintedPage page = readPage(dialog.files.value(0), *printer);
+  QCOMPARE(page.pages, 1);
+  QStringList printed;
+  for (const Line& line : page.block) printed << line.text();
+  qInfo("block limit %.2f points: %d lines of 10 and 24 points fit, %lld printed, last ends at %.3f", limit,
+        fit, qint64(printed.size()), page.block.last().box.bottom() - page.origin.y() - 175);
+  QCOMPARE(printed, text.mid(0, fit));
+}
+
+// A picture with two pixels to the point, as loaded for a high-resolution
+// screen, is printed at its logical size too.
+void TestPrint::doubleResolutionPictureAtItsOwnSize() {
+  QImage image(QStringLiteral(VELMORA_PICTURE_DIR "/MainTitle@2x.png"));
+  QVERIFY(!image.isNull());
+  image.setDevicePixelRatio(2);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+  {
+    velmora::gui::PageGraphics page(pdfPrinter(Paper{}, pdf));
+    page.DrawPicture(std::make_shared<const QImage>(image), QPointF(70, 20));
+  }
+  const QList<QStringList> images = imagesIn(pdf);
+  QCOMPARE(images.size(), 1);
+  QCOMPARE(images.first().value(3).toInt(), image.width());
+  const QSizeF placed = placedSize(images.first());
+  qInfo("@2x picture: %d x %d pixels placed at %.2f x %.2f points", image.width(), image.height(),
+        placed.width(), placed.height());
+  QVERIFY(std::abs(placed.width() - image.deviceIndependentSize().width()) < kTolerance);
+  QVERIFY(std::abs(placed.height() - image.deviceIndependentSize().height()) < kTolerance);
 }
 
 void TestPrint::emptyBlockAfterClear() {
