@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTextEdit>
@@ -15,8 +16,11 @@
 #include "application_control.h"
 #include "application_services.h"
 #include "calculate.h"
+#include "page_graphics.h"
 #include "pictures.h"
+#include "print_dialog.h"
 #include "reference_tables.h"
+#include "report_page.h"
 #include "window_texts.h"
 
 namespace velmora {
@@ -376,8 +380,11 @@ void ControlWnd::PrintBrn_Action() {
     gui::MsgBox(QStringLiteral("Nothing to print."));
     return;
   }
-  // Printing the page is not built yet.
-}
+  std::unique_ptr<QPrinter> printer = gui::ShowPrinterDialog();
+  if (!printer) return;
+  gui::PageGraphics page(std::move(printer));
+  DrawReportPage(page, Canvas1_->backdrop(), *EditFldOut_->document());
+}  // The page is finished and sent as `page` goes.
 
 void ControlWnd::QuitBtn_Action() {
   gui::Quit(0);

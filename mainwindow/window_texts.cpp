@@ -5,6 +5,9 @@ namespace velmora {
 const std::string_view kCreditLine =
     "Version 2.0  -  random eigenvalues for Horn's parallel analysis, from Monte Carlo simulation";
 
+const std::string_view kRightsNotice =
+    "\xC2\xA9 2024\xE2\x80\x93" "2026 The Velmora Analysis developers";
+
 const std::string_view kDisclaimerText =
     "Velmora Analysis lists the mean eigenvalues of random data of the same size as your study. "
     "Retain the factors whose actual eigenvalues exceed their random counterparts.\r\n"

@@ -8,6 +8,8 @@ namespace velmora {
 
 // The credit line under the title picture.
 extern const std::string_view kCreditLine;
+// The one-line rights notice of the printed page.
+extern const std::string_view kRightsNotice;
 // The disclaimer laid over the output area until it is first used.
 extern const std::string_view kDisclaimerText;
 // The help text that the question-mark picture shows in the output area.

@@ -9,6 +9,7 @@ packages=(
   libeigen3-dev
   libbenchmark-dev
   fonts-urw-base35 fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()
