@@ -26,6 +26,7 @@ MenuBar::MenuBar() : context_(std::make_unique<QObject>()) {
 MenuBar::~MenuBar() = default;
 
 void MenuBar::showIn(QMenuBar* bar) {
+  if (bars_.contains(bar)) return;
   for (int i = 0; i < count(); ++i) bar->addAction(item(i)->action());
   bars_.append(bar);
   updateEnabled();

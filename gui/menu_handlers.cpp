@@ -8,7 +8,7 @@ namespace velmora::gui {
 namespace {
 
 struct WindowMenuHandlers {
-  QHash<QString, std::function<bool()>> byItemName;
+  MenuHandlers commands;
   std::function<void()> enableMenuItems;
 };
 
@@ -26,8 +26,8 @@ WindowMenuHandlers& handlersOf(QWidget* window) {
 
 }  // namespace
 
-void AddMenuHandler(QWidget* window, const QString& itemName, std::function<bool()> handler) {
-  handlersOf(window).byItemName.insert(itemName, std::move(handler));
+void SetMenuHandlers(QWidget* window, MenuHandlers handlers) {
+  handlersOf(window).commands = std::move(handlers);
 }
 
 void SetEnableMenuItemsHandler(QWidget* window, std::function<void()> handler) {
@@ -38,8 +38,8 @@ bool RunMenuHandler(QWidget* window, const QString& itemName) {
   const auto found = registry().constFind(window);
   if (found == registry().constEnd()) return false;
   // A copy: the handler may open windows that register handlers of their own.
-  const std::function<bool()> handler = found->byItemName.value(itemName);
-  return handler && handler();
+  const MenuHandlers handlers = found->commands;
+  return handlers && handlers(itemName.toStdString()).value_or(false);
 }
 
 void RaiseEnableMenuItems(QWidget* window) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include <QString>
 
@@ -13,9 +15,11 @@ namespace velmora::gui {
 // framework raises while the window is in front and the menu items are being
 // brought up to date. A window's entries go when the window is destroyed.
 
-// Binds the menu item named `itemName` to `handler` while `window` is in
-// front. The handler returns true when it has consumed the command.
-void AddMenuHandler(QWidget* window, const QString& itemName, std::function<bool()> handler);
+// Sets the window's menu handlers: `handlers` runs the handler that the window
+// binds to the item named as given and returns its result (true when it
+// consumed the command), or nullopt when the window binds none to that name.
+using MenuHandlers = std::function<std::optional<bool>(std::string_view itemName)>;
+void SetMenuHandlers(QWidget* window, MenuHandlers handlers);
 
 // Sets the window's EnableMenuItems event handler.
 void SetEnableMenuItemsHandler(QWidget* window, std::function<void()> handler);

@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 
+#include "application_control.h"
 #include "edit_commands.h"
 #include "menu_handlers.h"
 #include "runtime_exception.h"
@@ -101,7 +101,7 @@ void MenuItem::updatePresentation() {
 QuitMenuItem::QuitMenuItem() { action()->setMenuRole(QAction::QuitRole); }
 
 bool QuitMenuItem::runBuiltInAction() {
-  QCoreApplication::exit(0);
+  Quit(0);
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "runtime_exception.h"
 
-namespace velmora::shell {
+namespace velmora {
 namespace {
 
 std::function<void(const QString&)>& entryCreationHook() {
@@ -85,4 +85,4 @@ void Menu::appendTo(const QString& menuName, std::unique_ptr<gui::MenuItem> entr
   menu->append(std::move(entry));
 }
 
-}  // namespace velmora::shell
+}  // namespace velmora

@@ -7,7 +7,7 @@
 
 #include "menu_bar.h"
 
-namespace velmora::shell {
+namespace velmora {
 
 // The application's menu bar: a File menu with Quit, an Edit menu with the
 // standard editing commands and the About entry, and a few entries without a
@@ -39,4 +39,4 @@ class Menu : public gui::MenuBar {
   void appendTo(const QString& menuName, std::unique_ptr<gui::MenuItem> entry);
 };
 
-}  // namespace velmora::shell
+}  // namespace velmora

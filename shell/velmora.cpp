@@ -3,7 +3,7 @@
 #include "menu_bar.h"
 #include "runtime_exception.h"
 
-namespace velmora::shell {
+namespace velmora {
 
 const QString Velmora::kClassName = QStringLiteral("Velmora");
 
@@ -36,4 +36,4 @@ gui::AppleMenuItem* AboutVelmora() {
   return about;
 }
 
-}  // namespace velmora::shell
+}  // namespace velmora

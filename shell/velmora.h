@@ -5,7 +5,7 @@
 #include "application.h"
 #include "menu_item.h"
 
-namespace velmora::shell {
+namespace velmora {
 
 // The application class. It adds nothing to the framework's application: no
 // fields, no event handlers, no menu handlers; the windows do the work.
@@ -33,4 +33,4 @@ Velmora* App();
 // bar, IllegalCastException when the entry of that name is of another kind.
 gui::AppleMenuItem* AboutVelmora();
 
-}  // namespace velmora::shell
+}  // namespace velmora
