@@ -30,8 +30,8 @@ class CalculateHost {
   virtual std::string subjectsText() = 0;   // EditFldSubs.Text
   virtual std::string variablesText() = 0;  // EditFldVars.Text
 
-  virtual std::string outputText() = 0;                           // EditFldOut.Text
-  virtual void setOutputText(std::string_view text) = 0;          // EditFldOut.Text =
+  virtual std::string outputText() = 0;                             // EditFldOut.Text
+  virtual void setOutputText(std::string_view text) = 0;            // EditFldOut.Text =
   virtual void setOutputSelectionStart(std::int64_t position) = 0;  // EditFldOut.SelectionStart =
   // EditFldOut.SelectedText = : inserts at the insertion point and leaves it
   // directly after the inserted piece. Pieces use CR LF line ends.

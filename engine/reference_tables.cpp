@@ -25,7 +25,8 @@ Entries parse(std::string_view text) {
   for (std::size_t line = 0; line < entries.size(); ++line) {
     const std::size_t end = text.find('\r', start);
     const std::string_view field =
-        start > text.size() ? std::string_view{} : text.substr(start, end == std::string_view::npos ? end : end - start);
+        start > text.size() ? std::string_view{}
+                            : text.substr(start, end == std::string_view::npos ? end : end - start);
     entries[line] = Val(field);
     if (end == std::string_view::npos) {
       start = text.size() + 1;

@@ -18,15 +18,17 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The extent of the number at the start of a text, once white space and
 // sign are gone: the mantissa, and the exponent if a complete one follows.
 struct NumberExtent {
-  std::size_t length = 0;        // characters that make up the number
-  bool hasDigits = false;        // the mantissa holds at least one digit
-  bool nonZero = false;          // some mantissa digit is not 0
-  std::int64_t magnitude = 0;    // decimal position of the first significant digit
+  std::size_t length = 0;      // characters that make up the number
+  bool hasDigits = false;      // the mantissa holds at least one digit
+  bool nonZero = false;        // some mantissa digit is not 0
+  std::int64_t magnitude = 0;  // decimal position of the first significant digit
 };
 
 // Exponents beyond this are out of range of a double whatever the mantissa.
@@ -85,8 +87,8 @@ double convert(std::string_view number, const NumberExtent& extent) {
   if (!extent.nonZero) return 0.0;
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
-                                      std::chars_format::general);
+  const auto result =
+      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
   if (result.ec == std::errc()) return value;
 #else
   std::istringstream stream{std::string(number)};

@@ -28,8 +28,14 @@ AlertSink& sink() {
 
 }  // namespace
 
-void MsgBox(const QString& message) { sink().msgBox(message); }
-void Beep() { sink().beep(); }
-void SetAlertSink(AlertSink* sink) { installedSink() = sink; }
+void MsgBox(const QString& message) {
+  sink().msgBox(message);
+}
+void Beep() {
+  sink().beep();
+}
+void SetAlertSink(AlertSink* sink) {
+  installedSink() = sink;
+}
 
 }  // namespace velmora::gui

@@ -7,27 +7,30 @@
 
 namespace velmora::gui {
 
-void Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+void Quit(int exitCode) {
+  QCoreApplication::exit(exitCode);
+}
 
 LocalDateTime Now() {
   const QDateTime now = QDateTime::currentDateTime();
   const QLocale locale = QLocale::system();
-  return {locale.toString(now.date(), QLocale::ShortFormat), locale.toString(now.time(), QLocale::LongFormat)};
+  return {locale.toString(now.date(), QLocale::ShortFormat),
+          locale.toString(now.time(), QLocale::LongFormat)};
 }
 
-QFont SystemFont(int pointSize) {
+QFont SystemFont(int size) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSize(pointSize);
+  font.setPixelSize(size);
   return font;
 }
 
-QFont CourierFont(int pointSize) {
+QFont CourierFont(int size) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setFamilies({QStringLiteral("Courier"), QStringLiteral("Courier New"), QStringLiteral("Nimbus Mono PS"),
-                    QStringLiteral("Liberation Mono"), font.family()});
+  font.setFamilies({QStringLiteral("Courier"), QStringLiteral("Courier New"),
+                    QStringLiteral("Nimbus Mono PS"), QStringLiteral("Liberation Mono"), font.family()});
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  font.setPointSize(pointSize);
+  font.setPixelSize(size);
   return font;
 }
 

@@ -16,11 +16,17 @@ struct LocalDateTime {
 };
 LocalDateTime Now();
 
-// The platform's default interface font ("System") at `pointSize` points.
-QFont SystemFont(int pointSize);
+// Font sizes of the window layouts are in layout points, and a layout point
+// is one logical pixel, the unit of the layouts' positions and sizes: a text
+// of size 12 is 12 logical pixels high on every screen, so it fits the box
+// laid out for it whatever the screen's logical DPI (at 96 DPI, 12 is the
+// common 9-point interface size).
 
-// Courier at `pointSize` points, or the nearest monospace face the platform
-// has ("Courier New", a Courier metric clone, the system's fixed font).
-QFont CourierFont(int pointSize);
+// The platform's default interface font ("System") at `size` layout points.
+QFont SystemFont(int size);
+
+// Courier at `size` layout points, or the nearest monospace face the
+// platform has ("Courier New", a Courier metric clone, the system's fixed font).
+QFont CourierFont(int size);
 
 }  // namespace velmora::gui

@@ -17,7 +17,9 @@ std::function<void(std::string_view, bool)>& menuItemEnabler() {
 
 }  // namespace
 
-void setShowAboutCommand(std::function<void()> command) { showAboutCommand() = std::move(command); }
+void setShowAboutCommand(std::function<void()> command) {
+  showAboutCommand() = std::move(command);
+}
 
 void showAbout() {
   if (showAboutCommand()) showAboutCommand()();

@@ -5,7 +5,9 @@
 
 namespace velmora::gui {
 
-Canvas::Canvas(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
 
 void Canvas::setBackdrop(Picture picture) {
   backdrop_ = std::move(picture);

@@ -32,10 +32,13 @@ Picture readPicture(const QString& path, qreal devicePixelRatio) {
 QStringList PictureDirectories() {
   if (!directoryOverride().isEmpty()) return directoryOverride();
   const QDir executableDir(QCoreApplication::applicationDirPath());
-  return {executableDir.path(), executableDir.filePath(QStringLiteral("../share/velmora"))};
+  return {executableDir.path(), executableDir.filePath(QStringLiteral("../share/velmora")),
+          executableDir.filePath(QStringLiteral("../Resources"))};
 }
 
-void SetPictureDirectories(const QStringList& directories) { directoryOverride() = directories; }
+void SetPictureDirectories(const QStringList& directories) {
+  directoryOverride() = directories;
+}
 
 Picture LoadPicture(const QString& fileName) {
   const bool highDpi = qApp && qApp->devicePixelRatio() > 1.0;

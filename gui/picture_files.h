@@ -16,7 +16,8 @@ namespace velmora::gui {
 Picture LoadPicture(const QString& fileName);
 
 // Where pictures are looked for, in order: the executable's directory, then
-// "../share/velmora" beside it (the installed layout).
+// "../share/velmora" beside it (the installed layout), then "../Resources"
+// (a macOS application bundle).
 QStringList PictureDirectories();
 
 // Replaces the directories searched (tests point this at their own

@@ -20,12 +20,15 @@ qsizetype utf16Index(const QString& text, std::int64_t position) {
   return index;
 }
 
-QString TextArea::text() const { return edit_->toPlainText(); }
+QString TextArea::text() const {
+  return edit_->toPlainText();
+}
 
 void TextArea::setText(const QString& text) {
   QTextCursor c = cursor();
   c.select(QTextCursor::Document);
   c.insertText(normalizedLineBreaks(text));
+  c.movePosition(QTextCursor::Start);
   commit(c);
 }
 
@@ -41,7 +44,9 @@ void TextArea::setSelectedText(const QString& piece) {
   commit(c);
 }
 
-QTextCursor TextArea::cursor() const { return batchCursor_ ? *batchCursor_ : edit_->textCursor(); }
+QTextCursor TextArea::cursor() const {
+  return batchCursor_ ? *batchCursor_ : edit_->textCursor();
+}
 
 void TextArea::commit(const QTextCursor& cursor) {
   if (batchCursor_) {

@@ -20,7 +20,8 @@ class TextArea {
 
   // The whole text; line breaks read back as "\n", whatever was inserted.
   QString text() const;
-  // Replaces the whole text; the insertion point goes to its end.
+  // Replaces the whole text; the insertion point goes to its start, so the
+  // beginning of the new text is in view.
   void setText(const QString& text);
   // Puts the insertion point before the character at `position`; a position
   // past the end puts it at the end, a negative one at the start.

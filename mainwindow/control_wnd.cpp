@@ -14,6 +14,7 @@
 #include "alerts.h"
 #include "application_control.h"
 #include "application_services.h"
+#include "calculate.h"
 #include "pictures.h"
 #include "reference_tables.h"
 #include "window_texts.h"
@@ -26,23 +27,25 @@ constexpr int kContentHeight = 420;
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kBlack(0x00, 0x00, 0x00);
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A white field with black text, in every colour group.
-void paintAsField(QWidget* widget, const QColor& text = kBlack) {
+void paintAsField(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, kWhite);
   palette.setColor(QPalette::Window, kWhite);
-  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Text, kBlack);
   widget->setPalette(palette);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry, int pointSize,
-                  const QColor& colour, Qt::Alignment alignment) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  int size, const QColor& colour, Qt::Alignment alignment) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->setGeometry(geometry);
-  label->setFont(gui::SystemFont(pointSize));
+  label->setFont(gui::SystemFont(size));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   palette.setColor(QPalette::Window, kWhite);
@@ -97,7 +100,8 @@ QPlainTextEdit* makeTable(QWidget* parent, const char* name, Table table, const 
   field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const std::string_view text = TableText(table);
-  field->setPlainText(gui::normalizedLineBreaks(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
+  field->setPlainText(
+      gui::normalizedLineBreaks(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
   field->setFocusPolicy(Qt::StrongFocus);
   field->setEnabled(false);
   field->setVisible(false);
@@ -174,6 +178,7 @@ void ControlWnd::createEditFldVars() {
                                 QStringLiteral("Number of variables"));
   EditFldVars_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), EditFldVars_));
+  StaticText1_->setBuddy(EditFldVars_);
   connect(EditFldVars_, &QLineEdit::textChanged, this, &ControlWnd::EditFldVars_TextChange);
   EditFldVars_->installEventFilter(this);
 }
@@ -181,6 +186,7 @@ void ControlWnd::createEditFldVars() {
 void ControlWnd::createEditFldSubs() {
   EditFldSubs_ = makeInputField(content_, "EditFldSubs", QRect(234, 129, 50, 19), 4,
                                 QStringLiteral("Number of subjects"));
+  StaticText2_->setBuddy(EditFldSubs_);
   connect(EditFldSubs_, &QLineEdit::textChanged, this, &ControlWnd::EditFldSubs_TextChange);
   EditFldSubs_->installEventFilter(this);
 }
@@ -330,20 +336,30 @@ void ControlWnd::closeEvent(QCloseEvent* event) {
 // The input fields' own settings limit what can be typed; their handlers
 // let everything through.
 void ControlWnd::EditFldVars_TextChange() {}
-bool ControlWnd::EditFldVars_KeyDown(int) { return false; }
+bool ControlWnd::EditFldVars_KeyDown(int) {
+  return false;
+}
 void ControlWnd::EditFldSubs_TextChange() {}
-bool ControlWnd::EditFldSubs_KeyDown(int) { return false; }
+bool ControlWnd::EditFldSubs_KeyDown(int) {
+  return false;
+}
 
-void ControlWnd::EditFldOut_MouseEnter() { DisclaimFld_->setVisible(false); }
-void ControlWnd::EditFldOut_GotFocus() { DisclaimFld_->setVisible(false); }
+void ControlWnd::EditFldOut_MouseEnter() {
+  DisclaimFld_->setVisible(false);
+}
+void ControlWnd::EditFldOut_GotFocus() {
+  DisclaimFld_->setVisible(false);
+}
 
 bool ControlWnd::EditFldOut_KeyDown(int) {
   DisclaimFld_->setVisible(false);
   return false;
 }
 
+// The report goes in as one edit: laid out and painted once, undone at once.
 void ControlWnd::CalculateBtn_Action() {
-  // The engine's Calculate command is plugged in here once it lands.
+  gui::TextArea::Batch batch(*output_);
+  Calculate(*this);
 }
 
 void ControlWnd::ClearBtn_Action() {
@@ -363,7 +379,9 @@ void ControlWnd::PrintBrn_Action() {
   // Printing the page is not built yet.
 }
 
-void ControlWnd::QuitBtn_Action() { gui::Quit(0); }
+void ControlWnd::QuitBtn_Action() {
+  gui::Quit(0);
+}
 
 bool ControlWnd::Canvas2_MouseDown(int, int) {
   DisclaimFld_->setVisible(false);
@@ -371,31 +389,55 @@ bool ControlWnd::Canvas2_MouseDown(int, int) {
   return false;
 }
 
-void ControlWnd::Event_Close() { gui::Quit(0); }
+void ControlWnd::Event_Close() {
+  gui::Quit(0);
+}
 
-void ControlWnd::Event_EnableMenuItems() { gui::setMenuItemEnabled("AboutVelmora", true); }
+void ControlWnd::Event_EnableMenuItems() {
+  gui::setMenuItemEnabled("AboutVelmora", true);
+}
 
-void ControlWnd::Event_Activate() { state_.activate(); }
+void ControlWnd::Event_Activate() {
+  state_.activate();
+}
 
 bool ControlWnd::_AboutVelmora_Action() {
   gui::showAbout();
   return false;
 }
 
-std::string ControlWnd::subjectsText() { return EditFldSubs_->text().toStdString(); }
-std::string ControlWnd::variablesText() { return EditFldVars_->text().toStdString(); }
-std::string ControlWnd::outputText() { return output_->text().toStdString(); }
-void ControlWnd::setOutputText(std::string_view text) { output_->setText(fromUtf8(text)); }
-void ControlWnd::setOutputSelectionStart(std::int64_t position) { output_->setSelectionStart(position); }
-void ControlWnd::setOutputSelectedText(std::string_view piece) { output_->setSelectedText(fromUtf8(piece)); }
-void ControlWnd::setDisclaimerVisible(bool visible) { DisclaimFld_->setVisible(visible); }
+std::string ControlWnd::subjectsText() {
+  return EditFldSubs_->text().toStdString();
+}
+std::string ControlWnd::variablesText() {
+  return EditFldVars_->text().toStdString();
+}
+std::string ControlWnd::outputText() {
+  return output_->text().toStdString();
+}
+void ControlWnd::setOutputText(std::string_view text) {
+  output_->setText(fromUtf8(text));
+}
+void ControlWnd::setOutputSelectionStart(std::int64_t position) {
+  output_->setSelectionStart(position);
+}
+void ControlWnd::setOutputSelectedText(std::string_view piece) {
+  output_->setSelectedText(fromUtf8(piece));
+}
+void ControlWnd::setDisclaimerVisible(bool visible) {
+  DisclaimFld_->setVisible(visible);
+}
 
 void ControlWnd::setFocus(InputField field) {
   (field == InputField::Subjects ? EditFldSubs_ : EditFldVars_)->setFocus();
 }
 
-void ControlWnd::msgBox(std::string_view message) { gui::MsgBox(fromUtf8(message)); }
-void ControlWnd::beep() { gui::Beep(); }
+void ControlWnd::msgBox(std::string_view message) {
+  gui::MsgBox(fromUtf8(message));
+}
+void ControlWnd::beep() {
+  gui::Beep();
+}
 
 DateTexts ControlWnd::now() {
   const gui::LocalDateTime now = gui::Now();

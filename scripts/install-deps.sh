@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libeigen3-dev
   libbenchmark-dev
+  fonts-urw-base35 fonts-dejavu-core
 )
 
 missing=()

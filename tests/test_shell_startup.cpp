@@ -338,8 +338,9 @@ void ShellStartupTest::quitPathsEndTheEventLoopWithZero() {
 void ShellStartupTest::snapshotOfTheAboutWindow() {
   AboutWnd* about = AboutWnd::instance();
   about->Show();
-  QVERIFY(QDir().mkpath("snapshots"));
-  QVERIFY(about->grab().save("snapshots/AboutWnd.png"));
+  const QDir snapshots(QStringLiteral(VELMORA_SNAPSHOT_DIR));
+  QVERIFY(snapshots.mkpath("."));
+  QVERIFY(about->grab().save(snapshots.filePath("AboutWnd.png")));
   about->Hide();
 }
 

@@ -27,20 +27,48 @@ void TestVal::readsTheLeadingNumber_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<double>("expected");
   const double inf = std::numeric_limits<double>::infinity();
-  const struct { const char* text; double value; } cases[] = {
-      {"1.2808", 1.2808},       {".0074", 0.0074},       {"\n.0074", 0.0074},
-      {"\r\n1.4404", 1.4404},   {"  \t 7", 7.0},         {"1.208", 1.208},
-      {".0000", 0.0},           {"", 0.0},               {"   ", 0.0},
-      {"abc", 0.0},             {"-", 0.0},              {"+", 0.0},
-      {".", 0.0},               {"-.", 0.0},             {"e5", 0.0},
-      {"99.9", 99.9},           {"2500.9", 2500.9},      {"-12", -12.0},
-      {"+12", 12.0},            {"12.", 12.0},           {"12abc", 12.0},
-      {"1,5", 1.0},             {"1.5.3", 1.5},          {"1e3", 1000.0},
-      {"1E+3", 1000.0},         {"2.5e-1", 0.25},        {"1e", 1.0},
-      {"1e+", 1.0},             {"7e-x", 7.0},           {"0x10", 0.0},
-      {"inf", 0.0},             {"nan", 0.0},            {"- 5", 0.0},
-      {"--5", 0.0},             {"1e400", inf},          {"-1e400", -inf},
-      {"1e-400", 0.0},          {"0e999999999999999999", 0.0},
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1.2808", 1.2808},
+      {".0074", 0.0074},
+      {"\n.0074", 0.0074},
+      {"\r\n1.4404", 1.4404},
+      {"  \t 7", 7.0},
+      {"1.208", 1.208},
+      {".0000", 0.0},
+      {"", 0.0},
+      {"   ", 0.0},
+      {"abc", 0.0},
+      {"-", 0.0},
+      {"+", 0.0},
+      {".", 0.0},
+      {"-.", 0.0},
+      {"e5", 0.0},
+      {"99.9", 99.9},
+      {"2500.9", 2500.9},
+      {"-12", -12.0},
+      {"+12", 12.0},
+      {"12.", 12.0},
+      {"12abc", 12.0},
+      {"1,5", 1.0},
+      {"1.5.3", 1.5},
+      {"1e3", 1000.0},
+      {"1E+3", 1000.0},
+      {"2.5e-1", 0.25},
+      {"1e", 1.0},
+      {"1e+", 1.0},
+      {"7e-x", 7.0},
+      {"0x10", 0.0},
+      {"inf", 0.0},
+      {"nan", 0.0},
+      {"- 5", 0.0},
+      {"--5", 0.0},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"1e-400", 0.0},
+      {"0e999999999999999999", 0.0},
       {"000000000000000000000000000000123", 123.0},
       {"0.000000000000000000000000000000123e30", 0.123},
   };
@@ -103,7 +131,8 @@ void TestVal::nthFieldCountsFromOne() {
   QFETCH(QByteArray, text);
   QFETCH(qint64, n);
   QFETCH(QByteArray, expected);
-  const std::string_view field = NthField(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), "\r", n);
+  const std::string_view field =
+      NthField(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), "\r", n);
   QCOMPARE(QByteArray(field.data(), static_cast<qsizetype>(field.size())), expected);
 }
 

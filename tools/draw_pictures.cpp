@@ -35,7 +35,8 @@ constexpr std::int64_t kFirstLine = 56 + 2;
 
 // Eigenvalues of the correlation matrix of an example study of 10 variables
 // and 200 subjects with two clear factors; they sum to 10.
-constexpr std::array<double, kVariables> kActual = {3.62, 1.85, 1.12, 0.78, 0.64, 0.55, 0.47, 0.40, 0.32, 0.25};
+constexpr std::array<double, kVariables> kActual = {3.62, 1.85, 1.12, 0.78, 0.64,
+                                                    0.55, 0.47, 0.40, 0.32, 0.25};
 
 std::array<double, kVariables> randomEigenvalues() {
   std::array<double, kVariables> values{};
@@ -47,7 +48,8 @@ std::array<double, kVariables> randomEigenvalues() {
 
 QFont titleFont(double pixelSize) {
   QFont font;
-  font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setFamilies(
+      {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setBold(true);
   font.setPixelSize(qRound(pixelSize));
@@ -104,7 +106,8 @@ void drawParallel(QPainter& p) {
   const QRectF plot(22, 8, 118, 88);
   const double yMax = 4.0;
   const auto point = [&](int i, double value) {
-    return QPointF(plot.left() + (plot.width() * (i + 0.5)) / kVariables, plot.bottom() - plot.height() * value / yMax);
+    return QPointF(plot.left() + (plot.width() * (i + 0.5)) / kVariables,
+                   plot.bottom() - plot.height() * value / yMax);
   };
   p.fillRect(QRectF(0, 0, 147, 115), Qt::white);
   QFont small = titleFont(8);
@@ -146,7 +149,8 @@ void drawParallel(QPainter& p) {
     p.drawRect(QRectF(c.x() - 2.6, c.y() - 2.6, 5.2, 5.2));
   }
   p.setPen(kAxisGrey);
-  p.drawText(QRectF(plot.left(), plot.bottom() + 9, plot.width(), 10), Qt::AlignCenter, QStringLiteral("Factor"));
+  p.drawText(QRectF(plot.left(), plot.bottom() + 9, plot.width(), 10), Qt::AlignCenter,
+             QStringLiteral("Factor"));
 }
 
 void drawSplashTitle(QPainter& p) {
@@ -166,7 +170,8 @@ bool save(const QDir& dir, const char* name, QSize size, const std::function<voi
     painter.scale(scale, scale);
     draw(painter);
     painter.end();
-    const QString file = QString::fromLatin1(name) + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+    const QString file =
+        QString::fromLatin1(name) + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
     if (!image.save(dir.filePath(file))) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(dir.filePath(file)));
       return false;
@@ -184,8 +189,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
-  const bool ok = save(dir, "MainTitle", {466, 47}, drawMainTitle) && save(dir, "quest", {38, 23}, drawQuestionMark) &&
-                  save(dir, "Parallel", {147, 115}, drawParallel) &&
-                  save(dir, "SplashTitle", {244, 30}, drawSplashTitle);
+  const bool ok =
+      save(dir, "MainTitle", {466, 47}, drawMainTitle) && save(dir, "quest", {38, 23}, drawQuestionMark) &&
+      save(dir, "Parallel", {147, 115}, drawParallel) && save(dir, "SplashTitle", {244, 30}, drawSplashTitle);
   return ok ? 0 : 1;
 }

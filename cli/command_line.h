@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::cli {
+
+// One option of a subcommand: "--name VALUE" (or "--name=VALUE") when it
+// takes a value, "--name" alone when it is a flag.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view valueName;  // empty for a flag
+  bool required = false;
+  std::string_view help;
+};
+
+// The options given to a subcommand.
+struct ParsedOptions {
+  std::map<std::string, std::string, std::less<>> values;
+  std::set<std::string, std::less<>> flags;
+
+  const std::string& value(std::string_view name) const { return values.find(name)->second; }
+  bool flag(std::string_view name) const { return flags.contains(name); }
+};
+
+// Where a subcommand writes.
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct Subcommand {
+  std::string_view name;
+  std::string_view summary;
+  std::vector<OptionSpec> options;
+  int (*run)(const ParsedOptions& options, Streams streams);
+};
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitUsage = 2;  // also: the typed numbers were rejected
+
+// Parses a subcommand's arguments. On a usage error gives nothing and sets
+// `error` to a one-line explanation.
+std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<const std::string> args,
+                                          std::string& error);
+
+// Runs the program on its arguments (without the program name) and gives its
+// exit status.
+int RunCommandLine(std::span<const Subcommand> commands, std::span<const std::string> args, Streams streams);
+
+}  // namespace velmora::cli
