@@ -92,7 +92,8 @@ bool MenuItem::runBuiltInAction() { return false; }
 void MenuItem::attachChild(MenuItem& child) { ensureMenu()->addAction(child.action()); }
 
 void MenuItem::updatePresentation() {
-  action_->setText(text_);
+  // A separator is drawn as a line; its caption is not shown.
+  action_->setText(isSeparator() ? QString() : text_);
   action_->setSeparator(isSeparator());
   action_->setVisible(visible_ && !text_.isEmpty());
   if (menu_) menu_->setTitle(text_);

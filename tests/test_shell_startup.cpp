@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "about_wnd.h"
+#include "application_control.h"
 #include "application_services.h"
 #include "canvas.h"
 #include "control_wnd.h"
@@ -95,7 +96,7 @@ class ShellStartupTest : public QObject {
   void editEntriesActOnTheMainWindowsFields();
   void quitPathsEndTheEventLoopWithZero_data();
   void quitPathsEndTheEventLoopWithZero();
-  void snapshotOfTheAboutWindow();
+  void snapshotsOfTheWindows();
 };
 
 void ShellStartupTest::initTestCase() {
@@ -144,7 +145,7 @@ void ShellStartupTest::aboutWindowHasItsFixedLook() {
   QCOMPARE(about->Graph()->geometry(), QRect(51, 42, 147, 115));
   QCOMPARE(about->Canvas2()->geometry(), QRect(0, -2, 244, 30));
   QCOMPARE(about->StaticText2()->geometry(), QRect(20, 169, 209, 11));
-  QCOMPARE(about->StaticText2()->font().pointSize(), 7);
+  QCOMPARE(about->StaticText2()->font().pixelSize(), velmora::gui::SystemFont(7).pixelSize());
   QCOMPARE(about->StaticText2()->palette().color(QPalette::WindowText), QColor(0x55, 0x55, 0x55));
   QCOMPARE(about->StaticText2()->alignment(), Qt::AlignCenter);
   QVERIFY(!about->StaticText2()->text().isEmpty());
@@ -335,13 +336,29 @@ void ShellStartupTest::quitPathsEndTheEventLoopWithZero() {
   }
 }
 
-void ShellStartupTest::snapshotOfTheAboutWindow() {
+void ShellStartupTest::snapshotsOfTheWindows() {
   AboutWnd* about = AboutWnd::instance();
   about->Show();
   const QDir snapshots(QStringLiteral(VELMORA_SNAPSHOT_DIR));
   QVERIFY(snapshots.mkpath("."));
   QVERIFY(about->grab().save(snapshots.filePath("AboutWnd.png")));
   about->Hide();
+  ControlWnd* main = ControlWnd::instance();
+  main->show();
+  main->activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), main);
+  QVERIFY(main->grab().save(snapshots.filePath("ControlWnd_menu_bar.png")));
+  // The Edit menu as it opens over the main window, with text selected in a field.
+  main->EditFldVars()->setText("25");
+  main->EditFldVars()->setFocus();
+  main->EditFldVars()->selectAll();
+  QMenu* edit = Menu::instance()->child("UntitledMenu0")->menu();
+  edit->popup(main->mapToGlobal(QPoint(40, 20)));
+  QTRY_VERIFY(edit->isVisible());
+  QVERIFY(entry("EditCopy")->enabled());
+  QVERIFY(entry("AboutVelmora")->enabled());
+  QVERIFY(edit->grab().save(snapshots.filePath("EditMenu.png")));
+  edit->hide();
 }
 
 QTEST_MAIN(ShellStartupTest)
