@@ -33,16 +33,17 @@ bool& hiDpiSupport() {
 Application::Application() = default;
 Application::~Application() = default;
 
-void Application::_x_SetVersionData(int majorVersion, int minorVersion, int bugVersion,
-                                    int nonReleaseVersion, int stageCode, const QString& shortVersion,
-                                    const QString& packageInfo) {
+void Application::_x_SetVersionData(int majorVersion, int minorVersion, int bugVersion, int nonReleaseVersion,
+                                    int stageCode, const QString& shortVersion, const QString& packageInfo) {
   version_ = {majorVersion, minorVersion, bugVersion, nonReleaseVersion,
               stageCode,    shortVersion, packageInfo};
   QCoreApplication::setApplicationVersion(
       QStringLiteral("%1.%2.%3").arg(majorVersion).arg(minorVersion).arg(bugVersion));
 }
 
-Application* Application::registered() { return registeredApplication(); }
+Application* Application::registered() {
+  return registeredApplication();
+}
 
 void Application::registerApplication(Application* application) {
   registeredApplication() = application;
@@ -66,12 +67,16 @@ bool Application::isEventImplemented(const QString& className, const QString& ev
 
 void Application::registerClassEvents(const QString& className, const QString& baseClassName,
                                       const QStringList& implementedEvents) {
-  eventRegistry().insert(className, {baseClassName, QSet<QString>(implementedEvents.begin(),
-                                                                  implementedEvents.end())});
+  eventRegistry().insert(className,
+                         {baseClassName, QSet<QString>(implementedEvents.begin(), implementedEvents.end())});
 }
 
-void Application::setSupportsHiDPI(bool supported) { hiDpiSupport() = supported; }
+void Application::setSupportsHiDPI(bool supported) {
+  hiDpiSupport() = supported;
+}
 
-bool Application::supportsHiDPI() { return hiDpiSupport(); }
+bool Application::supportsHiDPI() {
+  return hiDpiSupport();
+}
 
 }  // namespace velmora::gui

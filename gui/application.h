@@ -46,8 +46,7 @@ class Application : public QObject {
   // Asks the event registry whether the class named `className` implements
   // the event `eventName`, itself or, when `includeInherited`, through a class
   // it derives from.
-  static bool isEventImplemented(const QString& className, const QString& eventName,
-                                 bool includeInherited);
+  static bool isEventImplemented(const QString& className, const QString& eventName, bool includeInherited);
   // Enters a class into the event registry with the events it implements.
   static void registerClassEvents(const QString& className, const QString& baseClassName,
                                   const QStringList& implementedEvents);

@@ -18,22 +18,37 @@ bool clipboardHasText() {
 bool canPerformOn(EditCommand command, const QLineEdit& field) {
   const bool editable = !field.isReadOnly();
   switch (command) {
-    case EditCommand::Undo: return editable && field.isUndoAvailable();
-    case EditCommand::Cut: return editable && field.hasSelectedText() && field.echoMode() == QLineEdit::Normal;
-    case EditCommand::Copy: return field.hasSelectedText() && field.echoMode() == QLineEdit::Normal;
-    case EditCommand::Paste: return editable && clipboardHasText();
-    case EditCommand::Clear: return editable && field.hasSelectedText();
+    case EditCommand::Undo:
+      return editable && field.isUndoAvailable();
+    case EditCommand::Cut:
+      return editable && field.hasSelectedText() && field.echoMode() == QLineEdit::Normal;
+    case EditCommand::Copy:
+      return field.hasSelectedText() && field.echoMode() == QLineEdit::Normal;
+    case EditCommand::Paste:
+      return editable && clipboardHasText();
+    case EditCommand::Clear:
+      return editable && field.hasSelectedText();
   }
   return false;
 }
 
 void performOn(EditCommand command, QLineEdit& field) {
   switch (command) {
-    case EditCommand::Undo: field.undo(); break;
-    case EditCommand::Cut: field.cut(); break;
-    case EditCommand::Copy: field.copy(); break;
-    case EditCommand::Paste: field.paste(); break;
-    case EditCommand::Clear: field.del(); break;
+    case EditCommand::Undo:
+      field.undo();
+      break;
+    case EditCommand::Cut:
+      field.cut();
+      break;
+    case EditCommand::Copy:
+      field.copy();
+      break;
+    case EditCommand::Paste:
+      field.paste();
+      break;
+    case EditCommand::Clear:
+      field.del();
+      break;
   }
 }
 
@@ -43,11 +58,16 @@ bool canPerformOnArea(EditCommand command, const TextArea& area) {
   const bool editable = !area.isReadOnly();
   const bool selected = area.textCursor().hasSelection();
   switch (command) {
-    case EditCommand::Undo: return editable && area.document()->isUndoAvailable();
-    case EditCommand::Cut: return editable && selected;
-    case EditCommand::Copy: return selected;
-    case EditCommand::Paste: return area.canPaste();
-    case EditCommand::Clear: return editable && selected;
+    case EditCommand::Undo:
+      return editable && area.document()->isUndoAvailable();
+    case EditCommand::Cut:
+      return editable && selected;
+    case EditCommand::Copy:
+      return selected;
+    case EditCommand::Paste:
+      return area.canPaste();
+    case EditCommand::Clear:
+      return editable && selected;
   }
   return false;
 }
@@ -55,10 +75,18 @@ bool canPerformOnArea(EditCommand command, const TextArea& area) {
 template <typename TextArea>
 void performOnArea(EditCommand command, TextArea& area) {
   switch (command) {
-    case EditCommand::Undo: area.undo(); break;
-    case EditCommand::Cut: area.cut(); break;
-    case EditCommand::Copy: area.copy(); break;
-    case EditCommand::Paste: area.paste(); break;
+    case EditCommand::Undo:
+      area.undo();
+      break;
+    case EditCommand::Cut:
+      area.cut();
+      break;
+    case EditCommand::Copy:
+      area.copy();
+      break;
+    case EditCommand::Paste:
+      area.paste();
+      break;
     case EditCommand::Clear: {
       QTextCursor cursor = area.textCursor();
       cursor.removeSelectedText();
@@ -88,9 +116,12 @@ bool CanPerform(EditCommand command, const QWidget* target) {
 
 void Perform(EditCommand command, QWidget* target) {
   if (!CanPerform(command, target)) return;
-  if (auto* field = qobject_cast<QLineEdit*>(target)) performOn(command, *field);
-  else if (auto* area = qobject_cast<QTextEdit*>(target)) performOnArea(command, *area);
-  else if (auto* area = qobject_cast<QPlainTextEdit*>(target)) performOnArea(command, *area);
+  if (auto* field = qobject_cast<QLineEdit*>(target))
+    performOn(command, *field);
+  else if (auto* area = qobject_cast<QTextEdit*>(target))
+    performOnArea(command, *area);
+  else if (auto* area = qobject_cast<QPlainTextEdit*>(target))
+    performOnArea(command, *area);
 }
 
 }  // namespace velmora::gui

@@ -43,7 +43,7 @@ class MenuBar : public MenuItem {
   void watchFocusedField(QWidget* field);
   void updateEntry(MenuItem& entry, QWidget* focused);
 
-  std::unique_ptr<QObject> context_;  // owns the connections of this bar
+  std::unique_ptr<QObject> context_;       // owns the connections of this bar
   std::unique_ptr<QObject> fieldContext_;  // owns the connections to the focused field
   QList<QPointer<QMenuBar>> bars_;
 };

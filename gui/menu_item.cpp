@@ -43,9 +43,13 @@ void MenuItem::setVisible(bool visible) {
   updatePresentation();
 }
 
-bool MenuItem::enabled() const { return action_->isEnabled(); }
+bool MenuItem::enabled() const {
+  return action_->isEnabled();
+}
 
-void MenuItem::setEnabled(bool enabled) { action_->setEnabled(enabled); }
+void MenuItem::setEnabled(bool enabled) {
+  action_->setEnabled(enabled);
+}
 
 void MenuItem::append(std::unique_ptr<MenuItem> item) {
   if (!item) throw NilObjectException("MenuItem::append: the item is null");
@@ -87,9 +91,13 @@ void MenuItem::choose() {
   RunMenuHandler(QApplication::activeWindow(), name_);
 }
 
-bool MenuItem::runBuiltInAction() { return false; }
+bool MenuItem::runBuiltInAction() {
+  return false;
+}
 
-void MenuItem::attachChild(MenuItem& child) { ensureMenu()->addAction(child.action()); }
+void MenuItem::attachChild(MenuItem& child) {
+  ensureMenu()->addAction(child.action());
+}
 
 void MenuItem::updatePresentation() {
   // A separator is drawn as a line; its caption is not shown.
@@ -99,13 +107,17 @@ void MenuItem::updatePresentation() {
   if (menu_) menu_->setTitle(text_);
 }
 
-QuitMenuItem::QuitMenuItem() { action()->setMenuRole(QAction::QuitRole); }
+QuitMenuItem::QuitMenuItem() {
+  action()->setMenuRole(QAction::QuitRole);
+}
 
 bool QuitMenuItem::runBuiltInAction() {
   Quit(0);
   return true;
 }
 
-AppleMenuItem::AppleMenuItem() { action()->setMenuRole(QAction::ApplicationSpecificRole); }
+AppleMenuItem::AppleMenuItem() {
+  action()->setMenuRole(QAction::ApplicationSpecificRole);
+}
 
 }  // namespace velmora::gui

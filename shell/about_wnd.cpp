@@ -54,7 +54,9 @@ AboutWnd* AboutWnd::instance() {
   return window;
 }
 
-void AboutWnd::setSplashPeriod(std::chrono::milliseconds period) { splashPeriod() = period; }
+void AboutWnd::setSplashPeriod(std::chrono::milliseconds period) {
+  splashPeriod() = period;
+}
 
 AboutWnd::AboutWnd() {
   Layout();
@@ -95,7 +97,8 @@ void AboutWnd::createCanvas2() {
 }
 
 void AboutWnd::createStaticText2() {
-  StaticText2_ = new QLabel(QStringLiteral("\u00A9 2024\u20132026 The Velmora Analysis developers"), content_);
+  StaticText2_ =
+      new QLabel(QStringLiteral("\u00A9 2024\u20132026 The Velmora Analysis developers"), content_);
   StaticText2_->setObjectName(QStringLiteral("StaticText2"));
   StaticText2_->setGeometry(20, 169, 209, 11);
   StaticText2_->setFont(gui::SystemFont(7));
@@ -124,7 +127,9 @@ void AboutWnd::Show() {
   activateWindow();
 }
 
-void AboutWnd::Hide() { hide(); }
+void AboutWnd::Hide() {
+  hide();
+}
 
 bool AboutWnd::Event_MouseDown(int, int) {
   dismiss();
@@ -136,7 +141,9 @@ bool AboutWnd::Event_KeyDown(const QString&) {
   return false;
 }
 
-void AboutWnd::Timer1_Action() { dismiss(); }
+void AboutWnd::Timer1_Action() {
+  dismiss();
+}
 
 void AboutWnd::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();

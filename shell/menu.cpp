@@ -42,7 +42,9 @@ void Menu::Constructor() {
   Untitled3();
 }
 
-void Menu::Untitled0() { append(makeEntry<gui::MenuItem>("UntitledMenu3", "", &kNoKey)); }
+void Menu::Untitled0() {
+  append(makeEntry<gui::MenuItem>("UntitledMenu3", "", &kNoKey));
+}
 
 void Menu::Untitled1() {
   append(makeEntry<gui::MenuItem>("UntitledMenu2", "File", &kNoKey));
@@ -59,12 +61,13 @@ void Menu::Untitled2() {
   appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("EditPaste", "Paste", &kCtrlV));
   appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("EditClear", "Clear", &kNoKey));
   appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("UntitledMenu6", "", &kNoKey));
-  appendTo("UntitledMenu0",
-           makeEntry<gui::AppleMenuItem>("AboutVelmora", "About Velmora Analysis", &kNoKey));
+  appendTo("UntitledMenu0", makeEntry<gui::AppleMenuItem>("AboutVelmora", "About Velmora Analysis", &kNoKey));
   appendTo("UntitledMenu0", makeEntry<gui::AppleMenuItem>("UntitledMenu5", "", &kNoKey));
 }
 
-void Menu::Untitled3() { append(makeEntry<gui::MenuItem>("UntitledMenu4", "", &kNoKey)); }
+void Menu::Untitled3() {
+  append(makeEntry<gui::MenuItem>("UntitledMenu4", "", &kNoKey));
+}
 
 template <typename Kind>
 std::unique_ptr<gui::MenuItem> Menu::makeEntry(const QString& name, const QString& text,

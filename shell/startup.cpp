@@ -25,7 +25,8 @@ const char* const kDisplayName = "Velmora Analysis";
 void installApplicationServices() {
   gui::setShowAboutCommand([] { AboutWnd::instance()->Show(); });
   gui::setMenuItemEnabler([](std::string_view name, bool enabled) {
-    if (gui::MenuItem* item = Menu::instance()->findItem(QString::fromUtf8(name.data(), qsizetype(name.size())))) {
+    if (gui::MenuItem* item =
+            Menu::instance()->findItem(QString::fromUtf8(name.data(), qsizetype(name.size())))) {
       item->setEnabled(enabled);
     }
   });
@@ -52,7 +53,9 @@ void EarlyStartup() {
   ApplicationAddMenuHandlers();
 }
 
-void SetSupportsHiDPI(bool supported) { gui::Application::setSupportsHiDPI(supported); }
+void SetSupportsHiDPI(bool supported) {
+  gui::Application::setSupportsHiDPI(supported);
+}
 
 // The program has no document types.
 void InitFileTypes() {}
@@ -72,9 +75,13 @@ void NewAppInstance() {
 // The application binds no menu handlers of its own.
 void ApplicationAddMenuHandlers() {}
 
-void LateStartup() { MakeDefaultView(); }
+void LateStartup() {
+  MakeDefaultView();
+}
 
-void MakeDefaultView() { AboutWnd::instance(); }
+void MakeDefaultView() {
+  AboutWnd::instance();
+}
 
 int Run(int argc, char** argv) {
   gui::Runtime runtime(argc, argv);

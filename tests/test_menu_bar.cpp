@@ -85,9 +85,13 @@ std::vector<Entry> builtTree(const Menu& bar, std::vector<std::string>& storage)
   return tree;
 }
 
-QMenu* editMenu() { return Menu::instance()->child("UntitledMenu0")->menu(); }
+QMenu* editMenu() {
+  return Menu::instance()->child("UntitledMenu0")->menu();
+}
 
-MenuItem* entry(const char* name) { return Menu::instance()->findItem(QString::fromLatin1(name)); }
+MenuItem* entry(const char* name) {
+  return Menu::instance()->findItem(QString::fromLatin1(name));
+}
 
 }  // namespace
 
@@ -164,7 +168,8 @@ void MenuBarTest::entriesArePresentedByTheirActions() {
     QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(want.shortcut)));
     QCOMPARE(action->isSeparator(), qstrcmp(want.caption, "-") == 0);
     QCOMPARE(action->isVisible(), want.caption[0] != '\0');
-    if (want.caption[0] != '\0' && !action->isSeparator()) QCOMPARE(action->text(), QString::fromLatin1(want.caption));
+    if (want.caption[0] != '\0' && !action->isSeparator())
+      QCOMPARE(action->text(), QString::fromLatin1(want.caption));
   }
   for (int i = 0; i < bar->count(); ++i) {
     const MenuItem* menu = bar->item(i);
@@ -228,30 +233,34 @@ QList<bool> enabledAfterOpeningEdit(const QList<const char*>& names) {
 
 void MenuBarTest::enablingFollowsTheFocusedFieldAndTheFrontWindow() {
   openEditWindow();
-  const QList<const char*> names = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear",
-                                    "FileQuit", "AboutVelmora", "UntitledMenu6"};
+  const QList<const char*> names = {"EditUndo",  "EditCut",  "EditCopy",     "EditPaste",
+                                    "EditClear", "FileQuit", "AboutVelmora", "UntitledMenu6"};
   QGuiApplication::clipboard()->clear();
   QLineEdit* line = editWindow_->line;
   line->setFocus();
   QTRY_COMPARE(QApplication::focusWidget(), line);
   // An empty field: nothing to undo, cut, copy, paste or clear.
-  QCOMPARE(enabledAfterOpeningEdit(names), (QList<bool>{false, false, false, false, false, true, false, false}));
+  QCOMPARE(enabledAfterOpeningEdit(names),
+           (QList<bool>{false, false, false, false, false, true, false, false}));
   // Typed text: Undo; selected text: Cut, Copy, Clear.
   QTest::keyClicks(line, "250");
-  QCOMPARE(enabledAfterOpeningEdit(names), (QList<bool>{true, false, false, false, false, true, false, false}));
+  QCOMPARE(enabledAfterOpeningEdit(names),
+           (QList<bool>{true, false, false, false, false, true, false, false}));
   line->selectAll();
   QCOMPARE(enabledAfterOpeningEdit(names), (QList<bool>{true, true, true, false, true, true, false, false}));
   // Text on the clipboard: Paste; a read-only field takes no change.
   QGuiApplication::clipboard()->setText("17");
   QCOMPARE(enabledAfterOpeningEdit(names), (QList<bool>{true, true, true, true, true, true, false, false}));
   line->setReadOnly(true);
-  QCOMPARE(enabledAfterOpeningEdit(names), (QList<bool>{false, false, true, false, false, true, false, false}));
+  QCOMPARE(enabledAfterOpeningEdit(names),
+           (QList<bool>{false, false, true, false, false, true, false, false}));
   line->setReadOnly(false);
   // The item updates follow the field without a menu being opened.
   line->deselect();
   QVERIFY(!entry("EditCopy")->enabled());
   // The front window's EnableMenuItems enables what it handles.
-  velmora::gui::SetEnableMenuItemsHandler(&editWindow_->window, [] { entry("AboutVelmora")->setEnabled(true); });
+  velmora::gui::SetEnableMenuItemsHandler(&editWindow_->window,
+                                          [] { entry("AboutVelmora")->setEnabled(true); });
   QCOMPARE(enabledAfterOpeningEdit({"AboutVelmora"}), QList<bool>{true});
   velmora::gui::SetEnableMenuItemsHandler(&editWindow_->window, {});
   QCOMPARE(enabledAfterOpeningEdit({"AboutVelmora"}), QList<bool>{false});
@@ -318,10 +327,11 @@ void MenuBarTest::editEntriesActOnAFocusedTextArea() {
 void MenuBarTest::menuCommandsReachTheFrontWindowsHandler() {
   openEditWindow();
   QStringList chosen;
-  velmora::gui::SetMenuHandlers(&editWindow_->window, [&chosen](std::string_view name) -> std::optional<bool> {
-    chosen.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
-    return false;
-  });
+  velmora::gui::SetMenuHandlers(&editWindow_->window,
+                                [&chosen](std::string_view name) -> std::optional<bool> {
+                                  chosen.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+                                  return false;
+                                });
   // Nothing in this window enables the entry; a disabled entry cannot be chosen.
   entry("AboutVelmora")->action()->trigger();
   QCOMPARE(chosen, QStringList{});

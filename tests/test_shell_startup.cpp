@@ -55,7 +55,9 @@ ControlWnd* existingMainWindow() {
   return nullptr;
 }
 
-velmora::gui::MenuItem* entry(const char* name) { return Menu::instance()->findItem(QString::fromLatin1(name)); }
+velmora::gui::MenuItem* entry(const char* name) {
+  return Menu::instance()->findItem(QString::fromLatin1(name));
+}
 
 // A press at the middle of the chart picture, delivered to the window as the
 // platform delivers it.
@@ -182,9 +184,9 @@ void ShellStartupTest::aboutEntryIsFoundInsideTheEditMenu() {
 
 void ShellStartupTest::applicationImplementsNoEvent_data() {
   QTest::addColumn<QString>("event");
-  for (const char* name : {"Open", "Close", "Activate", "Deactivate", "EnableMenuItems", "NewDocument",
-                           "OpenDocument", "UnhandledException", "CancelClose", "AppleEvent", "KeyDown",
-                           "Constructor", "", "NoSuchEvent"}) {
+  for (const char* name :
+       {"Open", "Close", "Activate", "Deactivate", "EnableMenuItems", "NewDocument", "OpenDocument",
+        "UnhandledException", "CancelClose", "AppleEvent", "KeyDown", "Constructor", "", "NoSuchEvent"}) {
     QTest::newRow(*name != '\0' ? name : "(empty)") << QString::fromLatin1(name);
   }
 }
@@ -322,11 +324,19 @@ void ShellStartupTest::quitPathsEndTheEventLoopWithZero() {
   }
   const int exitCode = runEventLoopAfter([path, main] {
     switch (path) {
-      case QuitPath::FileQuitItem: entry("FileQuit")->action()->trigger(); break;
-      case QuitPath::CtrlQ: QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier); break;
-      case QuitPath::QuitButton: QTest::mouseClick(main->QuitBtn(), Qt::LeftButton); break;
+      case QuitPath::FileQuitItem:
+        entry("FileQuit")->action()->trigger();
+        break;
+      case QuitPath::CtrlQ:
+        QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+        break;
+      case QuitPath::QuitButton:
+        QTest::mouseClick(main->QuitBtn(), Qt::LeftButton);
+        break;
       case QuitPath::CloseMainAboutHidden:
-      case QuitPath::CloseMainAboutShown: main->close(); break;
+      case QuitPath::CloseMainAboutShown:
+        main->close();
+        break;
     }
   });
   QCOMPARE(exitCode, 0);
