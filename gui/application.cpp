@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include "menu_bar.h"
+
 namespace velmora::gui {
 namespace {
 
@@ -39,6 +41,11 @@ void Application::_x_SetVersionData(int majorVersion, int minorVersion, int bugV
               stageCode,    shortVersion, packageInfo};
   QCoreApplication::setApplicationVersion(
       QStringLiteral("%1.%2.%3").arg(majorVersion).arg(minorVersion).arg(bugVersion));
+}
+
+void Application::setMenuBar(MenuBar* bar) {
+  menuBar_ = bar;
+  if (bar != nullptr) bar->showInEveryMainWindow();
 }
 
 Application* Application::registered() {

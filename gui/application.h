@@ -36,8 +36,9 @@ class Application : public QObject {
   const VersionData& versionData() const { return version_; }
 
   // The application's menu bar (not owned: it lives as long as the process).
+  // Every main window shows it.
   MenuBar* menuBar() const { return menuBar_; }
-  void setMenuBar(MenuBar* bar) { menuBar_ = bar; }
+  void setMenuBar(MenuBar* bar);
 
   // The registered application object, or null before registration.
   static Application* registered();

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -13,6 +15,30 @@
 #include "menu_handlers.h"
 
 namespace velmora::gui {
+namespace {
+
+// Puts the menu bar into each main window as the window is about to appear.
+class MainWindowWatcher : public QObject {
+ public:
+  explicit MainWindowWatcher(MenuBar& bar) : bar_(bar) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* window = qobject_cast<QMainWindow*>(watched);
+      if (window != nullptr && window->isWindow()) {
+        bar_.showIn(window->menuBar());
+        // Take the bar's height into the window's size before it is shown.
+        if (window->layout() != nullptr) window->layout()->activate();
+      }
+    }
+    return false;
+  }
+
+ private:
+  MenuBar& bar_;
+};
+
+}  // namespace
 
 MenuBar::MenuBar() : context_(std::make_unique<QObject>()) {
   QObject::connect(qApp, &QApplication::focusChanged, context_.get(), [this](QWidget*, QWidget* now) {
@@ -30,6 +56,12 @@ void MenuBar::showIn(QMenuBar* bar) {
   for (int i = 0; i < count(); ++i) bar->addAction(item(i)->action());
   bars_.append(bar);
   updateEnabled();
+}
+
+void MenuBar::showInEveryMainWindow() {
+  if (windowWatcher_) return;
+  windowWatcher_ = std::make_unique<MainWindowWatcher>(*this);
+  qApp->installEventFilter(windowWatcher_.get());
 }
 
 void MenuBar::attachChild(MenuItem& child) {

@@ -33,6 +33,10 @@ class MenuBar : public MenuItem {
   // Makes `bar` show this menu bar's top-level menus.
   void showIn(QMenuBar* bar);
 
+  // From now on every main window shows this menu bar from its first
+  // appearance on, before it is drawn, so the window opens at its full size.
+  void showInEveryMainWindow();
+
   // Brings the auto-enabled entries up to date (see above).
   void updateEnabled();
 
@@ -43,8 +47,9 @@ class MenuBar : public MenuItem {
   void watchFocusedField(QWidget* field);
   void updateEntry(MenuItem& entry, QWidget* focused);
 
-  std::unique_ptr<QObject> context_;       // owns the connections of this bar
-  std::unique_ptr<QObject> fieldContext_;  // owns the connections to the focused field
+  std::unique_ptr<QObject> context_;  // owns the connections of this bar
+  std::unique_ptr<QObject> fieldContext_;
+  std::unique_ptr<QObject> windowWatcher_;  // owns the connections to the focused field
   QList<QPointer<QMenuBar>> bars_;
 };
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "application.h"
 #include "edit_commands.h"
@@ -105,6 +107,7 @@ class MenuBarTest : public QObject {
   void entriesArePresentedByTheirActions();
   void everyWindowShowsTheSameActions();
   void aboutEntryIsFoundTwoLevelsDown();
+  void mainWindowsShowTheBarFromTheirFirstAppearance();
   void enablingFollowsTheFocusedFieldAndTheFrontWindow();
   void editEntriesActOnAFocusedLineField();
   void editEntriesActOnAFocusedTextArea();
@@ -205,6 +208,24 @@ void MenuBarTest::aboutEntryIsFoundTwoLevelsDown() {
   QVERIFY(about != nullptr);
   QCOMPARE(about, bar->child("UntitledMenu0")->child("AboutVelmora"));
   QCOMPARE(about->text(), QStringLiteral("About Velmora Analysis"));
+}
+
+void MenuBarTest::mainWindowsShowTheBarFromTheirFirstAppearance() {
+  Menu::instance()->showInEveryMainWindow();
+  QMainWindow window;
+  auto* content = new QWidget;
+  content->setFixedSize(200, 100);
+  window.setCentralWidget(content);
+  window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+  QVERIFY(window.menuBar()->actions().isEmpty());
+  window.show();
+  // At once, before any event is processed: the bar is there and the window
+  // has grown by its height, the platform window too.
+  QCOMPARE(window.menuBar()->actions().size(), Menu::instance()->count());
+  QVERIFY(window.menuBar()->height() > 0);
+  QCOMPARE(content->y(), window.menuBar()->height());
+  QCOMPARE(window.height(), 100 + window.menuBar()->height());
+  QCOMPARE(window.windowHandle()->height(), window.height());
 }
 
 void MenuBarTest::openEditWindow() {
