@@ -66,6 +66,9 @@ AboutWnd::AboutWnd() {
 
 void AboutWnd::Layout() {
   setObjectName(QStringLiteral("AboutWnd"));
+  // Closed by the platform, the window goes for good (the accessor builds a
+  // new one); as the last visible window it ends the program, as any window
+  // does by default.
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString());
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);

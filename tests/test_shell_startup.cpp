@@ -98,6 +98,7 @@ class ShellStartupTest : public QObject {
   void editEntriesActOnTheMainWindowsFields();
   void quitPathsEndTheEventLoopWithZero_data();
   void quitPathsEndTheEventLoopWithZero();
+  void closingTheOnlyVisibleWindowEndsTheProgram();
   void snapshotsOfTheWindows();
 };
 
@@ -344,6 +345,20 @@ void ShellStartupTest::quitPathsEndTheEventLoopWithZero() {
     QVERIFY(!main->isVisible());
     about->Hide();
   }
+}
+
+// Closed by the platform while no other window shows (the splash at start,
+// say), the About window takes the program with it rather than leaving it
+// running with no window at all.
+void ShellStartupTest::closingTheOnlyVisibleWindowEndsTheProgram() {
+  ControlWnd* main = ControlWnd::instance();
+  main->hide();
+  QPointer<AboutWnd> about = AboutWnd::instance();
+  about->Show();
+  QCOMPARE(visibleWindows(), QWidgetList{about});
+  QCOMPARE(runEventLoopAfter([about] { about->close(); }), 0);
+  QTRY_VERIFY(about.isNull());
+  main->show();
 }
 
 void ShellStartupTest::snapshotsOfTheWindows() {
