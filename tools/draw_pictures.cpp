@@ -18,14 +18,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "emblem.h"
 #include "reference_tables.h"
 
 namespace {
 
+using velmora::tools::drawEmblem;
+using velmora::tools::kActualRed;
+using velmora::tools::kFrameGreen;
+using velmora::tools::kRandomBlue;
+
 const QColor kTitleBlue(0x1B, 0x4F, 0x9C);
-const QColor kFrameGreen(0x2E, 0x8B, 0x3E);
-const QColor kActualRed(0xD7, 0x26, 0x1E);
-const QColor kRandomBlue(0x1A, 0x2F, 0x8F);
 const QColor kAxisGrey(0x55, 0x55, 0x55);
 const QColor kGridGrey(0xE3, 0xE3, 0xE3);
 
@@ -54,31 +57,6 @@ QFont titleFont(double pixelSize) {
   font.setBold(true);
   font.setPixelSize(qRound(pixelSize));
   return font;
-}
-
-// The emblem shared with the application icon: a line chart in a rounded
-// square with a green frame; red squares fall steeply, blue circles gently.
-void drawEmblem(QPainter& p, const QRectF& box) {
-  const double w = box.width();
-  p.setPen(QPen(kFrameGreen, w * 0.09));
-  p.setBrush(Qt::white);
-  p.drawRoundedRect(box.adjusted(w * 0.05, w * 0.05, -w * 0.05, -w * 0.05), w * 0.18, w * 0.18);
-  const auto at = [&](double x, double y) { return QPointF(box.left() + x * w, box.top() + y * w); };
-  const std::array<QPointF, 4> red = {at(0.25, 0.25), at(0.42, 0.58), at(0.58, 0.70), at(0.75, 0.74)};
-  const std::array<QPointF, 4> blue = {at(0.25, 0.48), at(0.42, 0.54), at(0.58, 0.60), at(0.75, 0.64)};
-  p.setPen(QPen(kRandomBlue, w * 0.045));
-  p.drawPolyline(blue.data(), int(blue.size()));
-  p.setPen(QPen(kActualRed, w * 0.045));
-  p.drawPolyline(red.data(), int(red.size()));
-  p.setPen(Qt::NoPen);
-  for (const QPointF& c : blue) {
-    p.setBrush(kRandomBlue);
-    p.drawEllipse(c, w * 0.045, w * 0.045);
-  }
-  for (const QPointF& c : red) {
-    p.setBrush(kActualRed);
-    p.drawRect(QRectF(c.x() - w * 0.045, c.y() - w * 0.045, w * 0.09, w * 0.09));
-  }
 }
 
 // The main window's banner: emblem and name in the upper 39 pixels; the
