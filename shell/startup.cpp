@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "about_wnd.h"
+#include "app_icon.h"
 #include "application.h"
 #include "application_services.h"
 #include "menu.h"
@@ -67,6 +68,10 @@ void NewAppInstance() {
                          gui::Application::kFinalStage, kShortVersion, kPackageInfo);
   QCoreApplication::setApplicationName(kShortVersion);
   QGuiApplication::setApplicationDisplayName(kDisplayName);
+  // Both windows show the application icon; the desktop matches them to the
+  // desktop entry of that name.
+  QApplication::setWindowIcon(ApplicationIcon(QDir(QCoreApplication::applicationDirPath())));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationIconName));
   app->setMenuBar(Menu::instance());
   gui::Application::registerApplication(app);
   installApplicationServices();

@@ -18,7 +18,9 @@ void drawEmblem(QPainter& p, const QRectF& box, EmblemDetail detail) {
   const double frame = std::max(w * 0.09, 2.0);
   p.setPen(QPen(kFrameGreen, frame));
   p.setBrush(Qt::white);
-  p.drawRoundedRect(box.adjusted(w * 0.05, w * 0.05, -w * 0.05, -w * 0.05), w * 0.18, w * 0.18);
+  // The pen runs along the middle of the frame, so the frame stays inside.
+  const double inset = std::max(w * 0.05, frame / 2);
+  p.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), w * 0.18, w * 0.18);
   const auto at = [&](double x, double y) { return QPointF(box.left() + x * w, box.top() + y * w); };
   const std::array<QPointF, 4> red = {at(0.25, 0.25), at(0.42, 0.58), at(0.58, 0.70), at(0.75, 0.74)};
   const std::array<QPointF, 4> blue = {at(0.25, 0.48), at(0.42, 0.54), at(0.58, 0.60), at(0.75, 0.64)};
