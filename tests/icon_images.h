@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QTest>
 #include <QtEndian>
 
 struct IconImageInfo {
@@ -52,4 +53,25 @@ inline QList<IconImageInfo> readIconImages(const QByteArray& file) {
     images.append(info);
   }
   return images;
+}
+
+// Checks that `images` are the seven images of the application icon, in
+// order, each an uncompressed bitmap of its size and depth.
+inline void compareWithApplicationIcon(const QList<IconImageInfo>& images) {
+  const QList<QPair<int, int>> expected = {{48, 8}, {32, 8}, {16, 8}, {256, 32}, {48, 32}, {32, 32}, {16, 32}};
+  QCOMPARE(images.size(), expected.size());
+  for (int i = 0; i < images.size(); ++i) {
+    const IconImageInfo& image = images[i];
+    const auto [size, bits] = expected[i];
+    QVERIFY2(!image.png, qPrintable(QStringLiteral("image %1 is a PNG").arg(i + 1)));
+    QCOMPARE(image.width, size);
+    QCOMPARE(image.height, size);
+    QCOMPARE(image.bitCount, bits);
+    QCOMPARE(image.headerSize, 40);
+    QCOMPARE(image.bitmapWidth, size);
+    QCOMPARE(image.bitmapHeight, 2 * size);
+    QCOMPARE(image.bitmapBitCount, bits);
+    QCOMPARE(image.compression, 0);
+    QCOMPARE(image.storedSize, image.expectedSize);
+  }
 }

@@ -86,23 +86,8 @@ void TestAppIcon::smallestIconKeepsOnlyTheFrameAndFaintTraces() {
 void TestAppIcon::windowsIconHoldsSevenBitmaps() {
   QFile file(kResources.filePath(QStringLiteral("velmora.ico")));
   QVERIFY(file.open(QIODevice::ReadOnly));
-  const QList<IconImageInfo> images = readIconImages(file.readAll());
-  const QList<QPair<int, int>> expected = {{48, 8}, {32, 8}, {16, 8}, {256, 32}, {48, 32}, {32, 32}, {16, 32}};
-  QCOMPARE(images.size(), expected.size());
-  for (int i = 0; i < images.size(); ++i) {
-    const IconImageInfo& image = images[i];
-    const QByteArray row = QByteArray::number(i + 1);
-    QVERIFY2(!image.png, row);
-    QCOMPARE(image.width, expected[i].first);
-    QCOMPARE(image.height, expected[i].first);
-    QCOMPARE(image.bitCount, expected[i].second);
-    QCOMPARE(image.headerSize, 40);
-    QCOMPARE(image.bitmapWidth, expected[i].first);
-    QCOMPARE(image.bitmapHeight, 2 * expected[i].first);
-    QCOMPARE(image.bitmapBitCount, expected[i].second);
-    QCOMPARE(image.compression, 0);
-    QCOMPARE(image.storedSize, image.expectedSize);
-  }
+  compareWithApplicationIcon(readIconImages(file.readAll()));
+  if (QTest::currentTestFailed()) return;
   // Qt's own reader gives back the drawn picture from the 32-bit image.
   QImageReader reader(file.fileName(), "ICO");
   QCOMPARE(reader.imageCount(), 7);
