@@ -92,7 +92,8 @@ class FramebufferClient {
   // The number of white pixels on the whole screen; -1 when the screen does
   // not arrive.
   int whitePixels() {
-    return countPixels([](uchar blue, uchar green, uchar red) { return blue == 255 && green == 255 && red == 255; });
+    return countPixels(
+        [](uchar blue, uchar green, uchar red) { return blue == 255 && green == 255 && red == 255; });
   }
 
   // The number of pixels on the whole screen that `counted` accepts, given
@@ -132,4 +133,3 @@ class FramebufferClient {
   quint16 width_ = 0;
   quint16 height_ = 0;
 };
-

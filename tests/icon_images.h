@@ -9,7 +9,7 @@
 #include <QtEndian>
 
 struct IconImageInfo {
-  int width = 0;   // from the directory entry, 0 read as 256
+  int width = 0;  // from the directory entry, 0 read as 256
   int height = 0;
   int bitCount = 0;
   bool png = false;
@@ -24,8 +24,12 @@ struct IconImageInfo {
 };
 
 inline QList<IconImageInfo> readIconImages(const QByteArray& file) {
-  const auto u16 = [&](qint64 at) { return at + 2 <= file.size() ? qFromLittleEndian<quint16>(file.constData() + at) : 0; };
-  const auto u32 = [&](qint64 at) { return at + 4 <= file.size() ? qFromLittleEndian<quint32>(file.constData() + at) : 0u; };
+  const auto u16 = [&](qint64 at) {
+    return at + 2 <= file.size() ? qFromLittleEndian<quint16>(file.constData() + at) : 0;
+  };
+  const auto u32 = [&](qint64 at) {
+    return at + 4 <= file.size() ? qFromLittleEndian<quint32>(file.constData() + at) : 0u;
+  };
   QList<IconImageInfo> images;
   if (file.size() < 6 || u16(0) != 0 || u16(2) != 1) return images;
   for (int i = 0; i < u16(4); ++i) {
@@ -58,7 +62,8 @@ inline QList<IconImageInfo> readIconImages(const QByteArray& file) {
 // Checks that `images` are the seven images of the application icon, in
 // order, each an uncompressed bitmap of its size and depth.
 inline void compareWithApplicationIcon(const QList<IconImageInfo>& images) {
-  const QList<QPair<int, int>> expected = {{48, 8}, {32, 8}, {16, 8}, {256, 32}, {48, 32}, {32, 32}, {16, 32}};
+  const QList<QPair<int, int>> expected = {{48, 8},  {32, 8},  {16, 8}, {256, 32},
+                                           {48, 32}, {32, 32}, {16, 32}};
   QCOMPARE(images.size(), expected.size());
   for (int i = 0; i < images.size(); ++i) {
     const IconImageInfo& image = images[i];

@@ -18,7 +18,8 @@ const QColor kRed(0xD7, 0x26, 0x1E);
 const QColor kBlue(0x1A, 0x2F, 0x8F);
 
 QImage drawnIcon(int size) {
-  return QImage(kResources.filePath(QStringLiteral("velmora-%1.png").arg(size))).convertToFormat(QImage::Format_ARGB32);
+  return QImage(kResources.filePath(QStringLiteral("velmora-%1.png").arg(size)))
+      .convertToFormat(QImage::Format_ARGB32);
 }
 
 bool copyIcon(int size, const QString& to) {
@@ -98,9 +99,11 @@ void TestAppIcon::windowsIconHoldsSevenBitmaps() {
 void TestAppIcon::iconIsFoundForTheExecutable_data() {
   QTest::addColumn<QString>("executableDir");
   QTest::addColumn<QString>("iconPattern");
-  QTest::newRow("build tree: beside the executable") << "build" << "build/velmora-%1.png";
+  QTest::newRow("build tree: beside the executable") << "build"
+                                                     << "build/velmora-%1.png";
   QTest::newRow("installed prefix: the icon theme")
-      << "prefix/bin" << "prefix/share/icons/hicolor/%1x%1/apps/org.velmora.velmora.png";
+      << "prefix/bin"
+      << "prefix/share/icons/hicolor/%1x%1/apps/org.velmora.velmora.png";
 }
 
 void TestAppIcon::iconIsFoundForTheExecutable() {

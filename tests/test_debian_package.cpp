@@ -1,10 +1,10 @@
 // The Debian package that `cpack -G DEB` makes in the build tree: what it
 // declares, what it installs, and the installed programs run from a scratch
 // root (`dpkg -x`), finding their pictures in the installed layout.
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,14 +85,22 @@ void TestDebianPackage::initTestCase() {
 void TestDebianPackage::declaresItselfAndItsDependencies_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("expected");  // a regular expression
-  QTest::newRow("package") << "Package" << "^velmora$";
-  QTest::newRow("version") << "Version" << "^2\\.0\\.0$";
-  QTest::newRow("Qt widgets") << "Depends" << "(^|, )libqt6widgets6( \\(>= [^)]+\\))?(,|$)";
-  QTest::newRow("Qt printing") << "Depends" << "(^|, )libqt6printsupport6( \\(>= [^)]+\\))?(,|$)";
-  QTest::newRow("C++ runtime") << "Depends" << "(^|, )libstdc\\+\\+6( \\(>= [^)]+\\))?(,|$)";
-  QTest::newRow("report font") << "Depends" << "(^|, )fonts-urw-base35(,|$)";
-  QTest::newRow("Qt platform plugins") << "Depends" << "(^|, )qt6-qpa-plugins(,|$)";
-  QTest::newRow("description") << "Description" << "^Random eigenvalues for parallel analysis\\n";
+  QTest::newRow("package") << "Package"
+                           << "^velmora$";
+  QTest::newRow("version") << "Version"
+                           << "^2\\.0\\.0$";
+  QTest::newRow("Qt widgets") << "Depends"
+                              << "(^|, )libqt6widgets6( \\(>= [^)]+\\))?(,|$)";
+  QTest::newRow("Qt printing") << "Depends"
+                               << "(^|, )libqt6printsupport6( \\(>= [^)]+\\))?(,|$)";
+  QTest::newRow("C++ runtime") << "Depends"
+                               << "(^|, )libstdc\\+\\+6( \\(>= [^)]+\\))?(,|$)";
+  QTest::newRow("report font") << "Depends"
+                               << "(^|, )fonts-urw-base35(,|$)";
+  QTest::newRow("Qt platform plugins") << "Depends"
+                                       << "(^|, )qt6-qpa-plugins(,|$)";
+  QTest::newRow("description") << "Description"
+                               << "^Random eigenvalues for parallel analysis\\n";
 }
 
 void TestDebianPackage::declaresItselfAndItsDependencies() {
@@ -109,7 +117,8 @@ void TestDebianPackage::installsItsFiles_data() {
   QTest::newRow("command-line report") << "usr/bin/velmora-cli" << true;
   for (const char* picture : {"MainTitle", "quest", "Parallel", "SplashTitle"}) {
     for (const char* suffix : {".png", "@2x.png"}) {
-      const QString path = QStringLiteral("usr/share/velmora/%1%2").arg(QLatin1String(picture), QLatin1String(suffix));
+      const QString path =
+          QStringLiteral("usr/share/velmora/%1%2").arg(QLatin1String(picture), QLatin1String(suffix));
       QTest::newRow(qPrintable(path)) << path << false;
     }
   }
@@ -133,7 +142,8 @@ void TestDebianPackage::installsTheIconAtEachSize_data() {
 
 void TestDebianPackage::installsTheIconAtEachSize() {
   QFETCH(int, size);
-  const QImage icon(root_.filePath(QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+  const QImage icon(
+      root_.filePath(QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
   QCOMPARE(icon.size(), QSize(size, size));
 }
 
@@ -156,7 +166,8 @@ void TestDebianPackage::desktopFilesValidate() {
   const Run check = run(validator, options << root_.filePath(path));
   QVERIFY2(check.exitCode == 0, check.out + check.err);
   const QByteArray findings = validator == "appstreamcli" ? check.out.trimmed() : check.out + check.err;
-  const QByteArray clean = validator == "appstreamcli" ? QByteArray("✔ Validation was successful.") : QByteArray();
+  const QByteArray clean =
+      validator == "appstreamcli" ? QByteArray("✔ Validation was successful.") : QByteArray();
   QCOMPARE(findings, clean);
 }
 
@@ -181,9 +192,11 @@ void TestDebianPackage::installedProgramShowsItsPictures() {
   QFETCH(bool, picturesInstalled);
   QTemporaryDir copy;
   QVERIFY(copy.isValid());
-  QVERIFY(run(QStringLiteral("cp"), {QStringLiteral("-a"), root_.filePath(QStringLiteral("usr")), copy.path()})
-              .exitCode == 0);
-  if (!picturesInstalled) QVERIFY(QDir(copy.filePath(QStringLiteral("usr/share/velmora"))).removeRecursively());
+  QVERIFY(
+      run(QStringLiteral("cp"), {QStringLiteral("-a"), root_.filePath(QStringLiteral("usr")), copy.path()})
+          .exitCode == 0);
+  if (!picturesInstalled)
+    QVERIFY(QDir(copy.filePath(QStringLiteral("usr/share/velmora"))).removeRecursively());
 
   const quint16 port = freeLoopbackPort();
   QVERIFY(port != 0);

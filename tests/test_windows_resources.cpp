@@ -72,7 +72,8 @@ bool readVersionNode(const QByteArray& data, qint64 start, VersionNode& node, qi
 }
 
 QString textValue(const VersionNode& node) {
-  QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(node.value.constData()), node.value.size() / 2);
+  QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t*>(node.value.constData()), node.value.size() / 2);
   if (text.endsWith(QChar(0))) text.chop(1);
   return text;
 }
@@ -128,15 +129,16 @@ class TestWindowsResources : public QObject {
 };
 
 QByteArray TestWindowsResources::extract(const QStringList& selection) {
-  const Run extracted = run(QStringLiteral(VELMORA_WRESTOOL), QStringList{QStringLiteral("-x")} << selection << executable_);
+  const Run extracted =
+      run(QStringLiteral(VELMORA_WRESTOOL), QStringList{QStringLiteral("-x")} << selection << executable_);
   return extracted.exitCode == 0 ? extracted.out : QByteArray();
 }
 
 void TestWindowsResources::initTestCase() {
   QVERIFY(dir_.isValid());
   const Run compiled = run(QStringLiteral(VELMORA_WINDRES),
-                           {QStringLiteral(VELMORA_RESOURCE_SCRIPT), QStringLiteral("-O"), QStringLiteral("coff"),
-                            QStringLiteral("-o"), QStringLiteral("resources.o")},
+                           {QStringLiteral(VELMORA_RESOURCE_SCRIPT), QStringLiteral("-O"),
+                            QStringLiteral("coff"), QStringLiteral("-o"), QStringLiteral("resources.o")},
                            dir_.path());
   QVERIFY2(compiled.exitCode == 0, compiled.err.constData());
   QFile main(dir_.filePath(QStringLiteral("main.c")));
@@ -149,7 +151,8 @@ void TestWindowsResources::initTestCase() {
                          dir_.path());
   QVERIFY2(linked.exitCode == 0, linked.err.constData());
   executable_ = dir_.filePath(QStringLiteral("Velmora.exe"));
-  manifest_ = manifestValues(extract({QStringLiteral("--raw"), QStringLiteral("--type=24"), QStringLiteral("--name=1")}));
+  manifest_ = manifestValues(
+      extract({QStringLiteral("--raw"), QStringLiteral("--type=24"), QStringLiteral("--name=1")}));
 }
 
 void TestWindowsResources::executableHoldsExactlyItsResources() {
@@ -169,7 +172,8 @@ void TestWindowsResources::executableHoldsExactlyItsResources() {
 }
 
 void TestWindowsResources::versionResourceCarriesTheIdentity() {
-  const QByteArray data = extract({QStringLiteral("--raw"), QStringLiteral("--type=16"), QStringLiteral("--name=1")});
+  const QByteArray data =
+      extract({QStringLiteral("--raw"), QStringLiteral("--type=16"), QStringLiteral("--name=1")});
   VersionNode root;
   qint64 end = 0;
   QVERIFY(readVersionNode(data, 0, root, end));
@@ -179,7 +183,9 @@ void TestWindowsResources::versionResourceCarriesTheIdentity() {
   // 2.0.0.0, flags mask, flags, operating system, file type and subtype,
   // date.
   QCOMPARE(root.value.size(), 52);
-  const auto field = [&root](int index) { return qFromLittleEndian<quint32>(root.value.constData() + 4 * index); };
+  const auto field = [&root](int index) {
+    return qFromLittleEndian<quint32>(root.value.constData() + 4 * index);
+  };
   QCOMPARE(field(0), 0xFEEF04BDu);
   QCOMPARE(field(1), 0x00010000u);
   QCOMPARE(field(2), 0x00020000u);  // file version 2.0
@@ -205,9 +211,8 @@ void TestWindowsResources::versionResourceCarriesTheIdentity() {
     entries.append({entry.key, textValue(entry)});
   }
   const QList<QPair<QString, QString>> expected = {
-      {"FileVersion", "2.0.0.0"},      {"FileDescription", "Velmora"},
-      {"ProductVersion", "Velmora"},   {"ProductName", "Velmora"},
-      {"OriginalFilename", "Velmora.exe"}, {"InternalName", ""},
+      {"FileVersion", "2.0.0.0"}, {"FileDescription", "Velmora"},      {"ProductVersion", "Velmora"},
+      {"ProductName", "Velmora"}, {"OriginalFilename", "Velmora.exe"}, {"InternalName", ""},
   };
   QCOMPARE(entries, expected);
 
@@ -221,26 +226,37 @@ void TestWindowsResources::versionResourceCarriesTheIdentity() {
 void TestWindowsResources::manifest_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("value");
-  QTest::newRow("identity version") << "assembly/assemblyIdentity@version" << "2.0.0.0";
-  QTest::newRow("identity name") << "assembly/assemblyIdentity@name" << "Velmora.exe";
-  QTest::newRow("identity type") << "assembly/assemblyIdentity@type" << "win32";
-  QTest::newRow("identity architecture") << "assembly/assemblyIdentity@processorArchitecture" << "*";
+  QTest::newRow("identity version") << "assembly/assemblyIdentity@version"
+                                    << "2.0.0.0";
+  QTest::newRow("identity name") << "assembly/assemblyIdentity@name"
+                                 << "Velmora.exe";
+  QTest::newRow("identity type") << "assembly/assemblyIdentity@type"
+                                 << "win32";
+  QTest::newRow("identity architecture") << "assembly/assemblyIdentity@processorArchitecture"
+                                         << "*";
   // Windows 7, 8, 8.1 and 10, in that order.
   QTest::newRow("compatible systems")
       << "assembly/compatibility/application/supportedOS@Id"
       << "{35138b9a-5d96-4fbd-8e2d-a2440225f93a};{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38};"
          "{1f676c76-80e1-4239-95bb-83d0f6d0da78};{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}";
   const QString privileges = "assembly/trustInfo/security/requestedPrivileges/requestedExecutionLevel";
-  QTest::newRow("execution level") << privileges + "@level" << "asInvoker";
-  QTest::newRow("UI access") << privileges + "@uiAccess" << "false";
+  QTest::newRow("execution level") << privileges + "@level"
+                                   << "asInvoker";
+  QTest::newRow("UI access") << privileges + "@uiAccess"
+                             << "false";
   const QString controls = "assembly/dependency/dependentAssembly/assemblyIdentity";
-  QTest::newRow("common controls") << controls + "@name" << "Microsoft.Windows.Common-Controls";
-  QTest::newRow("common controls version") << controls + "@version" << "6.0.0.0";
-  QTest::newRow("common controls type") << controls + "@type" << "win32";
-  QTest::newRow("common controls key") << controls + "@publicKeyToken" << "6595b64144ccf1df";
-  QTest::newRow("DPI awareness, older setting") << "assembly/application/windowsSettings/dpiAware" << "True/pm";
-  QTest::newRow("DPI awareness, newer setting")
-      << "assembly/application/windowsSettings/dpiAwareness" << "permonitorv2,permonitor";
+  QTest::newRow("common controls") << controls + "@name"
+                                   << "Microsoft.Windows.Common-Controls";
+  QTest::newRow("common controls version") << controls + "@version"
+                                           << "6.0.0.0";
+  QTest::newRow("common controls type") << controls + "@type"
+                                        << "win32";
+  QTest::newRow("common controls key") << controls + "@publicKeyToken"
+                                       << "6595b64144ccf1df";
+  QTest::newRow("DPI awareness, older setting") << "assembly/application/windowsSettings/dpiAware"
+                                                << "True/pm";
+  QTest::newRow("DPI awareness, newer setting") << "assembly/application/windowsSettings/dpiAwareness"
+                                                << "permonitorv2,permonitor";
 }
 
 void TestWindowsResources::manifest() {
@@ -252,7 +268,8 @@ void TestWindowsResources::manifest() {
 
 void TestWindowsResources::iconGroupHoldsSevenBitmaps() {
   // wrestool rebuilds an icon file from the group and its images.
-  compareWithApplicationIcon(readIconImages(extract({QStringLiteral("--type=14"), QStringLiteral("--name=102")})));
+  compareWithApplicationIcon(
+      readIconImages(extract({QStringLiteral("--type=14"), QStringLiteral("--name=102")})));
 }
 
 QTEST_APPLESS_MAIN(TestWindowsResources)

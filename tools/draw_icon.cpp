@@ -57,11 +57,11 @@ int main(int argc, char* argv[]) {
     }
   }
   const QByteArray ico = velmora::tools::iconFile({{drawIcon(48), 8},
-                                                  {drawIcon(32), 8},
-                                                  {drawIcon(16), 8},
-                                                  {drawIcon(256), 32},
-                                                  {drawIcon(48), 32},
-                                                  {drawIcon(32), 32},
-                                                  {drawIcon(16), 32}});
+                                                   {drawIcon(32), 8},
+                                                   {drawIcon(16), 8},
+                                                   {drawIcon(256), 32},
+                                                   {drawIcon(48), 32},
+                                                   {drawIcon(32), 32},
+                                                   {drawIcon(16), 32}});
   return write(dir.filePath(QStringLiteral("velmora.ico")), ico) ? 0 : 1;
 }

@@ -74,8 +74,8 @@ QByteArray truecolourPixels(const QImage& argb) {
 // colour rows and the mask rows together, then colours, then the mask.
 QByteArray bitmap(const IconImage& icon) {
   const QImage argb = icon.image.convertToFormat(QImage::Format_ARGB32);
-  const QByteArray colours = icon.bitsPerPixel == 8 ? paletteAndPixels(toPaletteImage(icon.image))
-                                                    : truecolourPixels(argb);
+  const QByteArray colours =
+      icon.bitsPerPixel == 8 ? paletteAndPixels(toPaletteImage(icon.image)) : truecolourPixels(argb);
   const QByteArray mask = andMask(argb);
   const int paletteBytes = icon.bitsPerPixel == 8 ? kPaletteSize * 4 : 0;
   QByteArray out;
@@ -103,9 +103,10 @@ QImage toPaletteImage(const QImage& image) {
       const QRgb c = argb.pixel(x, y);
       const int a = qAlpha(c);
       const auto onWhite = [a](int channel) { return (channel * a + 255 * (255 - a) + 127) / 255; };
-      opaque.setPixel(x, y, transparentAt(argb, x, y)
-                                ? qRgb(0, 0, 0)
-                                : qRgb(onWhite(qRed(c)), onWhite(qGreen(c)), onWhite(qBlue(c))));
+      opaque.setPixel(x, y,
+                      transparentAt(argb, x, y)
+                          ? qRgb(0, 0, 0)
+                          : qRgb(onWhite(qRed(c)), onWhite(qGreen(c)), onWhite(qBlue(c))));
     }
   }
   return opaque.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
@@ -123,9 +124,9 @@ QByteArray iconFile(const QList<IconImage>& images) {
     const int size = icon.image.width();
     header.append(char(size >= 256 ? 0 : size));  // width, 0 meaning 256
     header.append(char(size >= 256 ? 0 : size));  // height
-    header.append('\0');  // colour count, 0 for 256 colours and more
-    header.append('\0');  // reserved
-    putU16(header, 1);    // planes
+    header.append('\0');                          // colour count, 0 for 256 colours and more
+    header.append('\0');                          // reserved
+    putU16(header, 1);                            // planes
     putU16(header, quint16(icon.bitsPerPixel));
     putU32(header, quint32(stored.size()));
     putU32(header, offset);
