@@ -10,6 +10,8 @@ packages=(
   libbenchmark-dev
   fonts-urw-base35 fonts-dejavu-core
   poppler-utils
+  dpkg-dev appstream desktop-file-utils
+  binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32 icoutils
 )
 
 missing=()
