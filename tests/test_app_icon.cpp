@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "about_wnd.h"
 #include "app_icon.h"
+#include "control_wnd.h"
+#include "startup.h"
 #include "icon_images.h"
 
 namespace {
@@ -39,6 +42,7 @@ class TestAppIcon : public QObject {
   void windowsIconHoldsSevenBitmaps();
   void iconIsFoundForTheExecutable_data();
   void iconIsFoundForTheExecutable();
+  void bothWindowsShowTheIcon();
 };
 
 void TestAppIcon::largeIconShowsTheChart_data() {
@@ -116,6 +120,20 @@ void TestAppIcon::iconIsFoundForTheExecutable() {
   const QIcon icon = velmora::ApplicationIcon(QDir(root.filePath(executableDir)));
   QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
   QCOMPARE(icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32), drawnIcon(48));
+}
+
+// This test runs from the build directory, where the build puts the icon
+// files beside the executables.
+void TestAppIcon::bothWindowsShowTheIcon() {
+  velmora::startup::EarlyStartup();
+  velmora::startup::LateStartup();
+  QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(velmora::kApplicationIconName));
+  const QList<QWidget*> windows = {velmora::AboutWnd::instance(), velmora::ControlWnd::instance()};
+  for (QWidget* window : windows) {
+    const QIcon icon = window->windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
+    QCOMPARE(icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32), drawnIcon(256));
+  }
 }
 
 QTEST_MAIN(TestAppIcon)
