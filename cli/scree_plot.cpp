@@ -77,7 +77,8 @@ void DrawAxes(const Frame& frame, double yStep, std::ostringstream& svg) {
         << "\" y2=\"" << Number(y) << "\" stroke=\"#ddd\"/><text x=\"" << kLeft - 8 << "\" y=\"" << Number(y + 4)
         << "\" text-anchor=\"end\">" << Number(value) << "</text>\n";
   }
-  const auto xStep = static_cast<std::size_t>(std::max(1.0, TickStep(static_cast<double>(frame.positions))));
+  const std::size_t xStep =
+      frame.positions <= 12 ? 1 : static_cast<std::size_t>(TickStep(static_cast<double>(frame.positions)));
   for (std::size_t p = 1; p <= frame.positions; p += (p == 1 && xStep > 1 ? xStep - 1 : xStep)) {
     const double x = frame.x(static_cast<double>(p));
     svg << "<line x1=\"" << Number(x) << "\" y1=\"" << bottom << "\" x2=\"" << Number(x) << "\" y2=\""
