@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +87,10 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, Stre
 }
 
 std::string ReadWholeFile(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    throw analysis::InputError("cannot read '" + path + "': it is a directory");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw analysis::InputError("cannot read '" + path + "': " + std::strerror(errno));
   std::ostringstream content;

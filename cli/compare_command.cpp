@@ -147,6 +147,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
   ProgressMeter meter(streams.err);
   report.simulated = analysis::SimulateRandomEigenvalues(report.settings, report.size,
                                                          [&](int done, int total) { meter(done, total); });
+  meter.Finish();
   ChooseRandomMeans(report, options.flag("simulated-means"));
   report.retainedByMean = analysis::RetainedCount(report.actual, report.randomMean);
   report.retainedByPercentile = analysis::RetainedCount(report.actual, report.simulated.percentile);

@@ -32,8 +32,12 @@ bool StandardErrorIsTerminal() {
 ProgressMeter::ProgressMeter(std::ostream& err)
     : err_(err), enabled_(&err == &std::cerr && StandardErrorIsTerminal()), start_(Clock::now()) {}
 
-ProgressMeter::~ProgressMeter() {
+ProgressMeter::~ProgressMeter() { Finish(); }
+
+void ProgressMeter::Finish() {
   if (shown_) err_ << '\r' << std::string(kLineWidth, ' ') << '\r' << std::flush;
+  shown_ = false;
+  enabled_ = false;
 }
 
 void ProgressMeter::operator()(int done, int total) {

@@ -20,6 +20,10 @@ class ProgressMeter {
 
   void operator()(int done, int total);
 
+  // Wipes the line, if it was shown, before anything else goes to standard
+  // error; the destructor does the same.
+  void Finish();
+
  private:
   using Clock = std::chrono::steady_clock;
 

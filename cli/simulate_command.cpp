@@ -30,6 +30,7 @@ int RunSimulate(const ParsedOptions& options, Streams streams) {
   ProgressMeter meter(streams.err);
   report.simulated = analysis::SimulateRandomEigenvalues(report.settings, report.size,
                                                          [&](int done, int total) { meter(done, total); });
+  meter.Finish();
   return WriteReport(report, options, streams);
 }
 

@@ -248,6 +248,8 @@ void TestCliParallel::refusesBadInput_data() {
   const QStringList correlation{"compare", "--subjects", "200", "--correlation", "@"};
   QTest::newRow("unreadable file") << QStringList{"compare", "--data", "/no/such/file.csv"} << none
                                    << QByteArray("cannot read '/no/such/file.csv': No such file or directory");
+  QTest::newRow("directory") << QStringList{"compare", "--data", "/"} << none
+                             << QByteArray("cannot read '/': it is a directory");
   QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n") << QByteArray("ragged row: line 3 has 2 cells where the first row has 3");
   QTest::newRow("non-numeric cell") << data << QByteArray("a,b\n1,2\n3,x7\n4,5\n")
                                     << QByteArray("not a number: 'x7' at line 3, column 2 ('b')");
