@@ -3,9 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli_run.h"
 #include "parallel_test_data.h"
 
 // velmora-cli simulate and compare run as a subprocess, as a researcher's
@@ -13,22 +13,7 @@
 
 namespace {
 
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-Run runCli(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
-  Run run;
-  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return run;
-  run.exitCode = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
-}
+using Run = CliRun;
 
 QJsonObject jsonOf(const Run& run) { return QJsonDocument::fromJson(run.out).object(); }
 
