@@ -76,6 +76,12 @@ ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
   analysis::CheckCorrelationMatrix(correlation);
   ActualInput input;
   input.size = {correlation.size, SubjectsOption(options, "correlation")};
+  if (input.size.subjects <= input.size.variables) {
+    // Complete data of N <= V subjects give a singular matrix: the two do not belong together.
+    throw InputError("a positive definite correlation matrix of " + std::to_string(input.size.variables) +
+                     " variables needs more subjects than variables; --subjects is " +
+                     std::to_string(input.size.subjects));
+  }
   const analysis::ActualEigenvalues actual = analysis::EigenvaluesForKind(correlation, kind, input.size.subjects);
   input.values = actual.values;
   input.fallback = actual.singularFallback;

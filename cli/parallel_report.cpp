@@ -97,9 +97,12 @@ std::vector<std::string> Notes(const ParallelReport& report) {
                     std::to_string(size.subjects - 1) + " are 0.");
   }
   if (report.simulated.singularFallback) {
-    notes.push_back(
-        "Some simulated correlation matrices are singular: their reduced diagonals hold each variable's "
-        "largest absolute correlation with another variable instead of its squared multiple correlation.");
+    notes.push_back(std::string(size.subjects <= size.variables
+                                    ? "The simulated correlation matrices are singular (no more subjects than "
+                                      "variables)"
+                                    : "Some simulated correlation matrices are singular") +
+                    ": their reduced diagonals hold each variable's largest absolute correlation with another "
+                    "variable instead of its squared multiple correlation.");
   }
   if (report.actualFallback) {
     notes.push_back(

@@ -247,6 +247,9 @@ void TestCliParallel::refusesBadInput_data() {
   QTest::newRow("singular correlation") << correlation << QByteArray("1,1\n1,1\n") << QByteArray("the correlation matrix is singular");
   QTest::newRow("not positive definite") << correlation << QByteArray("1,.9,.9\n.9,1,-.9\n.9,-.9,1\n")
                                          << QByteArray("the correlation matrix is not positive definite");
+  QTest::newRow("correlation of too few subjects")
+      << QStringList{"compare", "--subjects", "3", "--correlation", "@"} << QByteArray("1,.5,.2\n.5,1,.3\n.2,.3,1\n")
+      << QByteArray("needs more subjects than variables; --subjects is 3");
   QTest::newRow("not symmetric") << correlation << QByteArray("1,.5\n.4,1\n") << QByteArray("not symmetric");
   QTest::newRow("not square") << correlation << QByteArray("1,.5,.2\n.5,1,.3\n") << QByteArray("not square");
   QTest::newRow("one variable correlation") << correlation << QByteArray("1\n") << QByteArray("at least 2 variables are needed");
