@@ -31,8 +31,9 @@ void BM_WholeGridReduced(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(SimulateStudies({kDefaultMasterSeed, 50}, grid, 2));
   }
+  // An inverted rate is seconds per unit: one unit per 1/20 of a run.
   state.counters["full grid s (x20)"] = benchmark::Counter(
-      20.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      static_cast<double>(state.iterations()) / 20.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholeGridReduced)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -5,17 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "simulation/table_assembly.h"
+
 // Line-level access to a reference table text (lines separated by CR LF).
 namespace velmora::testing {
 
 inline std::vector<std::string> SplitTableLines(std::string_view text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find("\r\n", start);
-    lines.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 2;
-  }
+  const std::vector<std::string_view> lines = simulation::TableLines(text);
+  return {lines.begin(), lines.end()};
 }
 
 inline std::string JoinTableLines(const std::vector<std::string>& lines) {

@@ -53,9 +53,16 @@ void TestSimulationStreams::crossProductsMatchDirectSums() {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) data[static_cast<std::size_t>(r) * w + static_cast<std::size_t>(c)] = normal(bits);
   }
+  CrossProductAccumulator narrow(static_cast<std::size_t>(columns), false);
+  QVERIFY(!narrow.UsesWideVectors());
   for (int first = 0; first < rows; first += batch) {
-    products.AddRows(data.data() + static_cast<std::size_t>(first) * w, static_cast<std::size_t>(std::min(batch, rows - first)));
+    const auto count = static_cast<std::size_t>(std::min(batch, rows - first));
+    products.AddRows(data.data() + static_cast<std::size_t>(first) * w, count);
+    narrow.AddRows(data.data() + static_cast<std::size_t>(first) * w, count);
   }
+  // Wide vectors (where the processor has them) change nothing, bit for bit.
+  QVERIFY(products.Sums() == narrow.Sums());
+  QVERIFY(products.ColumnSums() == narrow.ColumnSums());
   for (std::size_t i = 0; i < static_cast<std::size_t>(columns); ++i) {
     double columnSum = 0;
     for (int r = 0; r < rows; ++r) columnSum += data[static_cast<std::size_t>(r) * w + i];

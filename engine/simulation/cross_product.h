@@ -17,7 +17,10 @@ class CrossProductAccumulator {
   static constexpr std::size_t kTile = 4;
 
   // `columns` data columns, padded internally to a multiple of kTile.
-  explicit CrossProductAccumulator(std::size_t columns);
+  // `wideVectors` lets it use 256-bit vector instructions where the
+  // processor has them; the sums come out the same bits either way.
+  explicit CrossProductAccumulator(std::size_t columns, bool wideVectors = true);
+  bool UsesWideVectors() const { return wide_; }
 
   std::size_t Width() const { return width_; }
   void Reset();
@@ -29,6 +32,7 @@ class CrossProductAccumulator {
   const std::vector<double>& ColumnSums() const { return columnSums_; }
 
  private:
+  bool wide_;
   std::size_t width_;
   std::vector<double> sums_;
   std::vector<double> columnSums_;

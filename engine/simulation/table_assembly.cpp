@@ -136,16 +136,6 @@ std::vector<std::int64_t> RoundKeepingSumAndOrder(const GridPointProblem& proble
   return value;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 2;
-  }
-}
-
 bool HasForm(std::string_view text, std::string_view form) {
   if (text.size() != form.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -165,6 +155,16 @@ std::string Join(std::span<const std::string> lines) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> TableLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 2;
+  }
+}
 
 void Departure::Add(double difference) {
   largest = std::max(largest, std::abs(difference));
@@ -255,8 +255,8 @@ std::vector<std::string> TableViolations(std::string_view eigenvalues, std::stri
   auto report = [&](std::string message) { violations.push_back(std::move(message)); };
   if (eigenvalues.size() != kEigenvalueTextLength) report("eigenvalue text length " + std::to_string(eigenvalues.size()));
   if (standardErrors.size() != kStandardErrorTextLength) report("standard-error text length " + std::to_string(standardErrors.size()));
-  const std::vector<std::string_view> eigenvalueLines = SplitLines(eigenvalues);
-  const std::vector<std::string_view> errorLines = SplitLines(standardErrors);
+  const std::vector<std::string_view> eigenvalueLines = TableLines(eigenvalues);
+  const std::vector<std::string_view> errorLines = TableLines(standardErrors);
   if (eigenvalueLines.size() != kLines || errorLines.size() != kLines) {
     report("the tables need 11550 lines each");
     return violations;

@@ -51,6 +51,9 @@ struct AssembledTables {
 // when the rules cannot be met.
 AssembledTables AssembleTables(std::span<const EigenvalueEstimates> grid, const TableRules& rules);
 
+// The lines of a table text (separated by CR LF; no line end after the last).
+std::vector<std::string_view> TableLines(std::string_view text);
+
 // Every way in which two table texts break the layout, the number forms or
 // the invariants of the reference tables; empty when they keep them all.
 std::vector<std::string> TableViolations(std::string_view eigenvalues, std::string_view standardErrors,
