@@ -32,7 +32,8 @@ end=$(date +%s.%N)
 velmora=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
 printf 'velmora-cli simulate (%s threads): V=%s N=%s R=%s: %.2f s\n' "$(nproc)" "$variables" "$subjects" \
   "$replications" "$velmora"
-numpy_line=$("$python" "$here/numpy_simulate.py" "$variables" "$subjects" "$replications" | head -1)
+numpy_output=$("$python" "$here/numpy_simulate.py" "$variables" "$subjects" "$replications")
+numpy_line=${numpy_output%%$'\n'*}
 echo "$numpy_line"
 numpy=$(echo "$numpy_line" | sed -E 's/.*: ([0-9.]+) s$/\1/')
 awk -v n="$numpy" -v v="$velmora" 'BEGIN { printf "velmora-cli is %.1f times as fast as numpy\n", n / v }'
