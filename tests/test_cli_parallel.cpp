@@ -44,6 +44,7 @@ class TestCliParallel : public QObject {
   void initTestCase();
   void simulatePrintsSeedAndDefinition();
   void simulateIsTheSameOnAnyThreadCount();
+  void longRunsShowNoProgressOffATerminal();
   void simulateJsonAndCsvCarryTheSameNumbers();
   void compareFindsThreeFactorsInData_data();
   void compareFindsThreeFactorsInData();
@@ -87,6 +88,15 @@ void TestCliParallel::simulateIsTheSameOnAnyThreadCount() {
   QVERIFY(jsonOf(one)["notes"].toArray().size() > 0);  // the singular-matrix fallback is said
   const Run otherSeed = runCli(base + QStringList{"--threads", "2", "--seed", "1"});
   QVERIFY(otherSeed.out != one.out);
+}
+
+void TestCliParallel::longRunsShowNoProgressOffATerminal() {
+  // Well over a second on one thread; standard error is a pipe here.
+  const Run run = runCli({"simulate", "--variables", "100", "--subjects", "2500", "--replications", "700",
+                          "--threads", "1"});
+  QCOMPARE(run.exitCode, 0);
+  QCOMPARE(run.err, QByteArray());
+  QCOMPARE(run.out.count('\n'), 7 + 101);
 }
 
 void TestCliParallel::simulateJsonAndCsvCarryTheSameNumbers() {

@@ -92,6 +92,7 @@ class TestParallelAnalysis : public QObject {
   void resultsDoNotDependOnThreads_data();
   void resultsDoNotDependOnThreads();
   void rankDeficientSimulation();
+  void reportsProgressUpToTheEnd();
   void retainedCounts_data();
   void retainedCounts();
   void threeStrongFactorsAreFound_data();
@@ -379,6 +380,22 @@ void TestParallelAnalysis::rankDeficientSimulation() {
   settings.kind = EigenKind::Factors;
   QVERIFY(SimulateRandomEigenvalues(settings, {10, 6}).singularFallback);
   QVERIFY(!SimulateRandomEigenvalues(settings, {10, 200}).singularFallback);
+}
+
+void TestParallelAnalysis::reportsProgressUpToTheEnd() {
+  RandomSettings settings;
+  settings.seed = 8;
+  settings.replications = 120;
+  settings.threads = 3;
+  std::vector<int> reported;
+  SimulateRandomEigenvalues(settings, {5, 40}, [&](int done, int total) {
+    QCOMPARE(total, 120);
+    reported.push_back(done);
+  });
+  QVERIFY(!reported.empty());
+  QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+  QVERIFY(reported.front() >= 1);
+  QCOMPARE(reported.back(), 120);
 }
 
 void TestParallelAnalysis::retainedCounts_data() {

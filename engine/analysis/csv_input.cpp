@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "analysis/input_error.h"
 
@@ -107,9 +109,19 @@ bool AllNumbers(const std::vector<std::string>& cells, std::size_t from) {
 bool ParseNumber(std::string_view text, double& value) {
   text = Trimmed(text);
   if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return false;
+  if (text.empty() || text.starts_with('+')) return false;
+#if defined(__cpp_lib_to_chars)
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+#else
+  // Standard libraries without from_chars for doubles: a stream in the
+  // classic locale, which reads the same forms.
+  if (text.find_first_not_of("0123456789.eE-+") != std::string_view::npos) return false;
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  in >> value;
+  return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
+#endif
 }
 
 DataTable ParseDataCsv(std::string_view text) {
