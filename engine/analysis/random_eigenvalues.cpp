@@ -89,7 +89,8 @@ Draws Simulate(const RandomSettings& settings, StudySize size, const ProgressCal
   };
   {
     std::vector<std::jthread> pool;
-    for (int t = 1; t < settings.threads; ++t) pool.emplace_back(work, false);
+    const int threads = std::min(settings.threads, settings.replications);
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work, false);
     work(true);
   }  // the pool joins here
   if (progress) progress(settings.replications, settings.replications);

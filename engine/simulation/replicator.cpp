@@ -17,7 +17,7 @@ Replicator::Replicator(StudySize size)
     : size_(size),
       products_(static_cast<std::size_t>(size.variables)),
       batch_(kBatchRows * products_.Width(), 0.0),
-      correlation_(size.variables, size.variables),
+      correlation_(Eigen::MatrixXd::Zero(size.variables, size.variables)),
       solver_(size.variables) {}
 
 const Eigen::MatrixXd& Replicator::Correlation(NormalGenerator& normal) {

@@ -18,7 +18,7 @@ class Replicator {
   explicit Replicator(StudySize size);
 
   // Fresh data from `normal`; gives its correlation matrix, lower triangle
-  // only (the upper one is left as it was).
+  // only (the upper one stays 0).
   const Eigen::MatrixXd& Correlation(NormalGenerator& normal);
 
   // One replication: Correlation(normal) and its eigenvalues in ascending
