@@ -180,11 +180,11 @@ Subcommand CompareCommand() {
   }
   return {"compare",
           "Parallel analysis of a study: its actual eigenvalues against random ones, per position, with the\n"
-          "      number of factors to retain by the mean and by the percentile rule, and a methods paragraph.\n"
-          "      Random means come from the built-in tables (interpolated, as the window's report) when the\n"
-          "      study lies in their range (5-100 variables, 100-2,500 subjects) and --kind is components, for\n"
-          "      the positions they list (1 to the lower variables level); every other random value, all the\n"
-          "      percentiles included (the tables hold none), comes from the simulation, whose seed is printed.",
+          "number of factors to retain by the mean and by the percentile rule, and a methods paragraph.\n"
+          "Random means come from the built-in tables (interpolated, as the window's report) when the\n"
+          "study lies in their range (5-100 variables, 100-2,500 subjects) and --kind is components, for\n"
+          "the positions they list (1 to the lower variables level); every other random value, all the\n"
+          "percentiles included (the tables hold none), comes from the simulation, whose seed is printed.",
           std::move(options), RunCompare};
 }
 

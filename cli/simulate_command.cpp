@@ -48,9 +48,9 @@ Subcommand SimulateCommand() {
   }
   return {"simulate",
           "Random eigenvalues of a study of V variables and N subjects by Monte Carlo simulation:\n"
-          "      per position the mean, its standard error and a percentile. The same seed gives the\n"
-          "      same digits on any thread count and platform. Progress goes to standard error after\n"
-          "      the first second, only when it is a terminal.",
+          "per position the mean, its standard error and a percentile. The same seed gives the\n"
+          "same digits on any thread count. Progress goes to standard error after\n"
+          "the first second, only when it is a terminal.",
           std::move(options), RunSimulate};
 }
 

@@ -54,6 +54,7 @@ class TestCliParallel : public QObject {
   void drawsTheScreePlot();
   void refusesBadInput_data();
   void refusesBadInput();
+  void listsTheCommands();
 
  private:
   QTemporaryDir dir_;
@@ -310,6 +311,23 @@ void TestCliParallel::refusesBadInput() {
   QCOMPARE(run.exitCode, 2);
   QCOMPARE(run.out, QByteArray());
   QVERIFY2(run.err.startsWith("velmora-cli: ") && run.err.contains(message), run.err.constData());
+}
+
+void TestCliParallel::listsTheCommands() {
+  const Run help = runCli({"--help"});
+  QCOMPARE(help.exitCode, 0);
+  QVERIFY(help.out.contains("\n  simulate\n      Random eigenvalues"));
+  QVERIFY(help.out.contains("\n  compare\n      Parallel analysis"));
+  for (const QByteArray& line : help.out.split('\n')) {  // summary lines stay indented under their command
+    QVERIFY2(line.isEmpty() || line.startsWith(' ') || line.startsWith("Usage") || line.startsWith("Commands") ||
+                 line.startsWith("Run "),
+             line.constData());
+  }
+  const Run compareHelp = runCli({"compare", "--help"});
+  for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE.csv", "--percentile P",
+                             "--kind components|factors", "--plot FILE.svg", "--simulated-means"}) {
+    QVERIFY2(compareHelp.out.contains(option), option);
+  }
 }
 
 QTEST_APPLESS_MAIN(TestCliParallel)
