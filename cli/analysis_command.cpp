@@ -38,7 +38,7 @@ std::vector<PlotSeries> PlotLines(const ParallelReport& report) {
 
 }  // namespace
 
-std::vector<OptionSpec> SimulationOptionSpecs() {
+std::vector<OptionSpec> SimulationOptions() {
   return {
       {"replications", "R", false, "random data sets to simulate, 2 to 1,000,000 (default 1,000)"},
       {"seed", "S", false, "seed of the random streams, 0 to 2^64-1 (default 20261213); always printed"},
@@ -53,7 +53,7 @@ std::vector<OptionSpec> SimulationOptionSpecs() {
   };
 }
 
-std::vector<OptionSpec> OutputOptionSpecs() {
+std::vector<OptionSpec> OutputOptions() {
   return {
       {"json", "", false, "write JSON instead of the text table"},
       {"csv", "", false, "write CSV instead of the text table (the seed and settings then go to standard error)"},

@@ -11,8 +11,8 @@ namespace velmora::cli {
 
 // The options simulate and compare share: the simulation's settings and the
 // output forms.
-std::vector<OptionSpec> SimulationOptionSpecs();
-std::vector<OptionSpec> OutputOptionSpecs();
+std::vector<OptionSpec> SimulationOptions();
+std::vector<OptionSpec> OutputOptions();
 
 // Writes the report in the form the options ask for (text, --json or
 // --csv), and the scree plot to --plot FILE.svg if asked. Gives the exit

@@ -175,7 +175,7 @@ Subcommand CompareCommand() {
       {"subjects", "N", false, "number of subjects behind --eigenvalues or --correlation, 3 to 1,000,000"},
       {"simulated-means", "", false, "take every random mean from the simulation, never from the built-in tables"},
   };
-  for (const std::vector<OptionSpec>& more : {SimulationOptionSpecs(), OutputOptionSpecs()}) {
+  for (const std::vector<OptionSpec>& more : {SimulationOptions(), OutputOptions()}) {
     options.insert(options.end(), more.begin(), more.end());
   }
   return {"compare",

@@ -43,7 +43,7 @@ Subcommand SimulateCommand() {
        "number of subjects, 3 to 1,000,000; with N <= V the correlation matrix has rank N - 1 and the\n"
        "      component eigenvalues past that position are 0"},
   };
-  for (const std::vector<OptionSpec>& more : {SimulationOptionSpecs(), OutputOptionSpecs()}) {
+  for (const std::vector<OptionSpec>& more : {SimulationOptions(), OutputOptions()}) {
     options.insert(options.end(), more.begin(), more.end());
   }
   return {"simulate",
