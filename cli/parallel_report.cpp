@@ -124,8 +124,8 @@ void WriteSimulationTable(const ParallelReport& report, std::ostream& out) {
 
 void WriteComparisonTable(const ParallelReport& report, std::ostream& out) {
   const std::string p = PercentileLabel(report);
-  out << "Position      Actual  Random mean  Mean from   " << std::setw(10) << "Random " + p
-      << "  Mean rule  " << p << " rule\n";
+  out << "Position      Actual  Random mean  " << std::left << std::setw(10) << "Mean from" << std::right
+      << std::setw(12) << "Random " + p << "  Mean rule  " << p << " rule\n";
   for (std::size_t i = 0; i < Positions(report); ++i) {
     out << std::setw(8) << i + 1 << std::setw(12) << Fixed(report.actual[i], 4) << std::setw(13)
         << Fixed(report.randomMean[i], 4) << "  " << std::left << std::setw(10) << MeanSource(report, i)
