@@ -8,6 +8,7 @@
 
 #include "analysis/input_error.h"
 #include "option_values.h"
+#include "progress_meter.h"
 #include "scree_plot.h"
 
 namespace velmora::cli {
@@ -36,7 +37,8 @@ std::vector<PlotSeries> PlotLines(const ParallelReport& report) {
   return lines;
 }
 
-}  // namespace
+// Every simulated eigenvalue is kept until the percentiles are taken.
+constexpr std::int64_t kMostStoredValues = 20'000'000;
 
 std::vector<OptionSpec> SimulationOptions() {
   return {
@@ -59,6 +61,28 @@ std::vector<OptionSpec> OutputOptions() {
       {"csv", "", false, "write CSV instead of the text table (the seed and settings then go to standard error)"},
       {"plot", "FILE.svg", false, "also draw the scree plot as an SVG file"},
   };
+}
+
+}  // namespace
+
+std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own) {
+  for (const std::vector<OptionSpec>& more : {SimulationOptions(), OutputOptions()}) {
+    own.insert(own.end(), more.begin(), more.end());
+  }
+  return own;
+}
+
+int SimulateForReport(ParallelReport& report, Streams streams) {
+  if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
+    return RefuseInput("replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
+                       "is kept for the percentiles)",
+                       streams.err);
+  }
+  ProgressMeter meter(streams.err);
+  report.simulated = analysis::SimulateRandomEigenvalues(report.settings, report.size,
+                                                         [&](int done, int total) { meter(done, total); });
+  meter.Finish();
+  return kExitSuccess;
 }
 
 std::string OutputOptionsProblem(const ParsedOptions& options) {

@@ -9,10 +9,15 @@
 
 namespace velmora::cli {
 
-// The options simulate and compare share: the simulation's settings and the
-// output forms.
-std::vector<OptionSpec> SimulationOptions();
-std::vector<OptionSpec> OutputOptions();
+// A command's own options followed by those simulate and compare share:
+// the simulation's settings and the output forms.
+std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own);
+
+// Runs the simulation the report's size and settings ask for, with a
+// progress meter on the error stream, into report.simulated. Refuses (and
+// gives kExitUsage) a run whose simulated eigenvalues would not fit the
+// memory allowed for them; gives kExitSuccess otherwise.
+int SimulateForReport(ParallelReport& report, Streams streams);
 
 // Writes the report in the form the options ask for (text, --json or
 // --csv), and the scree plot to --plot FILE.svg if asked. Gives the exit

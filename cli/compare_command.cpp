@@ -10,7 +10,6 @@
 #include "analysis/table_values.h"
 #include "analysis_command.h"
 #include "option_values.h"
-#include "progress_meter.h"
 
 namespace velmora::cli {
 namespace {
@@ -20,7 +19,6 @@ using analysis::InputError;
 
 constexpr std::int64_t kMostVariables = 1000;
 constexpr std::int64_t kMostSubjects = 1'000'000;
-constexpr std::int64_t kMostStoredValues = 20'000'000;
 
 // The actual eigenvalues of the study and where they came from.
 struct ActualInput {
@@ -145,15 +143,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
   } catch (const InputError& error) {
     return RefuseInput(error.what(), streams.err);
   }
-  if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
-    return RefuseInput("--replications times the number of variables must not exceed 20,000,000 (every "
-                       "simulated eigenvalue is kept for the percentiles)",
-                       streams.err);
-  }
-  ProgressMeter meter(streams.err);
-  report.simulated = analysis::SimulateRandomEigenvalues(report.settings, report.size,
-                                                         [&](int done, int total) { meter(done, total); });
-  meter.Finish();
+  if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
   ChooseRandomMeans(report, options.flag("simulated-means"));
   report.retainedByMean = analysis::RetainedCount(report.actual, report.randomMean);
   report.retainedByPercentile = analysis::RetainedCount(report.actual, report.simulated.percentile);
@@ -175,9 +165,6 @@ Subcommand CompareCommand() {
       {"subjects", "N", false, "number of subjects behind --eigenvalues or --correlation, 3 to 1,000,000"},
       {"simulated-means", "", false, "take every random mean from the simulation, never from the built-in tables"},
   };
-  for (const std::vector<OptionSpec>& more : {SimulationOptions(), OutputOptions()}) {
-    options.insert(options.end(), more.begin(), more.end());
-  }
   return {"compare",
           "Parallel analysis of a study: its actual eigenvalues against random ones, per position, with the\n"
           "number of factors to retain by the mean and by the percentile rule, and a methods paragraph.\n"
@@ -185,7 +172,7 @@ Subcommand CompareCommand() {
           "study lies in their range (5-100 variables, 100-2,500 subjects) and --kind is components, for\n"
           "the positions they list (1 to the lower variables level); every other random value, all the\n"
           "percentiles included (the tables hold none), comes from the simulation, whose seed is printed.",
-          std::move(options), RunCompare};
+          WithSharedOptions(std::move(options)), RunCompare};
 }
 
 }  // namespace velmora::cli

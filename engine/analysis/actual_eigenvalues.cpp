@@ -116,7 +116,7 @@ std::vector<double> EigenvaluesOf(const SquareMatrix& symmetric) {
   return std::vector<double>(std::make_reverse_iterator(last), std::make_reverse_iterator(first));
 }
 
-void ZeroBeyondRank(std::vector<double>& descending, int subjects) {
+void ZeroBeyondRank(std::span<double> descending, int subjects) {
   for (std::size_t p = static_cast<std::size_t>(std::max(subjects - 1, 0)); p < descending.size(); ++p) {
     descending[p] = 0.0;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "analysis/csv_input.h"
@@ -45,6 +46,6 @@ ActualEigenvalues EigenvaluesForKind(const SquareMatrix& correlation, EigenKind 
 
 // Component eigenvalues at positions past subjects - 1 set to 0 (the rank
 // bound of a correlation matrix of `subjects` observations).
-void ZeroBeyondRank(std::vector<double>& descending, int subjects);
+void ZeroBeyondRank(std::span<double> descending, int subjects);
 
 }  // namespace velmora::analysis

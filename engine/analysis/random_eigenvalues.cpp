@@ -51,9 +51,7 @@ class Worker {
     const Eigen::Index v = ascending.size();
     for (Eigen::Index p = 0; p < v; ++p) out[p] = ascending[v - 1 - p];
     if (settings_.kind == EigenKind::Components) {
-      std::vector<double> row(out, out + v);
-      ZeroBeyondRank(row, size_.subjects);
-      std::copy(row.begin(), row.end(), out);
+      ZeroBeyondRank(std::span<double>(out, static_cast<std::size_t>(v)), size_.subjects);
     }
     return fallback;
   }
