@@ -29,7 +29,14 @@ void printCommandUsage(const Subcommand& command, std::ostream& out) {
 void printUsage(std::span<const Subcommand> commands, std::ostream& out) {
   out << "Usage: " << kProgram << " <command> [options]\n"
       << "       " << kProgram << " --help | --version\n\nCommands:\n";
-  for (const Subcommand& c : commands) out << "  " << c.name << "\n      " << c.summary << '\n';
+  for (const Subcommand& c : commands) {
+    out << "  " << c.name << '\n';
+    for (std::size_t start = 0; start < c.summary.size();) {  // each summary line indented
+      const std::size_t end = std::min(c.summary.find('\n', start), c.summary.size());
+      out << "      " << c.summary.substr(start, end - start) << '\n';
+      start = end + 1;
+    }
+  }
   out << "\nRun '" << kProgram << " <command> --help' for the options of a command.\n";
 }
 
