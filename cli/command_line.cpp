@@ -58,12 +58,12 @@ std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<c
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
-    const OptionSpec* spec = findOption(command, name);
-    if (spec == nullptr) {
+    const OptionSpec* option = findOption(command, name);
+    if (option == nullptr) {
       error = "unknown option '--" + std::string(name) + "' for '" + std::string(command.name) + "'";
       return std::nullopt;
     }
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (equals != std::string_view::npos) {
         error = "option '--" + std::string(name) + "' takes no value";
         return std::nullopt;
