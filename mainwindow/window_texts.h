@@ -8,7 +8,7 @@ namespace velmora {
 
 // The credit line under the title picture.
 extern const std::string_view kCreditLine;
-// The one-line rights notice of the printed page.
+// The one-line rights notice of the printed page and the About window.
 extern const std::string_view kRightsNotice;
 // The disclaimer laid over the output area until it is first used.
 extern const std::string_view kDisclaimerText;

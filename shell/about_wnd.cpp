@@ -10,6 +10,7 @@
 #include "application_control.h"
 #include "canvas.h"
 #include "control_wnd.h"
+#include "window_texts.h"
 #include "pictures.h"
 #include "window_menus.h"
 
@@ -101,7 +102,7 @@ void AboutWnd::createCanvas2() {
 
 void AboutWnd::createStaticText2() {
   StaticText2_ =
-      new QLabel(QStringLiteral("\u00A9 2024\u20132026 The Velmora Analysis developers"), content_);
+      new QLabel(QString::fromUtf8(kRightsNotice.data(), static_cast<qsizetype>(kRightsNotice.size())), content_);
   StaticText2_->setObjectName(QStringLiteral("StaticText2"));
   StaticText2_->setGeometry(20, 169, 209, 11);
   StaticText2_->setFont(gui::SystemFont(7));
