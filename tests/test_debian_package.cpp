@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "framebuffer_client.h"
+#include "process_run.h"
 
 namespace {
 
@@ -16,36 +17,20 @@ const QDir kPackageDir(QStringLiteral(VELMORA_PACKAGE_DIR));
 const QString kBuildCli = QStringLiteral(VELMORA_CLI_PATH);
 const QString kAppId = QStringLiteral("org.velmora.velmora");
 
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  Run result;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return result;
-  result.exitCode = process.exitCode();
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
-}
-
 QString packageFile() {
   const QStringList debs = kPackageDir.entryList({QStringLiteral("velmora_*.deb")}, QDir::Files);
   return debs.size() == 1 ? kPackageDir.filePath(debs.first()) : QString();
 }
 
 QByteArray controlField(const QString& deb, const QString& field) {
-  return run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, field}).out.trimmed();
+  return runProcess(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, field}).out.trimmed();
 }
 
 // The report without its first line, the date and time of the run.
 QByteArray reportBody(const QString& cli) {
-  const Run report = run(cli, {QStringLiteral("report"), QStringLiteral("--variables"), QStringLiteral("10"),
-                               QStringLiteral("--subjects"), QStringLiteral("200")});
+  const ProcessRun report =
+      runProcess(cli, {QStringLiteral("report"), QStringLiteral("--variables"), QStringLiteral("10"),
+                       QStringLiteral("--subjects"), QStringLiteral("200")});
   if (report.exitCode != 0) return {};
   return report.out.mid(report.out.indexOf('\n') + 1);
 }
@@ -78,7 +63,7 @@ void TestDebianPackage::initTestCase() {
   deb_ = packageFile();
   QVERIFY2(!deb_.isEmpty(), "no single velmora_*.deb in the package directory");
   QVERIFY(root_.isValid());
-  const Run extract = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb_, root_.path()});
+  const ProcessRun extract = runProcess(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb_, root_.path()});
   QVERIFY2(extract.exitCode == 0, extract.err.constData());
 }
 
@@ -163,7 +148,7 @@ void TestDebianPackage::desktopFilesValidate() {
   QFETCH(QStringList, options);
   QFETCH(QString, path);
   if (QStandardPaths::findExecutable(validator).isEmpty()) QSKIP(qPrintable(validator + " is not installed"));
-  const Run check = run(validator, options << root_.filePath(path));
+  const ProcessRun check = runProcess(validator, options << root_.filePath(path));
   QVERIFY2(check.exitCode == 0, check.out + check.err);
   const QByteArray findings = validator == "appstreamcli" ? check.out.trimmed() : check.out + check.err;
   const QByteArray clean =
@@ -173,7 +158,8 @@ void TestDebianPackage::desktopFilesValidate() {
 
 void TestDebianPackage::installedCliWritesTheReport() {
   const QString cli = root_.filePath(QStringLiteral("usr/bin/velmora-cli"));
-  QCOMPARE(run(cli, {QStringLiteral("--version")}).out.trimmed(), QByteArray("velmora-cli " VELMORA_VERSION));
+  QCOMPARE(runProcess(cli, {QStringLiteral("--version")}).out.trimmed(),
+           QByteArray("velmora-cli " VELMORA_VERSION));
   const QByteArray installed = reportBody(cli);
   QVERIFY(installed.startsWith("Number of variables:"));
   QCOMPARE(installed, reportBody(kBuildCli));
@@ -192,9 +178,9 @@ void TestDebianPackage::installedProgramShowsItsPictures() {
   QFETCH(bool, picturesInstalled);
   QTemporaryDir copy;
   QVERIFY(copy.isValid());
-  QVERIFY(
-      run(QStringLiteral("cp"), {QStringLiteral("-a"), root_.filePath(QStringLiteral("usr")), copy.path()})
-          .exitCode == 0);
+  QVERIFY(runProcess(QStringLiteral("cp"),
+                     {QStringLiteral("-a"), root_.filePath(QStringLiteral("usr")), copy.path()})
+              .exitCode == 0);
   if (!picturesInstalled)
     QVERIFY(QDir(copy.filePath(QStringLiteral("usr/share/velmora"))).removeRecursively());
 

@@ -10,26 +10,9 @@
 #include <QtEndian>
 
 #include "icon_images.h"
+#include "process_run.h"
 
 namespace {
-
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& arguments, const QString& workingDir = {}) {
-  QProcess process;
-  process.setWorkingDirectory(workingDir);
-  process.start(program, arguments);
-  Run result;
-  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return result;
-  result.exitCode = process.exitCode();
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
-}
 
 // One node of a version resource: its key, its value (text, or the raw bytes
 // of a binary value) and its children.
@@ -129,26 +112,27 @@ class TestWindowsResources : public QObject {
 };
 
 QByteArray TestWindowsResources::extract(const QStringList& selection) {
-  const Run extracted =
-      run(QStringLiteral(VELMORA_WRESTOOL), QStringList{QStringLiteral("-x")} << selection << executable_);
+  const ProcessRun extracted = runProcess(QStringLiteral(VELMORA_WRESTOOL),
+                                          QStringList{QStringLiteral("-x")} << selection << executable_);
   return extracted.exitCode == 0 ? extracted.out : QByteArray();
 }
 
 void TestWindowsResources::initTestCase() {
   QVERIFY(dir_.isValid());
-  const Run compiled = run(QStringLiteral(VELMORA_WINDRES),
-                           {QStringLiteral(VELMORA_RESOURCE_SCRIPT), QStringLiteral("-O"),
-                            QStringLiteral("coff"), QStringLiteral("-o"), QStringLiteral("resources.o")},
-                           dir_.path());
+  const ProcessRun compiled =
+      runProcess(QStringLiteral(VELMORA_WINDRES),
+                 {QStringLiteral(VELMORA_RESOURCE_SCRIPT), QStringLiteral("-O"), QStringLiteral("coff"),
+                  QStringLiteral("-o"), QStringLiteral("resources.o")},
+                 dir_.path());
   QVERIFY2(compiled.exitCode == 0, compiled.err.constData());
   QFile main(dir_.filePath(QStringLiteral("main.c")));
   QVERIFY(main.open(QIODevice::WriteOnly));
   main.write("int main(void) { return 0; }\n");
   main.close();
-  const Run linked = run(QStringLiteral(VELMORA_MINGW_CC),
-                         {QStringLiteral("main.c"), QStringLiteral("resources.o"), QStringLiteral("-o"),
-                          QStringLiteral("Velmora.exe")},
-                         dir_.path());
+  const ProcessRun linked = runProcess(QStringLiteral(VELMORA_MINGW_CC),
+                                       {QStringLiteral("main.c"), QStringLiteral("resources.o"),
+                                        QStringLiteral("-o"), QStringLiteral("Velmora.exe")},
+                                       dir_.path());
   QVERIFY2(linked.exitCode == 0, linked.err.constData());
   executable_ = dir_.filePath(QStringLiteral("Velmora.exe"));
   manifest_ = manifestValues(
@@ -156,7 +140,8 @@ void TestWindowsResources::initTestCase() {
 }
 
 void TestWindowsResources::executableHoldsExactlyItsResources() {
-  const Run listing = run(QStringLiteral(VELMORA_WRESTOOL), {QStringLiteral("-l"), executable_});
+  const ProcessRun listing =
+      runProcess(QStringLiteral(VELMORA_WRESTOOL), {QStringLiteral("-l"), executable_});
   QCOMPARE(listing.exitCode, 0);
   QSet<QString> found;
   const QRegularExpression entry(QStringLiteral("^--type=(\\w+) --name=(\\w+) --language=(\\d+)"));
