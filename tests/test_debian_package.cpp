@@ -18,7 +18,8 @@ const QString kBuildCli = QStringLiteral(VELMORA_CLI_PATH);
 const QString kAppId = QStringLiteral("org.velmora.velmora");
 
 QString packageFile() {
-  const QStringList debs = kPackageDir.entryList({QStringLiteral("velmora_*.deb")}, QDir::Files);
+  const QStringList debs =
+      kPackageDir.entryList({QStringLiteral("velmora_" VELMORA_VERSION "_*.deb")}, QDir::Files);
   return debs.size() == 1 ? kPackageDir.filePath(debs.first()) : QString();
 }
 
@@ -61,7 +62,7 @@ class TestDebianPackage : public QObject {
 
 void TestDebianPackage::initTestCase() {
   deb_ = packageFile();
-  QVERIFY2(!deb_.isEmpty(), "no single velmora_*.deb in the package directory");
+  QVERIFY2(!deb_.isEmpty(), "no single package of this version in the package directory");
   QVERIFY(root_.isValid());
   const ProcessRun extract = runProcess(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb_, root_.path()});
   QVERIFY2(extract.exitCode == 0, extract.err.constData());

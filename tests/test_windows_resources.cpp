@@ -2,7 +2,6 @@
 // linked into a minimal Windows executable, read back with wrestool: the
 // resource list, the version resource, the manifest and the icon.
 #include <QMap>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
