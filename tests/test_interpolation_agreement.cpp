@@ -78,7 +78,7 @@ std::string fourDecimals(double value, bool leadingZero) {
 }
 
 std::string expectedRow(std::int64_t v, std::int64_t s, std::int64_t i) {
-  char number[8];
+  char number[24];  // room for any 64-bit number
   std::snprintf(number, sizeof number, "%3lld", static_cast<long long>(i));
   return "    " + std::string(number) + std::string(15, ' ') +
          fourDecimals(interpolated(velmora::Table::RandomEigenvalues, v, s, i), true) + std::string(15, ' ') +
