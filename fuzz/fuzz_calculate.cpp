@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr std::string_view kEarlierOutput = "An earlier report, \xc3\xa9" "dited\r\nby hand\r\n";
+constexpr std::string_view kEarlierOutput =
+    "An earlier report, \xc3\xa9"
+    "dited\r\nby hand\r\n";
 constexpr std::int64_t kEarlierSelection = 7;
 
 // The leading part of a text made of the characters a decimal number in C
@@ -37,7 +39,8 @@ void checkVal(std::string_view text, std::string_view input) {
   const double expected = std::strtod(prefix.c_str(), nullptr);
   const double actual = velmora::Val(text);
   if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
-    FailOnFault("Val gives " + std::to_string(actual) + " where strtod gives " + std::to_string(expected), input);
+    FailOnFault("Val gives " + std::to_string(actual) + " where strtod gives " + std::to_string(expected),
+                input);
   }
 }
 
@@ -56,8 +59,10 @@ std::string checkRejection(const RecordingHost& host, bool variablesOk, bool sub
     return "a rejected entry wrote to the output field";
   }
   const velmora::WindowState& state = host.windowState;
-  if (state.Vars != 0 && (!variablesOk || state.Vars < 5 || state.Vars > 100)) return "Vars out of its limits";
-  if (state.Subs != 0 && (!subjectsOk || state.Subs < 100 || state.Subs > 2500)) return "Subs out of its limits";
+  if (state.Vars != 0 && (!variablesOk || state.Vars < 5 || state.Vars > 100))
+    return "Vars out of its limits";
+  if (state.Subs != 0 && (!subjectsOk || state.Subs < 100 || state.Subs > 2500))
+    return "Subs out of its limits";
   if ((state.Vars != 0) != variablesOk || (state.Subs != 0) != subjectsOk) return "Vars or Subs not recorded";
   std::string expectedAlerts;
   if (!subjectsOk) expectedAlerts += "beep|message: Number of subjects must be 100-2,500|focus: subjects|";
@@ -70,7 +75,7 @@ std::string checkRejection(const RecordingHost& host, bool variablesOk, bool sub
 std::string checkReport(const RecordingHost& host) {
   const velmora::WindowState& state = host.windowState;
   const std::vector<std::string> lines = SplitLines(host.output.text(), "\r\n");
-  const std::string formFault = ReportFormFault(lines);
+  std::string formFault = ReportFormFault(lines);
   if (!formFault.empty()) return formFault;
   if (lines[0] != host.date.shortDate + "   " + host.date.longTime) return "date line " + lines[0];
   if (lines[1] != "Number of variables: " + PaddedNumber(state.Vars, 4)) return "Vars not in the report";
@@ -85,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find('\n');
   const std::string_view variables = input.substr(0, split);
-  const std::string_view subjects = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+  const std::string_view subjects =
+      split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
   checkVal(variables, input);
   checkVal(subjects, input);

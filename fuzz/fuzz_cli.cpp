@@ -29,12 +29,16 @@ std::vector<std::string> arguments(std::string_view input) {
   }
 }
 
-bool isReport(std::string_view out) { return out.starts_with("Number of variables: ") || out.find("\nNumber of variables: ") != std::string_view::npos; }
+bool isReport(std::string_view out) {
+  return out.starts_with("Number of variables: ") ||
+         out.find("\nNumber of variables: ") != std::string_view::npos;
+}
 
 std::string checkRun(const std::vector<std::string>& args, int status, const std::string& out,
                      const std::string& err) {
   if (status == velmora::cli::kExitSuccess) {
-    if (out.empty() || !err.empty()) return "success with stdout " + std::to_string(out.size()) + " bytes, stderr: " + err;
+    if (out.empty() || !err.empty())
+      return "success with stdout " + std::to_string(out.size()) + " bytes, stderr: " + err;
     if (args.empty() || args.front() != "report" || !isReport(out)) return {};
     const bool crlf = out.find('\r') != std::string::npos;
     return ReportFormFault(SplitLines(out, crlf ? "\r\n" : "\n"));

@@ -1,5 +1,6 @@
 #include "report_form.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,16 +14,17 @@ constexpr std::int64_t kMinSubjects = 100;
 constexpr std::int64_t kMaxSubjects = 2500;
 constexpr std::int64_t kVariablesStep = 5;  // tabulated variables levels: 5, 10, ..., 100
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool allDigits(std::string_view text) {
-  for (const char c : text) {
-    if (!isDigit(c)) return false;
-  }
-  return !text.empty();
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
-bool allSpaces(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+bool allSpaces(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // The count at the end of a count line, or -1 when the line is not
 // `label` followed by a count right-aligned in 4 characters.
@@ -35,7 +37,8 @@ std::int64_t countOf(std::string_view line, std::string_view label) {
 }
 
 std::string fault(std::size_t lineIndex, std::string_view what, std::string_view line) {
-  return "line " + std::to_string(lineIndex + 1) + ": " + std::string(what) + ": \"" + std::string(line) + "\"";
+  return "line " + std::to_string(lineIndex + 1) + ": " + std::string(what) + ": \"" + std::string(line) +
+         "\"";
 }
 
 }  // namespace
@@ -83,14 +86,16 @@ std::string ReportFormFault(const std::vector<std::string>& lines) {
   if (variables < kMinVariables || variables > kMaxVariables) return fault(1, "variables line", lines[1]);
   const std::int64_t subjects = countOf(lines[2], "Number of subjects:  ");
   if (subjects < kMinSubjects || subjects > kMaxSubjects) return fault(2, "subjects line", lines[2]);
-  if (!lines[3].empty() || !lines[4].empty()) return fault(3, "empty lines after the counts", lines[3] + lines[4]);
+  if (!lines[3].empty() || !lines[4].empty())
+    return fault(3, "empty lines after the counts", lines[3] + lines[4]);
   if (lines[5] != velmora::kReportRule) return fault(5, "rule", lines[5]);
   if (lines[6] != velmora::kReportHeader) return fault(6, "header", lines[6]);
   if (lines[7] != velmora::kReportRule) return fault(7, "rule", lines[7]);
 
   const auto rows = static_cast<std::size_t>(variables / kVariablesStep * kVariablesStep);
   if (lines.size() != kHeadLines + rows + kTailLines) {
-    return "report of " + std::to_string(lines.size()) + " lines for " + std::to_string(variables) + " variables";
+    return "report of " + std::to_string(lines.size()) + " lines for " + std::to_string(variables) +
+           " variables";
   }
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string& row = lines[kHeadLines + i];

@@ -52,8 +52,8 @@ double interpolated(velmora::Table table, std::int64_t v, std::int64_t s, std::i
   const double e2 = entry(table, blockStart(upV) + r + static_cast<std::int64_t>(column));
   const double e3 = entry(table, blockStart(lowV) + r + upColumn);
   const double e4 = entry(table, blockStart(upV) + r + upColumn);
-  const double dV = static_cast<double>(lowV - upV);
-  const double offV = static_cast<double>(v - lowV);
+  const auto dV = static_cast<double>(lowV - upV);
+  const auto offV = static_cast<double>(v - lowV);
   const double a = e1 + ((e1 - e2) / dV) * offV;
   const double b = e3 + ((e3 - e4) / dV) * offV;
   return a + ((a - b) / static_cast<double>(lowS - upS)) * static_cast<double>(s - lowS);
