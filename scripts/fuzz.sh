@@ -16,7 +16,7 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILE
   -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
 
-for symbolizer in llvm-symbolizer /usr/lib/llvm-14/bin/llvm-symbolizer; do
+for symbolizer in llvm-symbolizer llvm-symbolizer-14; do
   if command -v "$symbolizer" >/dev/null; then
     export ASAN_SYMBOLIZER_PATH=$(command -v "$symbolizer")
     break

@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev libgl-dev
   libeigen3-dev
   libbenchmark-dev
+  # scripts/check.sh: fuzzing (Clang, libFuzzer, symbolizer) and static analysis
+  clang libclang-rt-dev llvm
+  clang-tidy cppcheck
 )
 
 missing=()
