@@ -18,7 +18,10 @@ results=$(mktemp)
 trap 'rm -f "$results" "$results".*' EXIT
 for ((i = 0; i < runs; i++)); do
   start=$(date +%s.%N)
-  /usr/bin/time -v -o "$results.time" "$probe" >"$results.out"
+  if ! /usr/bin/time -v -o "$results.time" "$probe" >"$results.out" 2>"$results.err"; then
+    cat "$results.err" >&2
+    exit 1
+  fi
   shown=$(sed -n 's/^shown //p' "$results.out")
   lines=$(sed -n 's/^report //p' "$results.out")
   rss=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$results.time")
@@ -29,5 +32,5 @@ sort -n "$results" | awk -v n="$runs" '
   { ms[NR] = $1; if ($2 > rss) rss = $2; lines = $3 }
   END {
     printf "start to About window shown: median %.1f ms (min %.1f, max %.1f, %d runs)\n", ms[int((n + 1) / 2)], ms[1], ms[n], n
-    printf "peak RSS with the main window and a %d-line report: %.1f MiB\n", lines, rss / 1024
+    printf "peak RSS with the main window and the 100-variable report (%d lines): %.1f MiB\n", lines, rss / 1024
   }'

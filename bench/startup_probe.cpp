@@ -58,8 +58,11 @@ void calculateAndQuit() {
   });
 }
 
+// The main window takes commands once it is active: its activation sets the
+// limits that Calculate checks.
 void awaitMainWindow(int waited) {
-  if (findControl("CalculateBtn") != nullptr && findControl("CalculateBtn")->isVisible()) {
+  const QWidget* calculate = findControl("CalculateBtn");
+  if (calculate != nullptr && calculate->isVisible() && calculate->window()->isActiveWindow()) {
     calculateAndQuit();
   } else if (waited >= kPatienceMilliseconds) {
     fail("the main window did not open");
