@@ -100,6 +100,7 @@ void installWatcher() { qApp->installEventFilter(new FirstWindowWatcher(qApp)); 
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(installWatcher)
-
-int main(int argc, char** argv) { return velmora::startup::Run(argc, argv); }
+int main(int argc, char** argv) {
+  qAddPreRoutine(installWatcher);  // runs as the application object is created
+  return velmora::startup::Run(argc, argv);
+}

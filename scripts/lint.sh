@@ -41,7 +41,7 @@ run_cppcheck() {  # <build dir> <files...>
   revision=$(grep -rhoE 'Q_MOC_OUTPUT_REVISION != [0-9]+' "$dir" --include='*.moc' 2>/dev/null |
     head -n 1 | grep -oE '[0-9]+$' || true)
   cppcheck --project="$dir/compile_commands.json" "${filters[@]}" ${revision:+-DQ_MOC_OUTPUT_REVISION=$revision} \
-    --std=c++20 --library=qt --enable=warning,style,performance,portability --inline-suppr \
+    --std=c++20 --library=qt --library=tools/cppcheck-qt-extra.cfg --enable=warning,style,performance,portability --inline-suppr \
     --suppress=missingIncludeSystem --error-exitcode=1 --quiet -j 2
 }
 
