@@ -96,7 +96,9 @@ class FirstWindowWatcher : public QObject {
   bool seen_ = false;
 };
 
-void installWatcher() { qApp->installEventFilter(new FirstWindowWatcher(qApp)); }
+void installWatcher() {
+  qApp->installEventFilter(new FirstWindowWatcher(qApp));
+}
 
 }  // namespace
 
