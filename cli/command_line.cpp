@@ -29,7 +29,14 @@ void printCommandUsage(const Subcommand& command, std::ostream& out) {
 void printUsage(std::span<const Subcommand> commands, std::ostream& out) {
   out << "Usage: " << kProgram << " <command> [options]\n"
       << "       " << kProgram << " --help | --version\n\nCommands:\n";
-  for (const Subcommand& c : commands) out << "  " << c.name << "\n      " << c.summary << '\n';
+  for (const Subcommand& c : commands) {
+    out << "  " << c.name << '\n';
+    for (std::size_t start = 0; start < c.summary.size();) {  // each summary line indented
+      const std::size_t end = std::min(c.summary.find('\n', start), c.summary.size());
+      out << "      " << c.summary.substr(start, end - start) << '\n';
+      start = end + 1;
+    }
+  }
   out << "\nRun '" << kProgram << " <command> --help' for the options of a command.\n";
 }
 
@@ -51,12 +58,12 @@ std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<c
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
-    const OptionSpec* spec = findOption(command, name);
-    if (spec == nullptr) {
+    const OptionSpec* option = findOption(command, name);
+    if (option == nullptr) {
       error = "unknown option '--" + std::string(name) + "' for '" + std::string(command.name) + "'";
       return std::nullopt;
     }
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (equals != std::string_view::npos) {
         error = "option '--" + std::string(name) + "' takes no value";
         return std::nullopt;

@@ -1,13 +1,17 @@
 #include "program.h"
 
-#include <array>
-
+#include "compare_command.h"
 #include "report_command.h"
+#include "simulate_command.h"
 
 namespace velmora::cli {
 
+std::vector<Subcommand> ProgramCommands() {
+  return {ReportCommand(), SimulateCommand(), CompareCommand()};
+}
+
 int RunProgram(std::span<const std::string> args, Streams streams) {
-  const std::array commands = {ReportCommand()};
+  const std::vector<Subcommand> commands = ProgramCommands();
   return RunCommandLine(commands, args, streams);
 }
 

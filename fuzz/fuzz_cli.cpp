@@ -1,11 +1,16 @@
 // Fuzz target: velmora-cli's argument handling, run in-process.
 //
 // The input is the argument list, arguments separated by NUL bytes (as no
-// argument can hold one). Every run must end with status 0 and only
-// standard output written, or status 2 and only standard error written; a
-// report on standard output must have the report's form in one kind of line
-// end.
+// argument can hold one). The program's subcommands are parsed with their
+// own options; "report" runs as it is, while the simulating commands
+// (which may run for minutes and read and write files by design) are
+// replaced by a check of what the parser handed them. Every run must end
+// with status 0 and only standard output written, or status 2 and only
+// standard error written; a report on standard output must have the
+// report's form in one kind of line end.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -16,6 +21,52 @@
 #include "report_form.h"
 
 namespace {
+
+using velmora::cli::ParsedOptions;
+using velmora::cli::Streams;
+using velmora::cli::Subcommand;
+
+const std::vector<Subcommand>& commands();
+
+// Stands in for the run of command `Index`: every option it is given must
+// be one of its own, of the right kind, and every required one must be there.
+template <std::size_t Index>
+int checkParsedOptions(const ParsedOptions& options, Streams streams) {
+  const Subcommand& command = commands()[Index];
+  const auto spec = [&](std::string_view name) {
+    return std::find_if(command.options.begin(), command.options.end(),
+                        [&](const velmora::cli::OptionSpec& o) { return o.name == name; });
+  };
+  for (const auto& [name, value] : options.values) {
+    if (spec(name) == command.options.end() || spec(name)->valueName.empty()) {
+      FailOnFault("value for an option that takes none: " + name, value);
+    }
+  }
+  for (const std::string& name : options.flags) {
+    if (spec(name) == command.options.end() || !spec(name)->valueName.empty()) {
+      FailOnFault("flag that is not a flag: " + name, name);
+    }
+  }
+  for (const velmora::cli::OptionSpec& o : command.options) {
+    if (o.required && !options.values.contains(o.name)) FailOnFault("required option missing", o.name);
+  }
+  streams.out << "parsed\n";
+  return velmora::cli::kExitSuccess;
+}
+
+const std::vector<Subcommand>& commands() {
+  static const std::vector<Subcommand> all = [] {
+    constexpr std::array stubs = {checkParsedOptions<0>, checkParsedOptions<1>, checkParsedOptions<2>,
+                                  checkParsedOptions<3>, checkParsedOptions<4>, checkParsedOptions<5>};
+    std::vector<Subcommand> list = velmora::cli::ProgramCommands();
+    if (list.size() > stubs.size()) FailOnFault("more commands than stubs", {});
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].name != "report") list[i].run = stubs[i];
+    }
+    return list;
+  }();
+  return all;
+}
 
 std::vector<std::string> arguments(std::string_view input) {
   std::vector<std::string> args;
@@ -57,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> args = arguments(input);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = velmora::cli::RunProgram(args, {out, err});
+  const int status = velmora::cli::RunCommandLine(commands(), args, {out, err});
   FailOnFault(checkRun(args, status, out.str(), err.str()), input);
   return 0;
 }

@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev libgl-dev
   libeigen3-dev
   libbenchmark-dev
+  fonts-urw-base35 fonts-dejavu-core
+  poppler-utils
+  dpkg-dev appstream desktop-file-utils
+  binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32 icoutils
   # scripts/check.sh: fuzzing (Clang, libFuzzer, symbolizer) and static analysis
   clang libclang-rt-dev llvm
   clang-tidy cppcheck

@@ -1,27 +1,12 @@
 #include <QtTest>
 
-#include <QProcess>
+#include "cli_run.h"
 
-// velmora-cli run as a subprocess, as a user or a script would run it.
+// velmora-cli report run as a subprocess.
 
 namespace {
 
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-Run runCli(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
-  Run run;
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return run;
-  run.exitCode = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
-}
+using Run = CliRun;
 
 // Lines 2 to the last of the report for 7 variables and 120 subjects, LF ends.
 QByteArray reportBodyFor7By120() {

@@ -1,0 +1,178 @@
+#include "compare_command.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "analysis/actual_eigenvalues.h"
+#include "analysis/csv_input.h"
+#include "analysis/input_error.h"
+#include "analysis/retention.h"
+#include "analysis/table_values.h"
+#include "analysis_command.h"
+#include "option_values.h"
+
+namespace velmora::cli {
+namespace {
+
+using analysis::EigenKind;
+using analysis::InputError;
+
+constexpr std::int64_t kMostVariables = 1000;
+constexpr std::int64_t kMostSubjects = 1'000'000;
+
+// The actual eigenvalues of the study and where they came from.
+struct ActualInput {
+  std::vector<double> values;
+  analysis::StudySize size;
+  std::string source;
+  bool fallback = false;
+};
+
+int SubjectsOption(const ParsedOptions& options, std::string_view input) {
+  if (!options.values.contains("subjects")) {
+    throw OptionError{"--subjects is required with --" + std::string(input)};
+  }
+  return static_cast<int>(WholeNumberOption(options, "subjects", 3, kMostSubjects));
+}
+
+void CheckVariables(int variables) {
+  if (variables < 2) {
+    throw InputError("at least 2 variables are needed for a parallel analysis; found " + std::to_string(variables));
+  }
+  if (variables > kMostVariables) throw InputError("at most 1,000 variables can be analysed");
+}
+
+ActualInput FromEigenvalues(const ParsedOptions& options, EigenKind kind) {
+  ActualInput input;
+  input.values = analysis::ParseNumberList(options.value("eigenvalues"));
+  const auto given = static_cast<std::int64_t>(input.values.size());
+  input.size.variables = static_cast<int>(
+      options.values.contains("variables") ? WholeNumberOption(options, "variables", std::max<std::int64_t>(given, 2), kMostVariables)
+                                           : given);
+  CheckVariables(input.size.variables);
+  input.size.subjects = SubjectsOption(options, "eigenvalues");
+  if (!std::is_sorted(input.values.rbegin(), input.values.rend())) {
+    throw InputError("the eigenvalues must be listed largest first");
+  }
+  if (kind == EigenKind::Components) {
+    if (input.values.back() < 0.0) throw InputError("eigenvalues of a correlation matrix cannot be negative");
+    const double sum = std::accumulate(input.values.begin(), input.values.end(), 0.0);
+    if (sum > input.size.variables * 1.001) {
+      throw InputError("the eigenvalues of a correlation matrix of " + std::to_string(input.size.variables) +
+                       " variables sum to " + std::to_string(input.size.variables) +
+                       " at most; these sum to more (add --variables V if only the leading ones are given)");
+    }
+  }
+  input.source = std::to_string(input.values.size()) + " eigenvalues as given";
+  return input;
+}
+
+ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
+  const std::string& path = options.value("correlation");
+  const analysis::SquareMatrix correlation = analysis::ParseCorrelationCsv(ReadWholeFile(path));
+  CheckVariables(correlation.size);
+  analysis::CheckCorrelationMatrix(correlation);
+  ActualInput input;
+  input.size = {correlation.size, SubjectsOption(options, "correlation")};
+  if (input.size.subjects <= input.size.variables) {
+    // Complete data of N <= V subjects give a singular matrix: the two do not belong together.
+    throw InputError("a positive definite correlation matrix of " + std::to_string(input.size.variables) +
+                     " variables needs more subjects than variables; --subjects is " +
+                     std::to_string(input.size.subjects));
+  }
+  const analysis::ActualEigenvalues actual = analysis::EigenvaluesForKind(correlation, kind, input.size.subjects);
+  input.values = actual.values;
+  input.fallback = actual.singularFallback;
+  input.source = "the correlation matrix in '" + path + "'";
+  return input;
+}
+
+ActualInput FromData(const ParsedOptions& options, EigenKind kind) {
+  if (options.values.contains("subjects")) throw OptionError{"--subjects is taken from the rows of --data; leave it out"};
+  if (options.values.contains("variables")) throw OptionError{"--variables is taken from the columns of --data; leave it out"};
+  const std::string& path = options.value("data");
+  const analysis::DataTable data = analysis::ParseDataCsv(ReadWholeFile(path));
+  CheckVariables(data.columns());
+  ActualInput input;
+  input.size = {data.columns(), data.rows};
+  const analysis::ActualEigenvalues actual =
+      analysis::EigenvaluesForKind(analysis::CorrelationOfData(data), kind, input.size.subjects);
+  input.values = actual.values;
+  input.fallback = actual.singularFallback;
+  input.source = "the correlation matrix of the raw scores in '" + path + "'";
+  return input;
+}
+
+ActualInput ReadActual(const ParsedOptions& options, EigenKind kind) {
+  const int given = static_cast<int>(options.values.contains("eigenvalues")) +
+                    static_cast<int>(options.values.contains("correlation")) +
+                    static_cast<int>(options.values.contains("data"));
+  if (given != 1) throw OptionError{"give exactly one of --eigenvalues, --correlation and --data"};
+  if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kind);
+  if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
+  if (options.values.contains("correlation")) return FromCorrelation(options, kind);
+  return FromData(options, kind);
+}
+
+// Random means from the built-in tables where they cover the study (for
+// components only), the rest from the simulation.
+void ChooseRandomMeans(ParallelReport& report, bool simulatedOnly) {
+  report.randomMean = report.simulated.mean;
+  if (simulatedOnly || report.settings.kind != EigenKind::Components ||
+      !analysis::TablesCover(report.size.variables, report.size.subjects)) {
+    return;
+  }
+  const analysis::TableValues table = analysis::InterpolatedTableValues(report.size.variables, report.size.subjects);
+  report.tablePositions = static_cast<int>(table.mean.size());
+  std::copy(table.mean.begin(), table.mean.end(), report.randomMean.begin());
+}
+
+int RunCompare(const ParsedOptions& options, Streams streams) {
+  ParallelReport report;
+  report.comparison = true;
+  try {
+    report.settings = RandomSettingsOptions(options);
+    if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) throw OptionError{problem};
+    ActualInput actual = ReadActual(options, report.settings.kind);
+    report.size = actual.size;
+    report.actual = std::move(actual.values);
+    report.actualSource = std::move(actual.source);
+    report.actualFallback = actual.fallback;
+  } catch (const OptionError& error) {
+    return RefuseInput(error.message, streams.err);
+  } catch (const InputError& error) {
+    return RefuseInput(error.what(), streams.err);
+  }
+  if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
+  ChooseRandomMeans(report, options.flag("simulated-means"));
+  report.retainedByMean = analysis::RetainedCount(report.actual, report.randomMean);
+  report.retainedByPercentile = analysis::RetainedCount(report.actual, report.simulated.percentile);
+  return WriteReport(report, options, streams);
+}
+
+}  // namespace
+
+Subcommand CompareCommand() {
+  std::vector<OptionSpec> options = {
+      {"eigenvalues", "LIST", false,
+       "the actual eigenvalues, largest first, separated by commas: \"3.2,1.9,1.1\" (needs --subjects)"},
+      {"variables", "V", false, "with --eigenvalues: the number of variables when only the leading eigenvalues are given"},
+      {"correlation", "FILE.csv", false,
+       "a correlation matrix: V rows of V numbers, optionally with a header row and a first column of names\n"
+       "      (needs --subjects); it must be positive definite"},
+      {"data", "FILE.csv", false,
+       "raw scores: a header row of names, then one row of numbers per subject; missing values are refused"},
+      {"subjects", "N", false, "number of subjects behind --eigenvalues or --correlation, 3 to 1,000,000"},
+      {"simulated-means", "", false, "take every random mean from the simulation, never from the built-in tables"},
+  };
+  return {"compare",
+          "Parallel analysis of a study: its actual eigenvalues against random ones, per position, with the\n"
+          "number of factors to retain by the mean and by the percentile rule, and a methods paragraph.\n"
+          "Random means come from the built-in tables (interpolated, as the window's report) when the\n"
+          "study lies in their range (5-100 variables, 100-2,500 subjects) and --kind is components, for\n"
+          "the positions they list (1 to the lower variables level); every other random value, all the\n"
+          "percentiles included (the tables hold none), comes from the simulation, whose seed is printed.",
+          WithSharedOptions(std::move(options)), RunCompare};
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/eigen_kind.h"
+#include "analysis/random_eigenvalues.h"
+#include "command_line.h"
+
+namespace velmora::cli {
+
+// A value of an option that cannot be used; the message names the option
+// and what it should be.
+struct OptionError {
+  std::string message;
+};
+
+// A whole number written as plain digits, from `least` to `most`; throws
+// OptionError otherwise.
+std::int64_t WholeNumberOption(const ParsedOptions& options, std::string_view name, std::int64_t least,
+                               std::int64_t most);
+
+// The settings of a simulation common to simulate and compare: --replications,
+// --seed, --percentile, --kind and --threads with their defaults.
+analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options);
+
+// "95", "99.5", "97.25" as hundredths of a percent; the ordinal name and
+// back: 9500 -> "95th", 9950 -> "99.5th", 100 -> "1st".
+std::string PercentileNumber(analysis::PercentileHundredths percentile);
+std::string PercentileOrdinal(analysis::PercentileHundredths percentile);
+
+// 1000 -> "1,000".
+std::string WithThousands(std::uint64_t number);
+
+}  // namespace velmora::cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analysis/random_eigenvalues.h"
+
+namespace velmora::cli {
+
+// Everything simulate and compare print: the study, how the random
+// eigenvalues were obtained, and per position the values.
+struct ParallelReport {
+  bool comparison = false;  // compare (actual eigenvalues and decisions) or simulate
+  std::string actualSource;  // compare: what the actual eigenvalues were taken from
+  analysis::StudySize size;
+  analysis::RandomSettings settings;
+  analysis::RandomEigenvalues simulated;
+  // compare: the random means used, positions 1..tablePositions from the
+  // built-in tables, the rest from the simulation.
+  std::vector<double> randomMean;
+  int tablePositions = 0;
+  std::vector<double> actual;  // compare: one per compared position
+  bool actualFallback = false;  // compare, factors: the actual SMC fallback
+  int retainedByMean = 0;
+  int retainedByPercentile = 0;
+};
+
+// The readable text, JSON and CSV forms.
+void WriteText(const ParallelReport& report, std::ostream& out);
+void WriteJson(const ParallelReport& report, std::ostream& out);
+void WriteCsv(const ParallelReport& report, std::ostream& out);
+
+// How the percentile was taken, in words: "nearest rank: at each position
+// the 950th smallest of the 1,000 simulated values".
+std::string PercentileDefinition(const analysis::RandomSettings& settings);
+
+// A paragraph on the method and its outcome to paste into a paper.
+std::string MethodsParagraph(const ParallelReport& report);
+
+// A short line on the seed and replications, for when the main output is CSV.
+std::string SettingsLine(const ParallelReport& report);
+
+}  // namespace velmora::cli

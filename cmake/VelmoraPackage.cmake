@@ -1,0 +1,26 @@
+# Packaging with CPack. On Debian and its derivatives `cpack -G DEB` in the
+# build directory makes velmora_<version>_<arch>.deb, installed under /usr.
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VENDOR "Velmora")
+set(CPACK_PACKAGE_CONTACT "Velmora <velmora@velmora.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Random eigenvalues for parallel analysis")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Velmora Analysis tells how many factors to retain in a factor analysis.
+For a study's numbers of variables (5 to 100) and subjects (100 to 2,500)
+it lists the random eigenvalues and their standard errors, interpolated
+from reference tables made by Monte Carlo simulation, against which the
+actual eigenvalues are compared.
+
+The package holds the desktop program velmora and the command-line
+report velmora-cli.]])
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The shared libraries (Qt among them) come from dpkg-shlibdeps; the report's
+# Courier-compatible font and Qt's platform plugins are loaded at run time, so
+# they are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, qt6-qpa-plugins")
+
+include(CPack)

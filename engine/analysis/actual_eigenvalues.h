@@ -1,0 +1,51 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "analysis/csv_input.h"
+#include "analysis/eigen_kind.h"
+#include "analysis/square_matrix.h"
+
+namespace velmora::analysis {
+
+// The Pearson correlation matrix of raw scores (means removed first, then
+// the centred cross-products). Throws InputError for fewer than 2 variables,
+// fewer than 3 subjects or a variable without variance (named).
+SquareMatrix CorrelationOfData(const DataTable& data);
+
+// Throws InputError unless `matrix` is a correlation matrix that can be
+// analysed: at least 2 variables, symmetric (within 1e-8), ones on the
+// diagonal (within 1e-8), no entry beyond +-1, and positive definite (its
+// smallest eigenvalue above 1e-10 times the number of variables; a smaller
+// one is named singular, a negative one not positive definite).
+void CheckCorrelationMatrix(const SquareMatrix& matrix);
+
+// The correlation matrix with squared multiple correlations on its diagonal
+// (see SmcReducer for a singular matrix, and `singularFallback`); `singular`
+// says the matrix is known to be singular, as with no more subjects than
+// variables.
+struct ReducedMatrix {
+  SquareMatrix matrix;
+  bool singularFallback = false;
+};
+ReducedMatrix ReduceWithSmc(const SquareMatrix& correlation, bool singular = false);
+
+// A symmetric matrix's eigenvalues, largest first.
+std::vector<double> EigenvaluesOf(const SquareMatrix& symmetric);
+
+// The eigenvalues that a parallel analysis compares, largest first: of the
+// correlation matrix itself or of its reduced form. With `subjects` no more
+// than the variables the correlation matrix has rank subjects - 1 at most, so
+// component eigenvalues past that position are 0 exactly.
+struct ActualEigenvalues {
+  std::vector<double> values;
+  bool singularFallback = false;  // factors only: see ReduceWithSmc
+};
+ActualEigenvalues EigenvaluesForKind(const SquareMatrix& correlation, EigenKind kind, int subjects);
+
+// Component eigenvalues at positions past subjects - 1 set to 0 (the rank
+// bound of a correlation matrix of `subjects` observations).
+void ZeroBeyondRank(std::span<double> descending, int subjects);
+
+}  // namespace velmora::analysis

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <span>
+
+namespace velmora::analysis {
+
+// The number of factors to retain: the leading positions, counted from the
+// first, whose actual eigenvalue exceeds the random one; counting stops at
+// the first position where it does not (or where either list ends).
+int RetainedCount(std::span<const double> actual, std::span<const double> random);
+
+}  // namespace velmora::analysis

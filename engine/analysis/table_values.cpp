@@ -1,0 +1,21 @@
+#include "analysis/table_values.h"
+
+#include "grid_bracket.h"
+
+namespace velmora::analysis {
+
+bool TablesCover(int variables, int subjects) {
+  return variables >= 5 && variables <= 100 && subjects >= 100 && subjects <= 2500;
+}
+
+TableValues InterpolatedTableValues(int variables, int subjects) {
+  const GridBracket bracket = Bracket(variables, subjects);
+  TableValues values;
+  for (std::int64_t i = 1; i <= bracket.listedEigenvalues(); ++i) {
+    values.mean.push_back(Interpolate(Table::RandomEigenvalues, bracket, variables, subjects, i));
+    values.standardError.push_back(Interpolate(Table::StandardErrors, bracket, variables, subjects, i));
+  }
+  return values;
+}
+
+}  // namespace velmora::analysis

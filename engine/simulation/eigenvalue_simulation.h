@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "simulation/mersenne_twister.h"
+#include "simulation/study_size.h"
+
+namespace velmora::simulation {
+
+inline constexpr std::uint64_t kDefaultMasterSeed = 20261213;
+inline constexpr int kDefaultReplications = 1000;
+
+struct SimulationSettings {
+  std::uint64_t masterSeed = kDefaultMasterSeed;
+  int replications = kDefaultReplications;
+};
+
+// Monte Carlo estimates for one study size: per eigenvalue position, largest
+// first, the mean over the replications and its standard error (sample
+// standard deviation / sqrt(replications)).
+struct EigenvalueEstimates {
+  StudySize size;
+  std::vector<double> mean;
+  std::vector<double> standardError;
+};
+
+// The random stream of one study size: a function of the master seed and the
+// size alone, so that any study size can be simulated on its own.
+MersenneTwister64 StudyStream(std::uint64_t masterSeed, StudySize size);
+
+// Simulates `settings.replications` data sets of size.subjects x
+// size.variables independent standard normal values and takes the eigenvalues
+// of each one's correlation matrix. Needs 2 <= variables <= subjects and at
+// least 2 replications; throws std::invalid_argument otherwise.
+EigenvalueEstimates SimulateStudy(const SimulationSettings& settings, StudySize size);
+
+// SimulateStudy for each size, spread over `threads` threads (at least 1).
+// The results, in the order of `sizes`, do not depend on the thread count.
+std::vector<EigenvalueEstimates> SimulateStudies(const SimulationSettings& settings,
+                                                 std::span<const StudySize> sizes, int threads);
+
+// Every grid point of the reference tables, variables level by variables
+// level, each with its subjects levels in ascending order.
+std::vector<StudySize> ReferenceGrid();
+
+}  // namespace velmora::simulation

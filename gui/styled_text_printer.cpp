@@ -1,0 +1,106 @@
+#include "styled_text_printer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include "page_graphics.h"
+
+namespace velmora::gui {
+namespace {
+
+// The windows give font sizes in layout points, stored as pixel sizes (see
+// CourierFont); on paper a layout point is a printed point.
+QFont inPoints(QFont font) {
+  if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize());
+  return font;
+}
+
+QTextCharFormat inPoints(QTextCharFormat format) {
+  if (format.hasProperty(QTextFormat::FontPixelSize)) {
+    const int size = format.intProperty(QTextFormat::FontPixelSize);
+    format.clearProperty(QTextFormat::FontPixelSize);
+    format.setFontPointSize(size);
+  }
+  return format;
+}
+
+void setSizesInPoints(QTextDocument& document) {
+  document.setDefaultFont(inPoints(document.defaultFont()));
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QTextCursor cursor(block);
+    cursor.setBlockCharFormat(inPoints(block.charFormat()));
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().hasProperty(QTextFormat::FontPixelSize)) continue;
+      cursor.setPosition(fragment.position());
+      cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+      cursor.setCharFormat(inPoints(fragment.charFormat()));
+    }
+  }
+}
+
+// Lines are culled by their top edge against the clip's bottom edge, so a
+// line starting exactly where the clip ends would still be drawn, clipped
+// away. Ending the clip a fraction of a printer pixel earlier leaves it out.
+constexpr qreal kClipInset = 0.125;
+
+}  // namespace
+
+StyledTextPrinter::StyledTextPrinter(const QTextDocument& content, PageGraphics& page, qreal width)
+    : page_(page), width_(width), document_(content.clone()) {
+  document_->setDocumentMargin(0);
+  setSizesInPoints(*document_);
+  document_->documentLayout()->setPaintDevice(page_.device());
+  document_->setTextWidth(page_.toDevice(QSizeF(width_, 0)).width());
+}
+
+StyledTextPrinter::~StyledTextPrinter() = default;
+
+std::vector<StyledTextPrinter::LineSpan> StyledTextPrinter::lineSpans() const {
+  const QAbstractTextDocumentLayout* layout = document_->documentLayout();
+  std::vector<LineSpan> spans;
+  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* lines = block.layout();
+    const qreal origin = layout->blockBoundingRect(block).top() - lines->boundingRect().top();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+      const QTextLine line = lines->lineAt(i);
+      spans.push_back({origin + line.y(), origin + line.y() + line.height()});
+    }
+  }
+  return spans;
+}
+
+qreal StyledTextPrinter::cutHeight(qreal limit) const {
+  const std::vector<LineSpan> spans = lineSpans();
+  qreal cut = limit;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const LineSpan& span : spans) {
+      if (span.top < cut && span.bottom > cut) {
+        cut = span.top;
+        moved = true;
+      }
+    }
+  }
+  return cut;
+}
+
+void StyledTextPrinter::DrawBlock(qreal left, qreal top, qreal height) {
+  const qreal fits = std::min(height, page_.size().height() - top);
+  const QSizeF block = page_.toDevice(QSizeF(width_, fits));
+  const qreal cut = cutHeight(block.height());
+  if (cut <= kClipInset) return;
+  QPainter& painter = page_.painter();
+  painter.save();
+  painter.translate(page_.toDevice(QPointF(left, top)));
+  document_->drawContents(&painter, QRectF(0, 0, block.width(), cut - kClipInset));
+  painter.restore();
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,172 @@
+#include "about_wnd.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include "application_control.h"
+#include "canvas.h"
+#include "control_wnd.h"
+#include "window_texts.h"
+#include "pictures.h"
+#include "window_menus.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kContentWidth = 249;
+constexpr int kContentHeight = 200;
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kNoticeGrey(0x55, 0x55, 0x55);
+
+std::chrono::milliseconds& splashPeriod() {
+  static std::chrono::milliseconds period = AboutWnd::kSplashPeriod;
+  return period;
+}
+
+void paintWhite(QWidget* widget) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, kWhite);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+// A picture canvas of the About window. It takes no focus, and a press on it
+// goes to the window, which dismisses itself.
+gui::Canvas* makeCanvas(QWidget* parent, const char* name, gui::Picture picture, const QRect& geometry) {
+  auto* canvas = new gui::Canvas(parent);
+  canvas->setBackdrop(std::move(picture));
+  canvas->setObjectName(QString::fromLatin1(name));
+  canvas->setGeometry(geometry);
+  canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return canvas;
+}
+
+}  // namespace
+
+AboutWnd* AboutWnd::instance() {
+  // A window closed by the platform deletes itself; the next request then
+  // builds a new one.
+  static QPointer<AboutWnd> window;
+  if (!window) window = new AboutWnd;
+  return window;
+}
+
+void AboutWnd::setSplashPeriod(std::chrono::milliseconds period) {
+  splashPeriod() = period;
+}
+
+AboutWnd::AboutWnd() {
+  Layout();
+  _CreateControls0();
+  show();
+}
+
+void AboutWnd::Layout() {
+  setObjectName(QStringLiteral("AboutWnd"));
+  // Closed by the platform, the window goes for good (the accessor builds a
+  // new one); as the last visible window it ends the program, as any window
+  // does by default.
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString());
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+  content_ = new QWidget(this);
+  content_->setObjectName(QStringLiteral("content"));
+  content_->setFixedSize(kContentWidth, kContentHeight);
+  paintWhite(content_);
+  setCentralWidget(content_);
+  paintWhite(this);
+  ShowApplicationMenuBar(this);
+  // The window takes the size of its content and its menu bar and cannot be
+  // resized.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AboutWnd::_CreateControls0() {
+  createGraph();
+  createCanvas2();
+  createStaticText2();
+  createTimer1();
+}
+
+void AboutWnd::createGraph() {
+  Graph_ = makeCanvas(content_, "Graph", gui::Parallel(), QRect(51, 42, 147, 115));
+}
+
+void AboutWnd::createCanvas2() {
+  Canvas2_ = makeCanvas(content_, "Canvas2", gui::SplashTitle(), QRect(0, -2, 244, 30));
+}
+
+void AboutWnd::createStaticText2() {
+  StaticText2_ =
+      new QLabel(QString::fromUtf8(kRightsNotice.data(), static_cast<qsizetype>(kRightsNotice.size())), content_);
+  StaticText2_->setObjectName(QStringLiteral("StaticText2"));
+  StaticText2_->setGeometry(20, 169, 209, 11);
+  StaticText2_->setFont(gui::SystemFont(7));
+  QPalette palette = StaticText2_->palette();
+  palette.setColor(QPalette::WindowText, kNoticeGrey);
+  palette.setColor(QPalette::Window, kWhite);
+  StaticText2_->setPalette(palette);
+  StaticText2_->setAutoFillBackground(true);
+  StaticText2_->setAlignment(Qt::AlignCenter);
+  StaticText2_->setFocusPolicy(Qt::NoFocus);
+  StaticText2_->setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void AboutWnd::createTimer1() {
+  Timer1_ = new QTimer(this);
+  Timer1_->setObjectName(QStringLiteral("Timer1"));
+  Timer1_->setInterval(splashPeriod());
+  Timer1_->setSingleShot(true);
+  Timer1_->start();
+  connect(Timer1_, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
+}
+
+void AboutWnd::Show() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void AboutWnd::Hide() {
+  hide();
+}
+
+bool AboutWnd::Event_MouseDown(int, int) {
+  dismiss();
+  return false;
+}
+
+bool AboutWnd::Event_KeyDown(const QString&) {
+  dismiss();
+  return false;
+}
+
+void AboutWnd::Timer1_Action() {
+  dismiss();
+}
+
+void AboutWnd::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (!Event_MouseDown(at.x(), at.y())) QMainWindow::mousePressEvent(event);
+}
+
+void AboutWnd::keyPressEvent(QKeyEvent* event) {
+  if (!Event_KeyDown(event->text())) QMainWindow::keyPressEvent(event);
+}
+
+// Hides the About window and brings the main window, created on the first
+// dismissal, to the front.
+void AboutWnd::dismiss() {
+  instance()->Hide();
+  ControlWnd* main = ControlWnd::instance();
+  InstallMainWindowMenus(main);
+  main->show();
+  main->raise();
+  main->activateWindow();
+}
+
+}  // namespace velmora

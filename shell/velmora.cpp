@@ -1,0 +1,39 @@
+#include "velmora.h"
+
+#include "menu_bar.h"
+#include "runtime_exception.h"
+
+namespace velmora {
+
+const QString Velmora::kClassName = QStringLiteral("Velmora");
+
+Velmora::Velmora() {
+  registerClassEvents(kClassName, QStringLiteral("Application"), {});
+  Constructor();
+}
+
+bool Velmora::IsEventImplemented(const QString& eventName) {
+  return isEventImplemented(kClassName, eventName, true);
+}
+
+Velmora* App() {
+  gui::Application* registered = gui::Application::registered();
+  if (registered == nullptr) return nullptr;
+  auto* app = qobject_cast<Velmora*>(registered);
+  if (app == nullptr) throw gui::IllegalCastException("the application object is not a Velmora");
+  return app;
+}
+
+gui::AppleMenuItem* AboutVelmora() {
+  Velmora* app = App();
+  if (app == nullptr) throw gui::NilObjectException("there is no application object");
+  gui::MenuBar* bar = app->menuBar();
+  if (bar == nullptr) throw gui::NilObjectException("the application has no menu bar");
+  gui::MenuItem* item = bar->findItem(QStringLiteral("AboutVelmora"));
+  if (item == nullptr) return nullptr;
+  auto* about = dynamic_cast<gui::AppleMenuItem*>(item);
+  if (about == nullptr) throw gui::IllegalCastException("AboutVelmora is not an application-menu item");
+  return about;
+}
+
+}  // namespace velmora

@@ -1,0 +1,334 @@
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "cli_run.h"
+#include "parallel_test_data.h"
+
+// velmora-cli simulate and compare run as a subprocess, as a researcher's
+// script would run them.
+
+namespace {
+
+using Run = CliRun;
+
+QJsonObject jsonOf(const Run& run) { return QJsonDocument::fromJson(run.out).object(); }
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(content);
+  return path;
+}
+
+QByteArray dataCsv(const velmora::analysis::DataTable& data) {
+  QByteArray csv;
+  for (int c = 0; c < data.columns(); ++c) csv += (c ? "," : "") + QByteArray::fromStdString(data.names[std::size_t(c)]);
+  csv += '\n';
+  for (int r = 0; r < data.rows; ++r) {
+    for (int c = 0; c < data.columns(); ++c) csv += (c ? "," : "") + QByteArray::number(data.at(r, c), 'g', 17);
+    csv += '\n';
+  }
+  return csv;
+}
+
+}  // namespace
+
+class TestCliParallel : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void simulatePrintsSeedAndDefinition();
+  void simulateIsTheSameOnAnyThreadCount();
+  void longRunsShowNoProgressOffATerminal();
+  void simulateJsonAndCsvCarryTheSameNumbers();
+  void compareFindsThreeFactorsInData_data();
+  void compareFindsThreeFactorsInData();
+  void compareCorrelationMatrixInClosedForm();
+  void compareEigenvaluesUsesTablesThenSimulation();
+  void compareOutsideTheTablesSimulates();
+  void drawsTheScreePlot();
+  void refusesBadInput_data();
+  void refusesBadInput();
+  void listsTheCommands();
+
+ private:
+  QTemporaryDir dir_;
+};
+
+void TestCliParallel::initTestCase() { QVERIFY(dir_.isValid()); }
+
+void TestCliParallel::simulatePrintsSeedAndDefinition() {
+  const Run run = runCli({"simulate", "--variables", "8", "--subjects", "150", "--replications", "200", "--seed", "77"});
+  QCOMPARE(run.exitCode, 0);
+  QCOMPARE(run.err, QByteArray());
+  QVERIFY(run.out.contains("200 replications, seed 77\n"));
+  QVERIFY(run.out.contains("95th, nearest rank: at each position the 190th smallest of the 200 simulated values"));
+  QVERIFY(run.out.contains("Position        Mean   SE of mean         P95\n"));
+  QCOMPARE(run.out.count('\n'), 7 + 9);  // seven header lines, the column header and eight positions
+
+  const Run defaults = runCli({"simulate", "--variables", "8", "--subjects", "150", "--percentile", "99.5"});
+  QVERIFY(defaults.out.contains("1,000 replications, seed 20261213\n"));
+  QVERIFY(defaults.out.contains("99.5th, nearest rank: at each position the 995th smallest of the 1,000"));
+  QVERIFY(defaults.out.contains("P99.5"));
+}
+
+void TestCliParallel::simulateIsTheSameOnAnyThreadCount() {
+  const QStringList base{"simulate", "--variables", "15", "--subjects", "12", "--replications", "157",
+                         "--kind", "factors", "--json"};
+  const Run one = runCli(base + QStringList{"--threads", "1"});
+  const Run two = runCli(base + QStringList{"--threads", "2"});
+  const Run five = runCli(base + QStringList{"--threads", "5"});
+  QCOMPARE(one.exitCode, 0);
+  QCOMPARE(two.out, one.out);
+  QCOMPARE(five.out, one.out);
+  QVERIFY(jsonOf(one)["notes"].toArray().size() > 0);  // the singular-matrix fallback is said
+  const Run otherSeed = runCli(base + QStringList{"--threads", "2", "--seed", "1"});
+  QVERIFY(otherSeed.out != one.out);
+}
+
+void TestCliParallel::longRunsShowNoProgressOffATerminal() {
+  // Well over a second on one thread; standard error is a pipe here.
+  const Run run = runCli({"simulate", "--variables", "100", "--subjects", "2500", "--replications", "700",
+                          "--threads", "1"});
+  QCOMPARE(run.exitCode, 0);
+  QCOMPARE(run.err, QByteArray());
+  QCOMPARE(run.out.count('\n'), 7 + 101);
+}
+
+void TestCliParallel::simulateJsonAndCsvCarryTheSameNumbers() {
+  const QStringList base{"simulate", "--variables", "6", "--subjects", "5", "--replications", "100"};
+  const Run json = runCli(base + QStringList{"--json"});
+  const Run csv = runCli(base + QStringList{"--csv"});
+  QCOMPARE(json.exitCode, 0);
+  QCOMPARE(csv.exitCode, 0);
+  QVERIFY(csv.err.contains("seed 20261213, 100 replications"));
+  const QJsonObject object = jsonOf(json);
+  QCOMPARE(object["seed"].toInteger(), 20261213);
+  QCOMPARE(object["program"].toString(), QString("Velmora Analysis 2.0"));
+  const QJsonArray positions = object["positions"].toArray();
+  const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+  QCOMPARE(lines.front(), QByteArray("position,mean,standard_error,p95"));
+  QCOMPARE(positions.size(), 6);
+  QCOMPARE(lines.size(), 7);
+  for (int p = 0; p < 6; ++p) {
+    const QList<QByteArray> cells = lines[p + 1].split(',');
+    const QJsonObject row = positions[p].toObject();
+    QCOMPARE(cells[1].toDouble(), row["mean"].toDouble());
+    QCOMPARE(cells[2].toDouble(), row["standardError"].toDouble());
+    QCOMPARE(cells[3].toDouble(), row["percentile"].toDouble());
+  }
+  // 5 subjects: rank 4 at most, so positions 5 and 6 are 0 exactly.
+  QCOMPARE(positions[4].toObject()["mean"].toDouble(), 0.0);
+  QCOMPARE(positions[5].toObject()["percentile"].toDouble(), 0.0);
+  QVERIFY(positions[3].toObject()["mean"].toDouble() > 0.01);
+}
+
+void TestCliParallel::compareFindsThreeFactorsInData_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("tablePositions");
+  QTest::newRow("components") << "components" << 20;
+  QTest::newRow("factors") << "factors" << 0;
+}
+
+void TestCliParallel::compareFindsThreeFactorsInData() {
+  QFETCH(QString, kind);
+  QFETCH(int, tablePositions);
+  const QString path = writeFile(dir_, "three_factors.csv", dataCsv(FactorData(3, 20, 500, 0.7, 424242)));
+  const Run run = runCli({"compare", "--data", path, "--kind", kind, "--json", "--replications", "300"});
+  QCOMPARE(run.exitCode, 0);
+  const QJsonObject object = jsonOf(run);
+  QCOMPARE(object["variables"].toInt(), 20);
+  QCOMPARE(object["subjects"].toInt(), 500);
+  QCOMPARE(object["retainedByMean"].toInt(), 3);
+  QCOMPARE(object["retainedByPercentile"].toInt(), 3);
+  QCOMPARE(object["tablePositions"].toInt(), tablePositions);
+  const QString methods = object["methods"].toString();
+  for (const char* part : {"Velmora Analysis 2.0", "300 replications (seed 20261213)", "nearest-rank",
+                           "285th smallest of the 300"}) {
+    QVERIFY2(methods.contains(part), qPrintable(methods));
+  }
+  QVERIFY(methods.contains(kind == "components" ? "principal components" : "squared multiple correlations"));
+  const QString unit = kind == "components" ? "components" : "factors";
+  QVERIFY(methods.contains("3 " + unit + " by the mean criterion and 3 " + unit + " by the 95th percentile criterion"));
+
+  const Run text = runCli({"compare", "--data", path, "--kind", kind, "--replications", "300"});
+  QVERIFY(text.out.contains("to retain: 3 by the mean rule, 3 by the 95th percentile rule.\n"));
+  QVERIFY(text.out.contains("\nMethods:\n"));
+}
+
+void TestCliParallel::compareCorrelationMatrixInClosedForm() {
+  // Eigenvalues of the 3 x 3 equicorrelation matrix with r = 0.5: 2, 0.5, 0.5.
+  const QString path = writeFile(dir_, "equi.csv", ",a,b,c\na,1,0.5,0.5\nb,0.5,1,0.5\nc,0.5,0.5,1\n");
+  const Run run = runCli({"compare", "--correlation", path, "--subjects", "300", "--csv", "--replications", "100"});
+  QCOMPARE(run.exitCode, 0);
+  const QList<QByteArray> lines = run.out.trimmed().split('\n');
+  QCOMPARE(lines.size(), 4);
+  QCOMPARE(lines[0], QByteArray("position,actual,random_mean,random_mean_source,random_p95,retain_by_mean,retain_by_p95"));
+  const double expected[] = {2.0, 0.5, 0.5};
+  for (int p = 0; p < 3; ++p) {
+    QVERIFY(std::abs(lines[p + 1].split(',')[1].toDouble() - expected[p]) < 1e-14);
+    QCOMPARE(lines[p + 1].split(',')[3], QByteArray("simulation"));  // 3 variables: below the tables
+  }
+  QVERIFY(lines[1].endsWith(",yes,yes"));
+  QVERIFY(lines[2].endsWith(",no,no"));
+}
+
+void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
+  // 7 variables: the tables list positions 1-5 (the 5-variables level).
+  const Run run = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120", "--json"});
+  QCOMPARE(run.exitCode, 0);
+  const QJsonArray positions = jsonOf(run)["positions"].toArray();
+  QCOMPARE(positions.size(), 7);
+  // The window's interpolation for 7 variables and 120 subjects: 1.354024 (its report: 1.3540).
+  QVERIFY(std::abs(positions[0].toObject()["randomMean"].toDouble() - 1.354024) < 1e-12);
+  QCOMPARE(positions[4].toObject()["randomMeanSource"].toString(), QString("tables"));
+  QCOMPARE(positions[5].toObject()["randomMeanSource"].toString(), QString("simulation"));
+  QCOMPARE(jsonOf(run)["retainedByMean"].toInt(), 2);
+
+  // Only the leading eigenvalues of 30 variables given.
+  const Run leading = runCli({"compare", "--eigenvalues", "4.1,2.2,1.6", "--variables", "30", "--subjects", "400"});
+  QCOMPARE(leading.exitCode, 0);
+  QVERIFY(leading.out.contains("Study:         30 variables, 400 subjects\n"));
+  QVERIFY(leading.out.contains("Random means:  positions 1-30 from the built-in tables"));
+  QVERIFY(leading.out.contains("to retain: 3 by the mean rule"));
+}
+
+void TestCliParallel::compareOutsideTheTablesSimulates() {
+  const Run simulated = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120",
+                                "--json", "--simulated-means"});
+  const Run small = runCli({"compare", "--eigenvalues", "2.1,0.9,0.6,0.4", "--subjects", "60", "--json"});
+  for (const Run& run : {simulated, small}) {
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(jsonOf(run)["tablePositions"].toInt(), 0);
+    for (const QJsonValue& row : jsonOf(run)["positions"].toArray()) {
+      QCOMPARE(row.toObject()["randomMeanSource"].toString(), QString("simulation"));
+    }
+  }
+  QVERIFY(jsonOf(small)["methods"].toString().contains("Mean random eigenvalues and 95th percentiles were obtained by simulation"));
+}
+
+void TestCliParallel::drawsTheScreePlot() {
+  const QString plot = dir_.filePath("scree.svg");
+  const Run run = runCli({"compare", "--eigenvalues", "2.6,1.3,0.9,0.7,0.6,0.5,0.4", "--subjects", "200", "--plot",
+                          plot, "--replications", "100"});
+  QCOMPARE(run.exitCode, 0);
+  QFile file(plot);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray svg = file.readAll();
+  QVERIFY(svg.startsWith("<?xml"));
+  QVERIFY(svg.trimmed().endsWith("</svg>"));
+  for (const char* part : {"Actual eigenvalues", "Random mean", "Random 95th percentile", "Eigenvalue</text>",
+                           "Position (eigenvalue number)"}) {
+    QVERIFY2(svg.contains(part), part);
+  }
+  QCOMPARE(svg.count("<polyline"), 3);
+  QCOMPARE(svg.count("<circle"), 7);
+
+  const Run unwritable = runCli({"simulate", "--variables", "5", "--subjects", "100", "--replications", "10",
+                                 "--plot", dir_.filePath("no/such/dir/p.svg")});
+  QCOMPARE(unwritable.exitCode, 2);
+  QVERIFY(unwritable.err.contains("cannot write the plot to"));
+}
+
+void TestCliParallel::refusesBadInput_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QByteArray>("file");  // written to input.csv, the file named in the arguments
+  QTest::addColumn<QByteArray>("message");
+  const QByteArray none;
+  const QStringList data{"compare", "--data", "@"};
+  const QStringList correlation{"compare", "--subjects", "200", "--correlation", "@"};
+  QTest::newRow("unreadable file") << QStringList{"compare", "--data", "/no/such/file.csv"} << none
+                                   << QByteArray("cannot read '/no/such/file.csv': No such file or directory");
+  QTest::newRow("directory") << QStringList{"compare", "--data", "/"} << none
+                             << QByteArray("cannot read '/': it is a directory");
+  QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n") << QByteArray("ragged row: line 3 has 2 cells where the first row has 3");
+  QTest::newRow("non-numeric cell") << data << QByteArray("a,b\n1,2\n3,x7\n4,5\n")
+                                    << QByteArray("not a number: 'x7' at line 3, column 2 ('b')");
+  QTest::newRow("missing value") << data << QByteArray("a,b\n1,2\n,3\n4,5\n") << QByteArray("missing value at line 3, column 1 ('a')");
+  QTest::newRow("NA") << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n") << QByteArray("missing value at line 3, column 2 ('b')");
+  QTest::newRow("one column of data") << data << QByteArray("a\n1\n2\n3\n4\n") << QByteArray("at least 2 variables are needed");
+  QTest::newRow("constant column") << data << QByteArray("a,b\n1,2\n1,3\n1,5\n") << QByteArray("variable 1 ('a') has the same value for every subject");
+  QTest::newRow("no header") << data << QByteArray("1,2\n3,4\n") << QByteArray("should be a header row");
+  QTest::newRow("empty file") << data << QByteArray("") << QByteArray("the file is empty");
+  QTest::newRow("singular correlation") << correlation << QByteArray("1,1\n1,1\n") << QByteArray("the correlation matrix is singular");
+  QTest::newRow("not positive definite") << correlation << QByteArray("1,.9,.9\n.9,1,-.9\n.9,-.9,1\n")
+                                         << QByteArray("the correlation matrix is not positive definite");
+  QTest::newRow("correlation of too few subjects")
+      << QStringList{"compare", "--subjects", "3", "--correlation", "@"} << QByteArray("1,.5,.2\n.5,1,.3\n.2,.3,1\n")
+      << QByteArray("needs more subjects than variables; --subjects is 3");
+  QTest::newRow("not symmetric") << correlation << QByteArray("1,.5\n.4,1\n") << QByteArray("not symmetric");
+  QTest::newRow("not square") << correlation << QByteArray("1,.5,.2\n.5,1,.3\n") << QByteArray("not square");
+  QTest::newRow("one variable correlation") << correlation << QByteArray("1\n") << QByteArray("at least 2 variables are needed");
+  QTest::newRow("non-numeric correlation") << correlation << QByteArray("1,.5\nhigh,1\n") << QByteArray("not a number: 'high' at line 2, column 1");
+  QTest::newRow("one eigenvalue") << QStringList{"compare", "--eigenvalues", "2.0", "--subjects", "100"} << none
+                                  << QByteArray("at least 2 variables are needed");
+  QTest::newRow("eigenvalue not a number") << QStringList{"compare", "--eigenvalues", "2.0,x", "--subjects", "100"} << none
+                                           << QByteArray("eigenvalue 2 is not a number: 'x'");
+  QTest::newRow("eigenvalues unsorted") << QStringList{"compare", "--eigenvalues", "1,2", "--subjects", "100"} << none
+                                        << QByteArray("largest first");
+  QTest::newRow("eigenvalues sum") << QStringList{"compare", "--eigenvalues", "3,1", "--subjects", "100"} << none
+                                   << QByteArray("sum to 2 at most");
+  QTest::newRow("eigenvalues without subjects") << QStringList{"compare", "--eigenvalues", "1.5,0.5"} << none
+                                                << QByteArray("--subjects is required with --eigenvalues");
+  QTest::newRow("two inputs") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--data", "x.csv"} << none
+                              << QByteArray("give exactly one of --eigenvalues, --correlation and --data");
+  QTest::newRow("no input") << QStringList{"compare", "--subjects", "100"} << none
+                            << QByteArray("give exactly one of --eigenvalues, --correlation and --data");
+  QTest::newRow("one variable simulated") << QStringList{"simulate", "--variables", "1", "--subjects", "100"} << none
+                                          << QByteArray("--variables must be a whole number from 2 to 1,000 (got '1')");
+  QTest::newRow("fractional subjects") << QStringList{"simulate", "--variables", "5", "--subjects", "99.5"} << none
+                                       << QByteArray("--subjects must be a whole number from 3 to 1,000,000 (got '99.5')");
+  QTest::newRow("percentile 100") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", "100"}
+                                  << none << QByteArray("--percentile must be a number above 0 and below 100");
+  QTest::newRow("percentile 3 decimals") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", "97.125"}
+                                         << none << QByteArray("--percentile must be a number above 0 and below 100");
+  QTest::newRow("kind") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--kind", "pca"} << none
+                        << QByteArray("--kind must be 'components' or 'factors' (got 'pca')");
+  QTest::newRow("one replication") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--replications", "1"}
+                                   << none << QByteArray("--replications must be a whole number from 2 to 1,000,000");
+  QTest::newRow("negative seed") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--seed", "-1"} << none
+                                 << QByteArray("--seed must be a whole number from 0 to 18446744073709551615");
+  QTest::newRow("zero threads") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--threads", "0"} << none
+                                << QByteArray("--threads must be a whole number from 1 to 256");
+  QTest::newRow("json and csv") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--json", "--csv"} << none
+                                << QByteArray("choose one of --json and --csv");
+  QTest::newRow("too much memory") << QStringList{"simulate", "--variables", "1000", "--subjects", "2000", "--replications", "100000"}
+                                   << none << QByteArray("must not exceed 20,000,000");
+}
+
+void TestCliParallel::refusesBadInput() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QByteArray, file);
+  QFETCH(QByteArray, message);
+  const QString path = writeFile(dir_, "input.csv", file);
+  arguments.replaceInStrings(QRegularExpression("^@$"), path);
+  const Run run = runCli(arguments);
+  QCOMPARE(run.exitCode, 2);
+  QCOMPARE(run.out, QByteArray());
+  QVERIFY2(run.err.startsWith("velmora-cli: ") && run.err.contains(message), run.err.constData());
+}
+
+void TestCliParallel::listsTheCommands() {
+  const Run help = runCli({"--help"});
+  QCOMPARE(help.exitCode, 0);
+  QVERIFY(help.out.contains("\n  simulate\n      Random eigenvalues"));
+  QVERIFY(help.out.contains("\n  compare\n      Parallel analysis"));
+  for (const QByteArray& line : help.out.split('\n')) {  // summary lines stay indented under their command
+    QVERIFY2(line.isEmpty() || line.startsWith(' ') || line.startsWith("Usage") || line.startsWith("Commands") ||
+                 line.startsWith("Run "),
+             line.constData());
+  }
+  const Run compareHelp = runCli({"compare", "--help"});
+  for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE.csv", "--percentile P",
+                             "--kind components|factors", "--plot FILE.svg", "--simulated-means"}) {
+    QVERIFY2(compareHelp.out.contains(option), option);
+  }
+}
+
+QTEST_APPLESS_MAIN(TestCliParallel)
+#include "test_cli_parallel.moc"

@@ -1,0 +1,695 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "application_services.h"
+#include "calculate.h"
+#include "recording_host.h"
+#include "reference_tables.h"
+#include "report_lines.h"
+#include "text_area.h"
+#include "window_test_support.h"
+#include "window_texts.h"
+
+using velmora::ControlWnd;
+
+namespace {
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QWidget* content(ControlWnd& window) {
+  return window.centralWidget();
+}
+
+QRect geometryInContent(ControlWnd& window, QWidget* control) {
+  return QRect(control->mapTo(content(window), QPoint(0, 0)), control->size());
+}
+
+QColor textColour(QWidget* control) {
+  if (qobject_cast<QLabel*>(control)) return control->palette().color(QPalette::WindowText);
+  return control->palette().color(control->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                  QPalette::Text);
+}
+
+const QStringList kCreationOrder = {"StaticText1", "StaticText2", "EditFldVars", "EditFldSubs",
+                                    "EditFldOut",  "DisclaimFld", "infoFld",     "CalculateBtn",
+                                    "ClearBtn",    "Canvas1",     "PrintBrn",    "StaticText3",
+                                    "QuitBtn",     "EigenFld",    "SerrorFld",   "Canvas2"};
+
+}  // namespace
+
+class TestControlWnd : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void windowSettings();
+  void disclaimerLiesInsideTheOutputArea();
+  void controlsAreCreatedInOrder();
+  void controlSettings_data();
+  void controlSettings();
+  void closeTableWindow() { tableWindow_.reset(); }
+  void outputFontIsMonospace();
+  void picturesAreShown();
+  void hiddenControlsHoldTheirTexts();
+  void accessibleNames();
+  void tabCyclesTheThreeTextAreas();
+  void hiddenFieldsNeverTakeFocus();
+  void inputFieldLimits_data();
+  void inputFieldLimits();
+  void disclaimerHides_data();
+  void disclaimerHides();
+  void disclaimerNeverReturns();
+  void helpPictureShowsTheHelpTextOnce();
+  void clearEmptiesTheFields();
+  void activationSetsTheState();
+  void printRefusesWithoutAcceptedCalculation();
+  void calculateWritesTheReport_data();
+  void calculateWritesTheReport();
+  void calculateRejects_data();
+  void calculateRejects();
+  void calculateHidesTheDisclaimer_data();
+  void calculateHidesTheDisclaimer();
+  void secondCalculateReplacesTheReport();
+  void clearKeepsTheRecord();
+  void activationForgetsTheCalculation();
+  void aboutMenuHandler();
+  void quitEndsTheEventLoop_data();
+  void quitEndsTheEventLoop();
+  void sharedInstance();
+  void snapshots();
+
+ private:
+  std::unique_ptr<ControlWnd> tableWindow_;
+};
+
+void TestControlWnd::initTestCase() {
+  velmora::gui::SetPictureDirectories({QStringLiteral(VELMORA_PICTURE_DIR)});
+  for (const char* run : {"first", "second"}) {
+    QElapsedTimer timer;
+    timer.start();
+    ControlWnd window;
+    qInfo("window construction (%s): %.1f ms", run, double(timer.nsecsElapsed()) / 1e6);
+  }
+}
+
+void TestControlWnd::windowSettings() {
+  auto window = openWindow();
+  QCOMPARE(window->windowTitle(), QStringLiteral("Velmora Analysis"));
+  QCOMPARE(content(*window)->size(), QSize(470, 420));
+  QCOMPARE(window->size(), QSize(470, 420));
+  QCOMPARE(window->minimumSize(), window->maximumSize());
+  const Qt::WindowFlags flags = window->windowFlags();
+  QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowFullscreenButtonHint));
+  QCOMPARE(content(*window)->palette().color(QPalette::Window), QColor(Qt::white));
+  QVERIFY(content(*window)->autoFillBackground());
+  QCOMPARE(window->grab().toImage().pixelColor(300, 80), QColor(Qt::white));
+
+  // The application's menu bar goes above the content, which keeps its size.
+  auto* menuBar = new QMenuBar;
+  menuBar->addMenu(QStringLiteral("File"));
+  window->setMenuBar(menuBar);
+  QTRY_COMPARE(window->size(), QSize(470, 420 + menuBar->sizeHint().height()));
+  QCOMPARE(content(*window)->size(), QSize(470, 420));
+  QCOMPARE(content(*window)->y(), menuBar->sizeHint().height());
+}
+
+void TestControlWnd::disclaimerLiesInsideTheOutputArea() {
+  auto window = openWindow();
+  QTextEdit* output = window->EditFldOut();
+  const QRect disclaimer = window->DisclaimFld()->geometry();
+  QVERIFY(output->viewport()->geometry().contains(disclaimer));
+  QVERIFY(output->verticalScrollBar()->isVisible());
+  QVERIFY(
+      !QRect(output->verticalScrollBar()->mapTo(output, QPoint(0, 0)), output->verticalScrollBar()->size())
+           .intersects(disclaimer));
+  // The disclaimer's text is drawn in its grey over white.
+  const QImage image = window->grab().toImage();
+  bool grey = false;
+  for (int y = 176; y < 334 && !grey; ++y) {
+    for (int x = 50; x < 400 && !grey; ++x) grey = image.pixelColor(x, y) == QColor(0x77, 0x77, 0x77);
+  }
+  QVERIFY(grey);
+}
+
+void TestControlWnd::controlsAreCreatedInOrder() {
+  ControlWnd window;
+  QStringList order;
+  for (QWidget* child : content(window)->findChildren<QWidget*>()) {
+    if (kCreationOrder.contains(child->objectName())) order << child->objectName();
+  }
+  QCOMPARE(order, kCreationOrder);
+}
+
+void TestControlWnd::controlSettings_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<bool>("visible");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<bool>("tabStop");
+  QTest::addColumn<int>("fontSize");   // in layout points; 0: a canvas, no text
+  QTest::addColumn<QColor>("colour");  // invalid: not checked
+
+  const QColor black(0, 0, 0);
+  const QColor none;
+  const QColor labelBlue(0x0F, 0x7F, 0xFE);
+  QTest::newRow("StaticText1") << "QLabel" << QRect(16, 100, 191, 25) << true << true << false << 12
+                               << labelBlue;
+  QTest::newRow("StaticText2") << "QLabel" << QRect(16, 127, 215, 25) << true << true << false << 12
+                               << labelBlue;
+  QTest::newRow("EditFldVars") << "QLineEdit" << QRect(234, 102, 50, 19) << true << true << true << 12
+                               << black;
+  QTest::newRow("EditFldSubs") << "QLineEdit" << QRect(234, 129, 50, 19) << true << true << true << 12
+                               << black;
+  QTest::newRow("EditFldOut") << "QTextEdit" << QRect(20, 164, 425, 200) << true << true << true << 10
+                              << black;
+  QTest::newRow("DisclaimFld") << "QTextEdit" << QRect(50, 176, 350, 158) << true << false << false << 10
+                               << QColor(0x77, 0x77, 0x77);
+  QTest::newRow("infoFld") << "QLineEdit" << QRect(196, 340, 80, 22) << false << false << false << 10 << none;
+  QTest::newRow("CalculateBtn") << "QPushButton" << QRect(16, 376, 80, 25) << true << true << false << 12
+                                << none;
+  QTest::newRow("ClearBtn") << "QPushButton" << QRect(251, 376, 80, 25) << true << true << false << 12
+                            << none;
+  QTest::newRow("Canvas1") << "velmora::gui::Canvas" << QRect(0, 0, 466, 47) << true << true << false << 0
+                           << none;
+  QTest::newRow("PrintBrn") << "QPushButton" << QRect(131, 376, 80, 25) << true << true << false << 12
+                            << none;
+  QTest::newRow("StaticText3") << "QLabel" << QRect(3, 39, 440, 21) << true << true << false << 9
+                               << QColor(0x33, 0x99, 0xFF);
+  QTest::newRow("QuitBtn") << "QPushButton" << QRect(366, 376, 80, 25) << true << true << false << 12 << none;
+  QTest::newRow("EigenFld") << "QPlainTextEdit" << QRect(10, 67, 150, 22) << false << false << true << 9
+                            << none;
+  QTest::newRow("SerrorFld") << "QPlainTextEdit" << QRect(281, 63, 150, 22) << false << false << true << 9
+                             << none;
+  QTest::newRow("Canvas2") << "velmora::gui::Canvas" << QRect(403, 131, 38, 23) << true << true << false << 0
+                           << none;
+}
+
+void TestControlWnd::controlSettings() {
+  QFETCH(QString, kind);
+  QFETCH(QRect, geometry);
+  QFETCH(bool, visible);
+  QFETCH(bool, enabled);
+  QFETCH(bool, tabStop);
+  QFETCH(int, fontSize);
+  QFETCH(QColor, colour);
+  if (!tableWindow_) tableWindow_ = openWindow();
+  ControlWnd* window = tableWindow_.get();
+  auto* control = content(*window)->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+  QVERIFY(control);
+  QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+  QCOMPARE(geometryInContent(*window, control), geometry);
+  QCOMPARE(control->isVisible(), visible);
+  QCOMPARE(control->isEnabled(), enabled);
+  QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), tabStop);
+  if (fontSize > 0) QCOMPARE(control->font().pixelSize(), fontSize);
+  if (colour.isValid()) QCOMPARE(textColour(control), colour);
+}
+
+void TestControlWnd::outputFontIsMonospace() {
+  ControlWnd window;
+  QVERIFY(QFontInfo(window.EditFldOut()->font()).fixedPitch());
+  QVERIFY(QFontInfo(window.EigenFld()->font()).fixedPitch());
+  QCOMPARE(window.EditFldOut()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(window.EditFldOut()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QVERIFY(!window.EditFldOut()->isReadOnly());
+  QVERIFY(window.EditFldOut()->tabChangesFocus());
+  QCOMPARE(window.EditFldVars()->alignment(), Qt::AlignCenter);
+  QCOMPARE(window.EditFldSubs()->alignment(), Qt::AlignCenter);
+  QCOMPARE(window.StaticText1()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  QCOMPARE(window.StaticText3()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  for (QPushButton* button :
+       {window.CalculateBtn(), window.PrintBrn(), window.ClearBtn(), window.QuitBtn()}) {
+    QVERIFY(button->isDefault());
+  }
+}
+
+void TestControlWnd::picturesAreShown() {
+  ControlWnd window;
+  QVERIFY(window.Canvas1()->backdrop());
+  QCOMPARE(window.Canvas1()->backdrop()->deviceIndependentSize(), QSizeF(466, 47));
+  QVERIFY(window.Canvas2()->backdrop());
+  QCOMPARE(window.Canvas2()->backdrop()->deviceIndependentSize(), QSizeF(38, 23));
+  // The title picture's top left and the question mark's centre are drawn.
+  const QImage image = window.grab().toImage();
+  QVERIFY(image.pixelColor(19, 20) != QColor(Qt::white));
+  QVERIFY(image.pixelColor(403 + 19, 131 + 11) != QColor(Qt::white));
+}
+
+void TestControlWnd::hiddenControlsHoldTheirTexts() {
+  ControlWnd window;
+  const auto tableText = [](velmora::Table table) {
+    const std::string_view text = velmora::TableText(table);
+    return velmora::gui::normalizedLineBreaks(QString::fromLatin1(text.data(), qsizetype(text.size())));
+  };
+  QCOMPARE(window.EigenFld()->toPlainText(), tableText(velmora::Table::RandomEigenvalues));
+  QCOMPARE(window.SerrorFld()->toPlainText(), tableText(velmora::Table::StandardErrors));
+  QCOMPARE(window.infoFld()->text(), fromUtf8(velmora::kHelpText));
+  QCOMPARE(window.DisclaimFld()->toPlainText(),
+           velmora::gui::normalizedLineBreaks(fromUtf8(velmora::kDisclaimerText)));
+  QCOMPARE(window.StaticText3()->text(), fromUtf8(velmora::kCreditLine));
+  QCOMPARE(window.StaticText1()->text(), QStringLiteral("Number of Variables (5-100):"));
+  QCOMPARE(window.StaticText2()->text(), QStringLiteral("Number of Subjects (100-2,500):"));
+  QCOMPARE(window.CalculateBtn()->text(), QStringLiteral("Calculate"));
+  QCOMPARE(window.PrintBrn()->text(), QStringLiteral("Print"));
+  QCOMPARE(window.ClearBtn()->text(), QStringLiteral("Clear"));
+  QCOMPARE(window.QuitBtn()->text(), QStringLiteral("Quit"));
+}
+
+void TestControlWnd::accessibleNames() {
+  ControlWnd window;
+  for (const QString& name : kCreationOrder) {
+    auto* control = content(window)->findChild<QWidget*>(name);
+    if (!control->isVisibleTo(&window) || qobject_cast<QLabel*>(control)) continue;  // labels name themselves
+    QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
+  }
+}
+
+void TestControlWnd::tabCyclesTheThreeTextAreas() {
+  auto window = openWindow();
+  QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
+  const QList<QWidget*> cycle = {window->EditFldSubs(), window->EditFldOut(), window->EditFldVars(),
+                                 window->EditFldSubs()};
+  for (QWidget* next : cycle) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+  }
+}
+
+void TestControlWnd::hiddenFieldsNeverTakeFocus() {
+  auto window = openWindow();
+  for (QWidget* hidden :
+       {static_cast<QWidget*>(window->EigenFld()), static_cast<QWidget*>(window->SerrorFld()),
+        static_cast<QWidget*>(window->infoFld())}) {
+    QTest::mouseClick(content(*window), Qt::LeftButton, {}, geometryInContent(*window, hidden).center());
+    QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
+  }
+}
+
+void TestControlWnd::inputFieldLimits_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("kept");
+  QTest::newRow("variables: three digits") << "EditFldVars"
+                                           << "1234"
+                                           << "123";
+  QTest::newRow("variables: digits only") << "EditFldVars"
+                                          << "a1-2.x"
+                                          << "12";
+  QTest::newRow("subjects: four characters") << "EditFldSubs"
+                                             << "123456"
+                                             << "1234";
+  QTest::newRow("subjects: any characters") << "EditFldSubs"
+                                            << "2.5e3"
+                                            << "2.5e";
+}
+
+void TestControlWnd::inputFieldLimits() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, kept);
+  auto window = openWindow();
+  auto* edit = content(*window)->findChild<QLineEdit*>(field);
+  edit->setFocus();
+  QTest::keyClicks(edit, typed);
+  QCOMPARE(edit->text(), kept);
+}
+
+void TestControlWnd::disclaimerHides_data() {
+  QTest::addColumn<int>("way");
+  QTest::newRow("pointer enters the output area") << 0;
+  QTest::newRow("pointer enters over the disclaimer") << 1;
+  QTest::newRow("Tab into the output area") << 2;
+  QTest::newRow("click into the output area") << 3;
+  QTest::newRow("key in the output area") << 4;
+  QTest::newRow("question mark") << 5;
+  QTest::newRow("Clear") << 6;
+  // Calculate, the seventh way, is tested with the Calculate cases.
+}
+
+void TestControlWnd::disclaimerHides() {
+  QFETCH(int, way);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QVERIFY(window->DisclaimFld()->isVisible());
+  QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
+  QWidget* output = window->EditFldOut()->viewport();
+  switch (way) {
+    case 0:
+      QTest::mouseMove(output, QPoint(5, output->height() - 5));
+      break;
+    case 1:
+      QTest::mouseMove(window->DisclaimFld(), window->DisclaimFld()->rect().center());
+      break;
+    case 2:
+      QTest::keyClick(window->EditFldVars(), Qt::Key_Tab);
+      QTest::keyClick(window->EditFldSubs(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), window->EditFldOut());
+      break;
+    case 3:
+      QTest::mouseClick(output, Qt::LeftButton, {}, QPoint(5, 5));
+      QCOMPARE(QApplication::focusWidget(), window->EditFldOut());
+      break;
+    case 4:
+      QTest::keyClick(window->EditFldOut(), Qt::Key_A);
+      QCOMPARE(window->EditFldOut()->toPlainText(), QStringLiteral("a"));
+      break;
+    case 5:
+      QTest::mouseClick(window->Canvas2(), Qt::LeftButton);
+      break;
+    case 6:
+      QTest::mouseClick(window->ClearBtn(), Qt::LeftButton);
+      break;
+  }
+  QVERIFY(!window->DisclaimFld()->isVisible());
+  QVERIFY(alerts.events.isEmpty());
+}
+
+void TestControlWnd::disclaimerNeverReturns() {
+  auto window = openWindow();
+  QTest::mouseClick(window->ClearBtn(), Qt::LeftButton);
+  QTest::mouseClick(window->Canvas2(), Qt::LeftButton);
+  QTest::mouseMove(window->EditFldOut()->viewport());
+  QTest::mouseMove(window->Canvas1(), QPoint(5, 5));
+  QTest::keyClick(window->EditFldVars(), Qt::Key_Tab);
+  QTest::mouseClick(window->ClearBtn(), Qt::LeftButton);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QVERIFY(!window->DisclaimFld()->isVisible());
+  QVERIFY(window->DisclaimFld()->isHidden());
+}
+
+void TestControlWnd::helpPictureShowsTheHelpTextOnce() {
+  auto window = openWindow();
+  window->EditFldVars()->setText(QStringLiteral("7"));
+  window->EditFldSubs()->setText(QStringLiteral("120"));
+  QTest::keyClicks(window->EditFldOut(), QStringLiteral("my own notes"));
+  const QString help = velmora::gui::normalizedLineBreaks(fromUtf8(velmora::kHelpText));
+  QTest::mouseClick(window->Canvas2(), Qt::LeftButton, {}, QPoint(3, 3));
+  QCOMPARE(window->EditFldOut()->toPlainText(), help);
+  QTest::mouseClick(window->Canvas2(), Qt::LeftButton, {}, QPoint(30, 20));
+  QCOMPARE(window->EditFldOut()->toPlainText(), help);
+  QCOMPARE(window->EditFldVars()->text(), QStringLiteral("7"));
+  QCOMPARE(window->EditFldSubs()->text(), QStringLiteral("120"));
+  QCOMPARE(help.split(QStringLiteral("\n\n")).size(), 10);
+}
+
+void TestControlWnd::clearEmptiesTheFields() {
+  auto window = openWindow();
+  window->EditFldVars()->setText(QStringLiteral("12"));
+  window->EditFldSubs()->setText(QStringLiteral("300"));
+  QTest::mouseClick(window->Canvas2(), Qt::LeftButton);
+  window->EditFldOut()->setFocus();
+  QTest::mouseClick(window->ClearBtn(), Qt::LeftButton);
+  QCOMPARE(window->EditFldVars()->text(), QString());
+  QCOMPARE(window->EditFldSubs()->text(), QString());
+  QCOMPARE(window->EditFldOut()->toPlainText(), QString());
+  QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
+  QVERIFY(!window->DisclaimFld()->isVisible());
+}
+
+void TestControlWnd::activationSetsTheState() {
+  ControlWnd window;
+  QCOMPARE(window.windowState().VarMax, 0);
+  QCOMPARE(window.windowState().kEOL, std::string());
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  const velmora::WindowState& state = window.windowState();
+  QCOMPARE(state.Vars, 0);
+  QCOMPARE(state.Subs, 0);
+  QCOMPARE(state.VarMin, 5);
+  QCOMPARE(state.VarMax, 100);
+  QCOMPARE(state.SubMin, 100);
+  QCOMPARE(state.SubMax, 2500);
+  QCOMPARE(state.kEOL, std::string("\r\n"));
+}
+
+void TestControlWnd::printRefusesWithoutAcceptedCalculation() {
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QTest::mouseClick(window->PrintBrn(), Qt::LeftButton);
+  QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
+}
+
+// Types the two numbers and presses Calculate with the mouse.
+void calculate(ControlWnd& window, const QString& variables, const QString& subjects) {
+  window.EditFldVars()->setText(variables);
+  window.EditFldSubs()->setText(subjects);
+  QTest::mouseClick(window.CalculateBtn(), Qt::LeftButton);
+}
+
+// The report the engine writes for these entries, one string per line.
+QStringList engineReport(const QString& variables, const QString& subjects) {
+  RecordingHost host(variables.toStdString(), subjects.toStdString());
+  velmora::Calculate(host);
+  QStringList lines;
+  for (const std::string& line : crlfLines(host.outputText())) lines << QString::fromStdString(line);
+  return lines;
+}
+
+void TestControlWnd::calculateWritesTheReport_data() {
+  QTest::addColumn<QString>("variables");
+  QTest::addColumn<QString>("subjects");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("7 x 120") << "7"
+                           << "120" << 5;
+  QTest::newRow("grid point 10 x 200") << "10"
+                                       << "200" << 10;
+  QTest::newRow("100 x 2500") << "100"
+                              << "2500" << 100;
+  QTest::newRow("100 x 100") << "100"
+                             << "100" << 100;
+  QTest::newRow("5 x 2500.9") << "5"
+                              << "2500.9" << 5;
+}
+
+void TestControlWnd::calculateWritesTheReport() {
+  QFETCH(QString, variables);
+  QFETCH(QString, subjects);
+  QFETCH(int, rows);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QElapsedTimer timer;
+  timer.start();
+  calculate(*window, variables, subjects);
+  qInfo("Calculate, %s: %.1f ms", QTest::currentDataTag(), double(timer.nsecsElapsed()) / 1e6);
+
+  QStringList shown = window->EditFldOut()->toPlainText().split(QLatin1Char('\n'));
+  QCOMPARE(shown.takeLast(), QString());  // the text ends with a line break
+  QStringList expected = engineReport(variables, subjects);
+  QCOMPARE(shown.size(), rows + 11);
+  QCOMPARE(shown.size(), expected.size());
+  // The date line: the system's short date, three spaces, its long time.
+  const QStringList dateLine = shown.takeFirst().split(QStringLiteral("   "));
+  QCOMPARE(dateLine.size(), 2);
+  const QLocale locale = QLocale::system();
+  const QDate today = QDate::currentDate();
+  QVERIFY2(dateLine[0] == locale.toString(today, QLocale::ShortFormat) ||
+               dateLine[0] == locale.toString(today.addDays(-1), QLocale::ShortFormat),
+           qPrintable(dateLine[0]));
+  QVERIFY(!dateLine[1].isEmpty());
+  expected.removeFirst();
+  QCOMPARE(shown, expected);
+
+  QVERIFY(alerts.events.isEmpty());
+  QCOMPARE(window->windowState().Vars, variables.toLongLong());
+  QCOMPARE(window->windowState().Subs, qint64(subjects.toDouble()));
+  QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
+  QCOMPARE(window->EditFldOut()->textCursor().position(),
+           window->EditFldOut()->document()->characterCount() - 1);
+}
+
+void TestControlWnd::calculateRejects_data() {
+  QTest::addColumn<QString>("variables");
+  QTest::addColumn<QString>("subjects");
+  QTest::addColumn<QStringList>("events");
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<qint64>("vars");
+  QTest::addColumn<qint64>("subs");
+  const QString subjectsMessage = QStringLiteral("message: Number of subjects must be 100-2,500");
+  const QString variablesMessage = QStringLiteral("message: Number of variables must be 5-100.");
+  QTest::newRow("no subjects") << "7"
+                               << "" << QStringList{"beep", subjectsMessage} << "EditFldSubs" << qint64(7)
+                               << qint64(0);
+  QTest::newRow("99.9 subjects") << "7"
+                                 << "99.9" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
+                                 << qint64(7) << qint64(0);
+  QTest::newRow("2501 subjects") << "100"
+                                 << "2501" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
+                                 << qint64(100) << qint64(0);
+  QTest::newRow("3 variables") << "3"
+                               << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars" << qint64(0)
+                               << qint64(200);
+  QTest::newRow("101 variables") << "101"
+                                 << "200" << QStringList{variablesMessage, "beep"} << "EditFldVars"
+                                 << qint64(0) << qint64(200);
+  QTest::newRow("both") << "4"
+                        << "abc" << QStringList{"beep", subjectsMessage, variablesMessage, "beep"}
+                        << "EditFldVars" << qint64(0) << qint64(0);
+}
+
+void TestControlWnd::calculateRejects() {
+  QFETCH(QString, variables);
+  QFETCH(QString, subjects);
+  QFETCH(QStringList, events);
+  QFETCH(QString, focus);
+  QFETCH(qint64, vars);
+  QFETCH(qint64, subs);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  const QString earlier = window->EditFldOut()->toPlainText();
+  calculate(*window, variables, subjects);
+  QCOMPARE(alerts.events, events);
+  QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+  QCOMPARE(window->EditFldOut()->toPlainText(), earlier);
+  QCOMPARE(window->windowState().Vars, vars);
+  QCOMPARE(window->windowState().Subs, subs);
+  QVERIFY(!window->windowState().hasAcceptedCalculation());
+  QTest::mouseClick(window->PrintBrn(), Qt::LeftButton);
+  QCOMPARE(alerts.events.mid(events.size()), QStringList({"beep", "message: Nothing to print."}));
+}
+
+void TestControlWnd::calculateHidesTheDisclaimer_data() {
+  QTest::addColumn<QString>("variables");
+  QTest::addColumn<QString>("subjects");
+  QTest::newRow("accepted") << "7"
+                            << "120";
+  QTest::newRow("rejected") << ""
+                            << "";
+}
+
+void TestControlWnd::calculateHidesTheDisclaimer() {
+  QFETCH(QString, variables);
+  QFETCH(QString, subjects);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QVERIFY(window->DisclaimFld()->isVisible());
+  calculate(*window, variables, subjects);
+  QVERIFY(!window->DisclaimFld()->isVisible());
+}
+
+void TestControlWnd::secondCalculateReplacesTheReport() {
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  const QString first = window->EditFldOut()->toPlainText();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  const QString second = window->EditFldOut()->toPlainText();
+  QCOMPARE(second.section(QLatin1Char('\n'), 1), first.section(QLatin1Char('\n'), 1));
+  window->EditFldOut()->undo();
+  QCOMPARE(window->EditFldOut()->toPlainText(), first);
+}
+
+void TestControlWnd::clearKeepsTheRecord() {
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("12"), QStringLiteral("300"));
+  QTest::mouseClick(window->ClearBtn(), Qt::LeftButton);
+  QCOMPARE(window->EditFldOut()->toPlainText(), QString());
+  QCOMPARE(window->windowState().Vars, 12);
+  QCOMPARE(window->windowState().Subs, 300);
+}
+
+void TestControlWnd::activationForgetsTheCalculation() {
+  AlertRecorder alerts;
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  QVERIFY(window->windowState().hasAcceptedCalculation());
+  const QString report = window->EditFldOut()->toPlainText();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  QVERIFY(window->windowState().hasAcceptedCalculation());
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QCOMPARE(window->windowState().Vars, 0);
+  QCOMPARE(window->windowState().Subs, 0);
+  QCOMPARE(window->EditFldOut()->toPlainText(), report);
+  QTest::mouseClick(window->PrintBrn(), Qt::LeftButton);
+  QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
+}
+
+void TestControlWnd::aboutMenuHandler() {
+  int shown = 0;
+  QStringList enabled;
+  velmora::gui::setShowAboutCommand([&shown] { ++shown; });
+  velmora::gui::setMenuItemEnabler([&enabled](std::string_view name, bool on) {
+    enabled << QString::fromUtf8(name.data(), qsizetype(name.size())) + (on ? "+" : "-");
+  });
+  auto window = openWindow();
+  QCOMPARE(enabled.value(0), QStringLiteral("AboutVelmora+"));
+  QCOMPARE(window->menuCommand("AboutVelmora"), std::optional<bool>(false));
+  QCOMPARE(shown, 1);
+  QCOMPARE(window->menuCommand("EditCopy"), std::optional<bool>());
+  QCOMPARE(shown, 1);
+  velmora::gui::setShowAboutCommand(nullptr);
+  velmora::gui::setMenuItemEnabler(nullptr);
+}
+
+void TestControlWnd::quitEndsTheEventLoop_data() {
+  QTest::addColumn<bool>("byClosing");
+  QTest::newRow("Quit button") << false;
+  QTest::newRow("closing the window") << true;
+}
+
+void TestControlWnd::quitEndsTheEventLoop() {
+  QFETCH(bool, byClosing);
+  auto window = openWindow();
+  // Another window stays open, so that only the main window's own handler
+  // can end the loop.
+  QWidget about;
+  about.show();
+  QTimer::singleShot(0, window.get(), [&window, byClosing] {
+    if (byClosing) {
+      window->close();
+    } else {
+      QTest::mouseClick(window->QuitBtn(), Qt::LeftButton);
+    }
+  });
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  fallback.start(5000);
+  QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void TestControlWnd::sharedInstance() {
+  ControlWnd* first = ControlWnd::instance();
+  QVERIFY(first);
+  QVERIFY(first->isVisible());
+  QCOMPARE(ControlWnd::instance(), first);
+  delete first;
+}
+
+void TestControlWnd::snapshots() {
+  auto window = openWindow();
+  const QString dir = QStringLiteral(VELMORA_SNAPSHOT_DIR);
+  QVERIFY(QDir().mkpath(dir));
+  QVERIFY(window->grab().save(dir + QStringLiteral("/main-window-empty.png")));
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  QVERIFY(window->grab().save(dir + QStringLiteral("/main-window-report-7x120.png")));
+  QTest::mouseClick(window->Canvas2(), Qt::LeftButton);
+  QVERIFY(window->grab().save(dir + QStringLiteral("/main-window-help.png")));
+}
+
+QTEST_MAIN(TestControlWnd)
+#include "test_control_wnd.moc"

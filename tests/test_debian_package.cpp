@@ -1,0 +1,216 @@
+// The Debian package that `cpack -G DEB` makes in the build tree: what it
+// declares, what it installs, and the installed programs run from a scratch
+// root (`dpkg -x`), finding their pictures in the installed layout.
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "framebuffer_client.h"
+#include "process_run.h"
+
+namespace {
+
+const QDir kPackageDir(QStringLiteral(VELMORA_PACKAGE_DIR));
+const QString kBuildCli = QStringLiteral(VELMORA_CLI_PATH);
+const QString kAppId = QStringLiteral("org.velmora.velmora");
+
+QString packageFile() {
+  const QStringList debs =
+      kPackageDir.entryList({QStringLiteral("velmora_" VELMORA_VERSION "_*.deb")}, QDir::Files);
+  return debs.size() == 1 ? kPackageDir.filePath(debs.first()) : QString();
+}
+
+QByteArray controlField(const QString& deb, const QString& field) {
+  return runProcess(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, field}).out.trimmed();
+}
+
+// The report without its first line, the date and time of the run.
+QByteArray reportBody(const QString& cli) {
+  const ProcessRun report =
+      runProcess(cli, {QStringLiteral("report"), QStringLiteral("--variables"), QStringLiteral("10"),
+                       QStringLiteral("--subjects"), QStringLiteral("200")});
+  if (report.exitCode != 0) return {};
+  return report.out.mid(report.out.indexOf('\n') + 1);
+}
+
+}  // namespace
+
+class TestDebianPackage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void declaresItselfAndItsDependencies_data();
+  void declaresItselfAndItsDependencies();
+  void installsItsFiles_data();
+  void installsItsFiles();
+  void installsTheIconAtEachSize_data();
+  void installsTheIconAtEachSize();
+  void desktopFilesValidate_data();
+  void desktopFilesValidate();
+  void installedCliWritesTheReport();
+  void installedProgramShowsItsPictures_data();
+  void installedProgramShowsItsPictures();
+
+ private:
+  QString deb_;
+  QTemporaryDir root_;
+};
+
+void TestDebianPackage::initTestCase() {
+  deb_ = packageFile();
+  QVERIFY2(!deb_.isEmpty(), "no single package of this version in the package directory");
+  QVERIFY(root_.isValid());
+  const ProcessRun extract = runProcess(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb_, root_.path()});
+  QVERIFY2(extract.exitCode == 0, extract.err.constData());
+}
+
+void TestDebianPackage::declaresItselfAndItsDependencies_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("expected");  // a regular expression
+  QTest::newRow("package") << "Package"
+                           << "^velmora$";
+  QTest::newRow("version") << "Version"
+                           << "^2\\.0\\.0$";
+  QTest::newRow("Qt widgets") << "Depends"
+                              << "(^|, )libqt6widgets6( \\(>= [^)]+\\))?(,|$)";
+  QTest::newRow("Qt printing") << "Depends"
+                               << "(^|, )libqt6printsupport6( \\(>= [^)]+\\))?(,|$)";
+  QTest::newRow("C++ runtime") << "Depends"
+                               << "(^|, )libstdc\\+\\+6( \\(>= [^)]+\\))?(,|$)";
+  QTest::newRow("report font") << "Depends"
+                               << "(^|, )fonts-urw-base35(,|$)";
+  QTest::newRow("Qt platform plugins") << "Depends"
+                                       << "(^|, )qt6-qpa-plugins(,|$)";
+  QTest::newRow("description") << "Description"
+                               << "^Random eigenvalues for parallel analysis\\n";
+}
+
+void TestDebianPackage::declaresItselfAndItsDependencies() {
+  QFETCH(QString, field);
+  QFETCH(QString, expected);
+  const QString value = QString::fromUtf8(controlField(deb_, field));
+  QVERIFY2(QRegularExpression(expected).match(value).hasMatch(), qPrintable(field + ": " + value));
+}
+
+void TestDebianPackage::installsItsFiles_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<bool>("executable");
+  QTest::newRow("program") << "usr/bin/velmora" << true;
+  QTest::newRow("command-line report") << "usr/bin/velmora-cli" << true;
+  for (const char* picture : {"MainTitle", "quest", "Parallel", "SplashTitle"}) {
+    for (const char* suffix : {".png", "@2x.png"}) {
+      const QString path =
+          QStringLiteral("usr/share/velmora/%1%2").arg(QLatin1String(picture), QLatin1String(suffix));
+      QTest::newRow(qPrintable(path)) << path << false;
+    }
+  }
+  QTest::newRow("desktop entry") << "usr/share/applications/" + kAppId + ".desktop" << false;
+  QTest::newRow("metainfo") << "usr/share/metainfo/" + kAppId + ".metainfo.xml" << false;
+}
+
+void TestDebianPackage::installsItsFiles() {
+  QFETCH(QString, path);
+  QFETCH(bool, executable);
+  const QFileInfo file(root_.filePath(path));
+  QVERIFY2(file.isFile(), qPrintable(path));
+  QCOMPARE(file.isExecutable(), executable);
+  QVERIFY(file.size() > 0);
+}
+
+void TestDebianPackage::installsTheIconAtEachSize_data() {
+  QTest::addColumn<int>("size");
+  for (int size : {16, 32, 48, 256}) QTest::addRow("%d pixels", size) << size;
+}
+
+void TestDebianPackage::installsTheIconAtEachSize() {
+  QFETCH(int, size);
+  const QImage icon(
+      root_.filePath(QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+  QCOMPARE(icon.size(), QSize(size, size));
+}
+
+void TestDebianPackage::desktopFilesValidate_data() {
+  QTest::addColumn<QString>("validator");
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QString>("path");
+  QTest::newRow("metainfo") << "appstreamcli" << QStringList{"validate", "--no-net", "--pedantic"}
+                            << "usr/share/metainfo/" + kAppId + ".metainfo.xml";
+  QTest::newRow("desktop entry") << "desktop-file-validate" << QStringList{}
+                                 << "usr/share/applications/" + kAppId + ".desktop";
+}
+
+// Clean: no error, warning, hint or note of any level.
+void TestDebianPackage::desktopFilesValidate() {
+  QFETCH(QString, validator);
+  QFETCH(QStringList, options);
+  QFETCH(QString, path);
+  if (QStandardPaths::findExecutable(validator).isEmpty()) QSKIP(qPrintable(validator + " is not installed"));
+  const ProcessRun check = runProcess(validator, options << root_.filePath(path));
+  QVERIFY2(check.exitCode == 0, check.out + check.err);
+  const QByteArray findings = validator == "appstreamcli" ? check.out.trimmed() : check.out + check.err;
+  const QByteArray clean =
+      validator == "appstreamcli" ? QByteArray("✔ Validation was successful.") : QByteArray();
+  QCOMPARE(findings, clean);
+}
+
+void TestDebianPackage::installedCliWritesTheReport() {
+  const QString cli = root_.filePath(QStringLiteral("usr/bin/velmora-cli"));
+  QCOMPARE(runProcess(cli, {QStringLiteral("--version")}).out.trimmed(),
+           QByteArray("velmora-cli " VELMORA_VERSION));
+  const QByteArray installed = reportBody(cli);
+  QVERIFY(installed.startsWith("Number of variables:"));
+  QCOMPARE(installed, reportBody(kBuildCli));
+}
+
+void TestDebianPackage::installedProgramShowsItsPictures_data() {
+  QTest::addColumn<bool>("picturesInstalled");
+  QTest::newRow("as installed") << true;
+  QTest::newRow("pictures removed") << false;
+}
+
+// The About window opens first; its title banner and chart are the only
+// coloured things on the screen, so they show whether the program found
+// its pictures in share/velmora beside its bin directory.
+void TestDebianPackage::installedProgramShowsItsPictures() {
+  QFETCH(bool, picturesInstalled);
+  QTemporaryDir copy;
+  QVERIFY(copy.isValid());
+  QVERIFY(runProcess(QStringLiteral("cp"),
+                     {QStringLiteral("-a"), root_.filePath(QStringLiteral("usr")), copy.path()})
+              .exitCode == 0);
+  if (!picturesInstalled)
+    QVERIFY(QDir(copy.filePath(QStringLiteral("usr/share/velmora"))).removeRecursively());
+
+  const quint16 port = freeLoopbackPort();
+  QVERIFY(port != 0);
+  QProcess velmora;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+  velmora.setProcessEnvironment(environment);
+  velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  velmora.start(copy.filePath(QStringLiteral("usr/bin/velmora")), {});
+  QVERIFY2(velmora.waitForStarted(), qPrintable(velmora.errorString()));
+  const auto stop = qScopeGuard([&velmora] {
+    velmora.terminate();
+    if (!velmora.waitForFinished(5000)) velmora.kill();
+  });
+
+  FramebufferClient screen;
+  QVERIFY2(screen.connectTo(port, 10000), "the program's screen did not answer");
+  QVERIFY2(screen.waitForWhiteArea(30'000, 10000), "the About window did not appear");
+  QTest::qWait(300);
+  const int coloured = screen.colouredPixels();
+  if (picturesInstalled) {
+    QVERIFY2(coloured > 1000, qPrintable(QStringLiteral("coloured pixels: %1").arg(coloured)));
+  } else {
+    QCOMPARE(coloured, 0);
+  }
+  QCOMPARE(velmora.state(), QProcess::Running);
+}
+
+QTEST_MAIN(TestDebianPackage)
+#include "test_debian_package.moc"

@@ -1,0 +1,446 @@
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+
+#include "analysis/actual_eigenvalues.h"
+#include "analysis/csv_input.h"
+#include "analysis/input_error.h"
+#include "analysis/percentile.h"
+#include "analysis/random_eigenvalues.h"
+#include "analysis/retention.h"
+#include "analysis/table_values.h"
+#include "parallel_test_data.h"
+
+// The computations behind velmora-cli simulate and compare, checked against
+// closed forms, a second way of computing, the reference tables and the
+// normal distribution.
+
+using namespace velmora::analysis;
+
+namespace {
+
+SquareMatrix MatrixOf(int size, std::initializer_list<double> rowByRow) {
+  SquareMatrix m(size);
+  std::copy(rowByRow.begin(), rowByRow.end(), m.values.begin());
+  return m;
+}
+
+// The equicorrelation matrix: ones on the diagonal, r everywhere else.
+SquareMatrix Equicorrelation(int size, double r) {
+  SquareMatrix m(size);
+  for (int i = 0; i < size; ++i) {
+    for (int j = 0; j < size; ++j) m(i, j) = i == j ? 1.0 : r;
+  }
+  return m;
+}
+
+void CompareValues(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance) {
+  QCOMPARE(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    QVERIFY2(std::abs(actual[i] - expected[i]) <= tolerance,
+             qPrintable(QString("position %1: %2, expected %3").arg(i + 1).arg(actual[i], 0, 'g', 17).arg(expected[i], 0, 'g', 17)));
+  }
+}
+
+// Pearson's r of two columns by the textbook formula with sums of raw
+// products: a second way to the correlation.
+double TextbookCorrelation(const DataTable& data, int a, int b) {
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  const double n = data.rows;
+  for (int r = 0; r < data.rows; ++r) {
+    const double x = data.at(r, a);
+    const double y = data.at(r, b);
+    sa += x;
+    sb += y;
+    saa += x * x;
+    sbb += y * y;
+    sab += x * y;
+  }
+  return (n * sab - sa * sb) / std::sqrt((n * saa - sa * sa) * (n * sbb - sb * sb));
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+class TestParallelAnalysis : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void closedFormEigenvalues_data();
+  void closedFormEigenvalues();
+  void smcReductionInClosedForm_data();
+  void smcReductionInClosedForm();
+  void singularMatrixFallsBackToLargestCorrelation();
+  void correlationOfData();
+  void rankDeficientDataHaveZeroTrailingComponents();
+  void refusesUnusableCorrelationMatrices_data();
+  void refusesUnusableCorrelationMatrices();
+  void readsCsvForms();
+  void percentileRanks_data();
+  void percentileRanks();
+  void nearestRankPercentileOfKnownValues();
+  void percentileOfNormalVariatesNearTheQuantile();
+  void simulatedPercentileNearMeanPlusNormalQuantile();
+  void simulatedMeansAgreeWithTheTables_data();
+  void simulatedMeansAgreeWithTheTables();
+  void resultsDoNotDependOnThreads_data();
+  void resultsDoNotDependOnThreads();
+  void rankDeficientSimulation();
+  void reportsProgressUpToTheEnd();
+  void retainedCounts_data();
+  void retainedCounts();
+  void threeStrongFactorsAreFound_data();
+  void threeStrongFactorsAreFound();
+};
+
+void TestParallelAnalysis::closedFormEigenvalues_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<QList<double>>("matrix");
+  QTest::addColumn<QList<double>>("expected");
+  // [[1, r], [r, 1]]: 1 + r and 1 - r.
+  QTest::newRow("2x2 r=0.6") << 2 << QList<double>{1, 0.6, 0.6, 1} << QList<double>{1.6, 0.4};
+  QTest::newRow("2x2 r=-0.25") << 2 << QList<double>{1, -0.25, -0.25, 1} << QList<double>{1.25, 0.75};
+  // Equicorrelation of 3: 1 + 2r once, 1 - r twice.
+  QTest::newRow("3x3 equicorrelation 0.3") << 3 << QList<double>{1, .3, .3, .3, 1, .3, .3, .3, 1}
+                                           << QList<double>{1.6, 0.7, 0.7};
+  // One correlated pair and an independent variable: 1 + r, 1, 1 - r.
+  QTest::newRow("3x3 pair 0.5") << 3 << QList<double>{1, .5, 0, .5, 1, 0, 0, 0, 1} << QList<double>{1.5, 1, 0.5};
+}
+
+void TestParallelAnalysis::closedFormEigenvalues() {
+  QFETCH(int, size);
+  QFETCH(QList<double>, matrix);
+  QFETCH(QList<double>, expected);
+  SquareMatrix m(size);
+  std::copy(matrix.begin(), matrix.end(), m.values.begin());
+  CompareValues(EigenvaluesForKind(m, EigenKind::Components, 1000).values, {expected.begin(), expected.end()}, 1e-14);
+}
+
+void TestParallelAnalysis::smcReductionInClosedForm_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<double>("r");
+  QTest::newRow("2 variables, r = 0.6") << 2 << 0.6;
+  QTest::newRow("3 variables, r = 0.3") << 3 << 0.3;
+  QTest::newRow("6 variables, r = 0.45") << 6 << 0.45;
+}
+
+void TestParallelAnalysis::smcReductionInClosedForm() {
+  QFETCH(int, size);
+  QFETCH(double, r);
+  // For the equicorrelation matrix of p variables
+  // (R^-1)_ii = (1 + (p - 2) r) / ((1 - r)(1 + (p - 1) r)); every SMC is the
+  // same, so the reduced eigenvalues are those of R lowered by 1 - SMC.
+  const double p = size;
+  const double inverseDiagonal = (1 + (p - 2) * r) / ((1 - r) * (1 + (p - 1) * r));
+  const double smc = 1 - 1 / inverseDiagonal;
+  const ReducedMatrix reduced = ReduceWithSmc(Equicorrelation(size, r));
+  QVERIFY(!reduced.singularFallback);
+  for (int i = 0; i < size; ++i) QVERIFY(std::abs(reduced.matrix(i, i) - smc) < 1e-14);
+  std::vector<double> expected(static_cast<std::size_t>(size), 1 - r - (1 - smc));
+  expected[0] = 1 + (p - 1) * r - (1 - smc);
+  CompareValues(EigenvaluesForKind(Equicorrelation(size, r), EigenKind::Factors, 1000).values, expected, 1e-13);
+  if (size == 2) QVERIFY(std::abs(smc - r * r) < 1e-15);  // two variables: SMC = r^2
+}
+
+void TestParallelAnalysis::singularMatrixFallsBackToLargestCorrelation() {
+  // The third variable is the sum of the first two (standardised).
+  const double s = 1 / std::sqrt(2.0);
+  const SquareMatrix singular = MatrixOf(3, {1, 0, s, 0, 1, s, s, s, 1});
+  const ReducedMatrix reduced = ReduceWithSmc(singular);
+  QVERIFY(reduced.singularFallback);
+  for (int i = 0; i < 3; ++i) QCOMPARE(reduced.matrix(i, i), s);
+  QCOMPARE(reduced.matrix(0, 2), s);
+  QCOMPARE(reduced.matrix(2, 0), s);
+  // Known singular (no more subjects than variables): the fallback even for
+  // a matrix that has an inverse.
+  const ReducedMatrix forced = ReduceWithSmc(Equicorrelation(3, 0.3), true);
+  QVERIFY(forced.singularFallback);
+  QCOMPARE(forced.matrix(1, 1), 0.3);
+}
+
+void TestParallelAnalysis::correlationOfData() {
+  // u and v are centred, orthogonal and of equal length, so x = u and
+  // y = 0.6 u + 0.8 v correlate 0.6 exactly; z = v is uncorrelated with x.
+  DataTable data;
+  data.names = {"x", "y", "z"};
+  const double u[] = {1, -1, 1, -1};
+  const double v[] = {1, 1, -1, -1};
+  for (int r = 0; r < 4; ++r) data.values.insert(data.values.end(), {u[r] + 10, 0.6 * u[r] + 0.8 * v[r], v[r]});
+  data.rows = 4;
+  const SquareMatrix correlation = CorrelationOfData(data);
+  QVERIFY(std::abs(correlation(0, 1) - 0.6) < 1e-15);
+  QVERIFY(std::abs(correlation(1, 2) - 0.8) < 1e-15);
+  QCOMPARE(correlation(0, 2), 0.0);
+  // Eigenvalues of [[1, .6, 0], [.6, 1, .8], [0, .8, 1]]: 1 and 1 +- sqrt(.6^2 + .8^2).
+  CompareValues(EigenvaluesForKind(correlation, EigenKind::Components, 4).values, {2, 1, 0}, 1e-14);
+
+  // A larger data set against the textbook formula.
+  const DataTable factorData = FactorData(2, 6, 50, 0.6, 7);
+  const SquareMatrix larger = CorrelationOfData(factorData);
+  for (int a = 0; a < 6; ++a) {
+    QCOMPARE(larger(a, a), 1.0);
+    for (int b = 0; b < a; ++b) {
+      QVERIFY(std::abs(larger(a, b) - TextbookCorrelation(factorData, a, b)) < 1e-12);
+      QCOMPARE(larger(a, b), larger(b, a));
+    }
+  }
+}
+
+void TestParallelAnalysis::rankDeficientDataHaveZeroTrailingComponents() {
+  const DataTable data = FactorData(1, 6, 4, 0.5, 3);  // 4 subjects: rank 3 at most
+  const std::vector<double> values = EigenvaluesForKind(CorrelationOfData(data), EigenKind::Components, 4).values;
+  QCOMPARE(values.size(), std::size_t{6});
+  QVERIFY(values[2] > 0.01);
+  for (std::size_t p = 3; p < 6; ++p) QCOMPARE(values[p], 0.0);
+  QVERIFY(std::abs(std::accumulate(values.begin(), values.end(), 0.0) - 6) < 1e-12);
+  const ActualEigenvalues factors = EigenvaluesForKind(CorrelationOfData(data), EigenKind::Factors, 4);
+  QVERIFY(factors.singularFallback);
+}
+
+void TestParallelAnalysis::refusesUnusableCorrelationMatrices_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<QList<double>>("matrix");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("one variable") << 1 << QList<double>{1} << "at least 2 variables";
+  QTest::newRow("singular") << 2 << QList<double>{1, 1, 1, 1} << "singular";
+  QTest::newRow("not positive definite") << 3 << QList<double>{1, .9, .9, .9, 1, -.9, .9, -.9, 1}
+                                         << "not positive definite";
+  QTest::newRow("not symmetric") << 2 << QList<double>{1, .5, .4, 1} << "not symmetric: entry (2, 1)";
+  QTest::newRow("diagonal") << 2 << QList<double>{1, .5, .5, 2} << "diagonal entry (2, 2) is 2.0000, not 1";
+  QTest::newRow("beyond one") << 2 << QList<double>{1, 1.5, 1.5, 1} << "entry (2, 1) is 1.5000, beyond -1..1";
+}
+
+void TestParallelAnalysis::refusesUnusableCorrelationMatrices() {
+  QFETCH(int, size);
+  QFETCH(QList<double>, matrix);
+  QFETCH(QString, message);
+  SquareMatrix m(size);
+  std::copy(matrix.begin(), matrix.end(), m.values.begin());
+  try {
+    CheckCorrelationMatrix(m);
+    QFAIL("accepted");
+  } catch (const InputError& error) {
+    QVERIFY2(QString(error.what()).contains(message), error.what());
+  }
+}
+
+void TestParallelAnalysis::readsCsvForms() {
+  const DataTable data = ParseDataCsv("\xEF\xBB\xBF\"first, a\",b\r\n1, 2.5\r\n\r\n-3,+4e1\r\n");
+  QCOMPARE(data.names, (std::vector<std::string>{"first, a", "b"}));
+  QCOMPARE(data.rows, 2);
+  QCOMPARE(data.values, (std::vector<double>{1, 2.5, -3, 40}));
+
+  // With a header row and a first column of names, and plain.
+  const SquareMatrix labelled = ParseCorrelationCsv(",a,b\na,1,0.25\nb,0.25,1\n");
+  const SquareMatrix plain = ParseCorrelationCsv("1,0.25\n0.25,1");
+  QCOMPARE(labelled.size, 2);
+  QCOMPARE(labelled.values, (std::vector<double>{1, 0.25, 0.25, 1}));
+  QCOMPARE(plain.values, labelled.values);
+
+  QCOMPARE(ParseNumberList(" 3.2, 1.9 ,1.1"), (std::vector<double>{3.2, 1.9, 1.1}));
+  for (const char* bad : {"3.2,,1.1", "3.2;1.9", "inf,1", ""}) {
+    QVERIFY_THROWS_EXCEPTION(InputError, ParseNumberList(bad));
+  }
+}
+
+void TestParallelAnalysis::percentileRanks_data() {
+  QTest::addColumn<int>("percentile");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<int>("rank");
+  QTest::newRow("95th of 1000") << 9500 << 1000 << 950;
+  QTest::newRow("95th of 20") << 9500 << 20 << 19;
+  QTest::newRow("95th of 21") << 9500 << 21 << 20;  // 19.95 rounds up
+  QTest::newRow("99.5th of 1000") << 9950 << 1000 << 995;
+  QTest::newRow("50th of 7") << 5000 << 7 << 4;
+  QTest::newRow("0.01th of 10") << 1 << 10 << 1;
+  QTest::newRow("99.99th of 10") << 9999 << 10 << 10;
+  QTest::newRow("95th of 1000000") << 9500 << 1000000 << 950000;
+}
+
+void TestParallelAnalysis::percentileRanks() {
+  QFETCH(int, percentile);
+  QFETCH(int, count);
+  QFETCH(int, rank);
+  QCOMPARE(PercentileRank(percentile, count), rank);
+}
+
+void TestParallelAnalysis::nearestRankPercentileOfKnownValues() {
+  std::vector<double> values(1000);
+  std::iota(values.begin(), values.end(), 1.0);
+  std::shuffle(values.begin(), values.end(), std::mt19937_64(5));
+  QCOMPARE(NearestRankPercentile(values, 9500), 950.0);
+  QCOMPARE(NearestRankPercentile(values, 9990), 999.0);
+  QCOMPARE(NearestRankPercentile(values, 10), 1.0);
+}
+
+void TestParallelAnalysis::percentileOfNormalVariatesNearTheQuantile() {
+  // The 95th percentile of the standard normal is 1.6448536; the nearest-rank
+  // estimate from 400,000 variates has a standard error of about 0.0033.
+  velmora::simulation::MersenneTwister64 bits(11ULL);
+  velmora::simulation::NormalGenerator normal(bits);
+  std::vector<double> values(400000);
+  normal.Fill(values);
+  QVERIFY(std::abs(NearestRankPercentile(values, 9500) - 1.6448536) < 0.012);
+  QVERIFY(std::abs(NearestRankPercentile(values, 5000)) < 0.008);
+}
+
+void TestParallelAnalysis::simulatedPercentileNearMeanPlusNormalQuantile() {
+  // At 1,000 subjects the middle eigenvalues of 6 variables are close to
+  // normally distributed: with R = 20,000 the 95th percentile lies near
+  // mean + 1.645 SD (SD = SE sqrt(R)). Sampling moves it about 0.015 SD and
+  // the slight skew of the eigenvalues about 0.06 SD; a wrong rule (the 90th
+  // percentile, or the mean) would move it by 0.36 SD or more.
+  RandomSettings settings;
+  settings.seed = 99;
+  settings.replications = 20000;
+  settings.threads = 2;
+  const RandomEigenvalues random = SimulateRandomEigenvalues(settings, {6, 1000});
+  for (const std::size_t p : {2u, 3u}) {
+    const double sd = random.standardError[p] * std::sqrt(20000.0);
+    const double normalApproximation = random.mean[p] + 1.6448536 * sd;
+    QVERIFY2(std::abs(random.percentile[p] - normalApproximation) < 0.1 * sd,
+             qPrintable(QString("position %1: %2 against %3 (SD %4)").arg(p + 1).arg(random.percentile[p])
+                            .arg(normalApproximation).arg(sd)));
+  }
+}
+
+void TestParallelAnalysis::simulatedMeansAgreeWithTheTables_data() {
+  QTest::addColumn<int>("variables");
+  QTest::addColumn<int>("subjects");
+  QTest::newRow("20 x 200") << 20 << 200;
+  QTest::newRow("45 x 1000") << 45 << 1000;
+}
+
+void TestParallelAnalysis::simulatedMeansAgreeWithTheTables() {
+  QFETCH(int, variables);
+  QFETCH(int, subjects);
+  RandomSettings settings;
+  settings.seed = 4242;
+  settings.replications = 600;
+  settings.threads = 2;
+  const RandomEigenvalues random = SimulateRandomEigenvalues(settings, {variables, subjects});
+  const TableValues table = InterpolatedTableValues(variables, subjects);
+  QCOMPARE(table.mean.size(), static_cast<std::size_t>(variables));  // a grid point lists every position
+  for (std::size_t p = 0; p < table.mean.size(); ++p) {
+    const double combined = std::hypot(table.standardError[p], random.standardError[p]);
+    QVERIFY2(std::abs(random.mean[p] - table.mean[p]) <= 4 * combined,
+             qPrintable(QString("position %1: simulated %2, table %3").arg(p + 1).arg(random.mean[p]).arg(table.mean[p])));
+  }
+}
+
+void TestParallelAnalysis::resultsDoNotDependOnThreads_data() {
+  QTest::addColumn<int>("variables");
+  QTest::addColumn<int>("subjects");
+  QTest::addColumn<int>("kind");
+  QTest::newRow("components 9 x 60") << 9 << 60 << int(EigenKind::Components);
+  QTest::newRow("factors 9 x 60") << 9 << 60 << int(EigenKind::Factors);
+  QTest::newRow("factors 12 x 8 (singular)") << 12 << 8 << int(EigenKind::Factors);
+}
+
+void TestParallelAnalysis::resultsDoNotDependOnThreads() {
+  QFETCH(int, variables);
+  QFETCH(int, subjects);
+  QFETCH(int, kind);
+  RandomSettings settings;
+  settings.seed = 31;
+  settings.replications = 203;
+  settings.kind = EigenKind(kind);
+  settings.threads = 1;
+  const RandomEigenvalues one = SimulateRandomEigenvalues(settings, {variables, subjects});
+  for (const int threads : {2, 3, 8}) {
+    settings.threads = threads;
+    const RandomEigenvalues many = SimulateRandomEigenvalues(settings, {variables, subjects});
+    QVERIFY(SameBits(one.mean, many.mean));
+    QVERIFY(SameBits(one.standardError, many.standardError));
+    QVERIFY(SameBits(one.percentile, many.percentile));
+  }
+  settings.seed = 32;
+  QVERIFY(!SameBits(one.mean, SimulateRandomEigenvalues(settings, {variables, subjects}).mean));
+}
+
+void TestParallelAnalysis::rankDeficientSimulation() {
+  RandomSettings settings;
+  settings.seed = 5;
+  settings.replications = 50;
+  const RandomEigenvalues components = SimulateRandomEigenvalues(settings, {10, 6});
+  QVERIFY(components.mean[4] > 0.05);
+  for (std::size_t p = 5; p < 10; ++p) {
+    QCOMPARE(components.mean[p], 0.0);
+    QCOMPARE(components.percentile[p], 0.0);
+    QCOMPARE(components.standardError[p], 0.0);
+  }
+  QVERIFY(std::abs(std::accumulate(components.mean.begin(), components.mean.end(), 0.0) - 10) < 1e-9);
+  QVERIFY(!components.singularFallback);
+  settings.kind = EigenKind::Factors;
+  QVERIFY(SimulateRandomEigenvalues(settings, {10, 6}).singularFallback);
+  QVERIFY(!SimulateRandomEigenvalues(settings, {10, 200}).singularFallback);
+}
+
+void TestParallelAnalysis::reportsProgressUpToTheEnd() {
+  RandomSettings settings;
+  settings.seed = 8;
+  settings.replications = 120;
+  settings.threads = 3;
+  std::vector<int> reported;
+  SimulateRandomEigenvalues(settings, {5, 40}, [&](int done, int total) {
+    QCOMPARE(total, 120);
+    reported.push_back(done);
+  });
+  QVERIFY(!reported.empty());
+  QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+  QVERIFY(reported.front() >= 1);
+  QCOMPARE(reported.back(), 120);
+}
+
+void TestParallelAnalysis::retainedCounts_data() {
+  QTest::addColumn<QList<double>>("actual");
+  QTest::addColumn<QList<double>>("random");
+  QTest::addColumn<int>("count");
+  QTest::newRow("two above") << QList<double>{3, 2, 0.5} << QList<double>{1.5, 1.2, 1} << 2;
+  QTest::newRow("stops at the first miss") << QList<double>{3, 1, 0.9} << QList<double>{1.5, 1.2, 0.5} << 1;
+  QTest::newRow("equal is not above") << QList<double>{3, 1.2} << QList<double>{1.5, 1.2} << 1;
+  QTest::newRow("none") << QList<double>{1, 0.5} << QList<double>{1.5, 1.2} << 0;
+  QTest::newRow("all") << QList<double>{3, 2} << QList<double>{1.5, 1.2} << 2;
+  QTest::newRow("fewer random") << QList<double>{3, 2, 1} << QList<double>{1.5} << 1;
+}
+
+void TestParallelAnalysis::retainedCounts() {
+  QFETCH(QList<double>, actual);
+  QFETCH(QList<double>, random);
+  QFETCH(int, count);
+  const std::vector<double> a(actual.begin(), actual.end());
+  const std::vector<double> r(random.begin(), random.end());
+  QCOMPARE(RetainedCount(a, r), count);
+}
+
+void TestParallelAnalysis::threeStrongFactorsAreFound_data() {
+  QTest::addColumn<int>("kind");
+  QTest::newRow("components") << int(EigenKind::Components);
+  QTest::newRow("factors") << int(EigenKind::Factors);
+}
+
+void TestParallelAnalysis::threeStrongFactorsAreFound() {
+  QFETCH(int, kind);
+  const DataTable data = FactorData(3, 20, 500, 0.7, 20261213);
+  const std::vector<double> actual = EigenvaluesForKind(CorrelationOfData(data), EigenKind(kind), 500).values;
+  RandomSettings settings;
+  settings.seed = 1;
+  settings.replications = 300;
+  settings.kind = EigenKind(kind);
+  settings.threads = 2;
+  const RandomEigenvalues random = SimulateRandomEigenvalues(settings, {20, 500});
+  QCOMPARE(RetainedCount(actual, random.mean), 3);
+  QCOMPARE(RetainedCount(actual, random.percentile), 3);
+  if (EigenKind(kind) == EigenKind::Components) {
+    QCOMPARE(RetainedCount(actual, InterpolatedTableValues(20, 500).mean), 3);
+  }
+}
+
+QTEST_APPLESS_MAIN(TestParallelAnalysis)
+#include "test_parallel_analysis.moc"

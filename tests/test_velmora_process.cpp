@@ -1,0 +1,80 @@
+// The real `velmora` executable, run as its own process and driven from
+// outside as a user would drive it: Qt's VNC platform shows its windows on a
+// virtual screen on the loopback interface, and this test types into it
+// through the remote-framebuffer protocol (version 3.3, no authentication),
+// and reads the screen back to see which window is up: both windows are
+// white on the black screen, the main window much larger than the About one.
+
+#include <QProcess>
+#include <QTest>
+
+#include "framebuffer_client.h"
+
+namespace {
+
+constexpr quint32 kKeySpace = 0x0020;
+constexpr quint32 kKeyQ = 0x0071;
+constexpr quint32 kKeyControl = 0xffe3;
+
+// White pixels on the screen when the About window is up, and when the main
+// window is (the About window is 249 x 200 plus its menu bar, the main
+// window 470 x 420 plus its menu bar; pictures and controls cover part).
+constexpr int kAboutWindowShown = 30'000;
+constexpr int kMainWindowShown = 120'000;
+
+}  // namespace
+
+class VelmoraProcessTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ctrlQEndsTheProgramWithZero_data();
+  void ctrlQEndsTheProgramWithZero();
+};
+
+void VelmoraProcessTest::ctrlQEndsTheProgramWithZero_data() {
+  QTest::addColumn<bool>("keyDismissesSplash");
+  QTest::addColumn<int>("mainWindowWithinMs");
+  // A key dismisses the splash at once, well before its 4 s are up.
+  QTest::newRow("after a key dismissed the splash") << true << 2000;
+  QTest::newRow("after the splash timer ran out") << false << 10000;
+}
+
+void VelmoraProcessTest::ctrlQEndsTheProgramWithZero() {
+  QFETCH(bool, keyDismissesSplash);
+  QFETCH(int, mainWindowWithinMs);
+  const quint16 port = freeLoopbackPort();
+  QVERIFY(port != 0);
+  QProcess velmora;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+  velmora.setProcessEnvironment(environment);
+  velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  velmora.start(QStringLiteral(VELMORA_EXECUTABLE), {});
+  QVERIFY2(velmora.waitForStarted(), qPrintable(velmora.errorString()));
+  const auto stop = qScopeGuard([&velmora] {
+    if (velmora.state() != QProcess::NotRunning) {
+      velmora.kill();
+      velmora.waitForFinished();
+    }
+  });
+
+  FramebufferClient screen;
+  QVERIFY2(screen.connectTo(port, 10000), "the program's screen did not answer");
+  QVERIFY2(screen.waitForWhiteArea(kAboutWindowShown, 10000), "the About window did not appear");
+  if (keyDismissesSplash) screen.type(kKeySpace);
+  QVERIFY2(screen.waitForWhiteArea(kMainWindowShown, mainWindowWithinMs), "the main window did not appear");
+  // The dismissal does not end the program.
+  QTest::qWait(200);
+  QCOMPARE(velmora.state(), QProcess::Running);
+
+  screen.press(kKeyControl);
+  screen.type(kKeyQ);
+  screen.release(kKeyControl);
+  QVERIFY2(velmora.waitForFinished(5000), "Ctrl+Q did not end the program");
+  QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(velmora.exitCode(), 0);
+}
+
+QTEST_MAIN(VelmoraProcessTest)
+#include "test_velmora_process.moc"
