@@ -11,13 +11,15 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 times=()
+trap 'printf "%s\n" "${times[@]}"' EXIT
 stage() {
   local start=$SECONDS
   echo "=== $1"
-  bash "scripts/$1.sh"
+  local status=0
+  bash "scripts/$1.sh" || status=$?
   times+=("$1: $((SECONDS - start)) s")
+  return "$status"
 }
 stage sanitize
 stage fuzz
 stage lint
-printf '%s\n' "${times[@]}"
