@@ -8,10 +8,11 @@
 
 namespace {
 
+// cppcheck-suppress constParameter ; the benchmark loop needs the state non-const
 void runCalculate(benchmark::State& state, velmora::EntryReader read) {
   RecordingHost warmUp("100", "2499");
   velmora::Calculate(warmUp, read);  // the tables are parsed before timing
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
     RecordingHost host("100", "2499");
     velmora::Calculate(host, read);
     benchmark::DoNotOptimize(host.output.text().data());

@@ -2,10 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "compare_command.h"
-#include "report_command.h"
-#include "simulate_command.h"
+#include "program.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -17,8 +14,6 @@ int main(int argc, char* argv[]) {
   // The report's line ends are written as they are, never translated.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  const std::vector<velmora::cli::Subcommand> commands = {velmora::cli::ReportCommand(), velmora::cli::SimulateCommand(),
-                                                            velmora::cli::CompareCommand()};
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return velmora::cli::RunCommandLine(commands, args, {std::cout, std::cerr});
+  return velmora::cli::RunProgram(args, {std::cout, std::cerr});
 }

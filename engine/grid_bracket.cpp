@@ -1,5 +1,7 @@
 #include "grid_bracket.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "text_fields.h"
@@ -40,10 +42,9 @@ constexpr BracketRow kSubjectsRows[] = {
 
 template <std::size_t N>
 const BracketRow* matchingRow(const BracketRow (&rows)[N], std::int64_t value) {
-  for (const BracketRow& row : rows) {
-    if (row.from <= value && value < row.below) return &row;
-  }
-  return nullptr;
+  const auto* row = std::find_if(std::begin(rows), std::end(rows),
+                                [&](const BracketRow& r) { return r.from <= value && value < r.below; });
+  return row == std::end(rows) ? nullptr : row;
 }
 
 // Linear interpolation in the written order: the difference of the entries,

@@ -34,7 +34,7 @@ std::string roundedDigits(double magnitude) {
   }
   char buffer[kBufferSize];
   const auto result = std::to_chars(buffer, buffer + kBufferSize, magnitude, std::chars_format::fixed, 4);
-  return std::string(buffer, result.ptr);
+  return {buffer, result.ptr};
 }
 
 }  // namespace

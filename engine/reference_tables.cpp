@@ -20,21 +20,21 @@ using Entries = std::array<double, kTableLines>;
 // Splits at CR as the table's line reads do; each field after the first keeps
 // the LF of its line end, which Val skips as leading white space.
 Entries parse(std::string_view text) {
-  Entries entries{};
+  Entries parsed{};
   std::size_t start = 0;
-  for (std::size_t line = 0; line < entries.size(); ++line) {
+  for (double& entry : parsed) {
     const std::size_t end = text.find('\r', start);
     const std::string_view field =
         start > text.size() ? std::string_view{}
                             : text.substr(start, end == std::string_view::npos ? end : end - start);
-    entries[line] = Val(field);
+    entry = Val(field);
     if (end == std::string_view::npos) {
       start = text.size() + 1;
     } else {
       start = end + 1;
     }
   }
-  return entries;
+  return parsed;
 }
 
 const Entries& entries(Table table) {

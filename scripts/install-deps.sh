@@ -12,6 +12,9 @@ packages=(
   poppler-utils
   dpkg-dev appstream desktop-file-utils
   binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32 icoutils
+  # scripts/check.sh: fuzzing (Clang, libFuzzer, symbolizer) and static analysis
+  clang libclang-rt-dev llvm
+  clang-tidy cppcheck
 )
 
 missing=()

@@ -24,9 +24,9 @@ std::vector<RecordingHost::Call> RecordingHost::callsOf(std::initializer_list<Ki
 std::vector<std::string> RecordingHost::alerts() const {
   std::vector<std::string> out;
   for (const Call& c : callsOf({Kind::Beep, Kind::MsgBox, Kind::SetFocus})) {
-    if (c.kind == Kind::Beep) out.push_back("beep");
+    if (c.kind == Kind::Beep) out.emplace_back("beep");
     if (c.kind == Kind::MsgBox) out.push_back("message: " + c.text);
-    if (c.kind == Kind::SetFocus) out.push_back(c.number == 0 ? "focus: subjects" : "focus: variables");
+    if (c.kind == Kind::SetFocus) out.emplace_back(c.number == 0 ? "focus: subjects" : "focus: variables");
   }
   return out;
 }

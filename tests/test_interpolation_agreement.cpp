@@ -52,8 +52,8 @@ double interpolated(velmora::Table table, std::int64_t v, std::int64_t s, std::i
   const double e2 = entry(table, blockStart(upV) + r + static_cast<std::int64_t>(column));
   const double e3 = entry(table, blockStart(lowV) + r + upColumn);
   const double e4 = entry(table, blockStart(upV) + r + upColumn);
-  const double dV = static_cast<double>(lowV - upV);
-  const double offV = static_cast<double>(v - lowV);
+  const auto dV = static_cast<double>(lowV - upV);
+  const auto offV = static_cast<double>(v - lowV);
   const double a = e1 + ((e1 - e2) / dV) * offV;
   const double b = e3 + ((e3 - e4) / dV) * offV;
   return a + ((a - b) / static_cast<double>(lowS - upS)) * static_cast<double>(s - lowS);
@@ -78,7 +78,7 @@ std::string fourDecimals(double value, bool leadingZero) {
 }
 
 std::string expectedRow(std::int64_t v, std::int64_t s, std::int64_t i) {
-  char number[8];
+  char number[24];  // room for any 64-bit number
   std::snprintf(number, sizeof number, "%3lld", static_cast<long long>(i));
   return "    " + std::string(number) + std::string(15, ' ') +
          fourDecimals(interpolated(velmora::Table::RandomEigenvalues, v, s, i), true) + std::string(15, ' ') +

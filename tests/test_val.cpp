@@ -108,7 +108,7 @@ void TestVal::neverReadsPastTheText() {
   // The view ends inside a longer buffer: the characters after it must not count.
   const char buffer[] = "12345";
   QCOMPARE(Val(std::string_view(buffer, 2)), 12.0);
-  QCOMPARE(Val(std::string_view(buffer, 0)), 0.0);
+  QCOMPARE(Val(std::string_view(buffer).substr(0, 0)), 0.0);
   const char exponent[] = "1e5";
   QCOMPARE(Val(std::string_view(exponent, 2)), 1.0);
 }

@@ -1,0 +1,18 @@
+#include "program.h"
+
+#include "compare_command.h"
+#include "report_command.h"
+#include "simulate_command.h"
+
+namespace velmora::cli {
+
+std::vector<Subcommand> ProgramCommands() {
+  return {ReportCommand(), SimulateCommand(), CompareCommand()};
+}
+
+int RunProgram(std::span<const std::string> args, Streams streams) {
+  const std::vector<Subcommand> commands = ProgramCommands();
+  return RunCommandLine(commands, args, streams);
+}
+
+}  // namespace velmora::cli
