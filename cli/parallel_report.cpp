@@ -105,7 +105,7 @@ std::vector<std::string> Notes(const ParallelReport& report) {
                     "variable instead of its squared multiple correlation.");
   }
   if (report.actualFallback) {
-    notes.push_back(
+    notes.emplace_back(
         "The actual correlation matrix is singular: its reduced diagonal holds each variable's largest "
         "absolute correlation with another variable instead of its squared multiple correlation.");
   }

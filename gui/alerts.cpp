@@ -17,13 +17,14 @@ class SystemAlerts : public AlertSink {
 };
 
 AlertSink*& installedSink() {
-  static AlertSink* sink = nullptr;
-  return sink;
+  static AlertSink* installed = nullptr;
+  return installed;
 }
 
 AlertSink& sink() {
   static SystemAlerts system;
-  return installedSink() ? *installedSink() : system;
+  if (installedSink() != nullptr) return *installedSink();
+  return system;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace velmora::gui {
 namespace {
 
 struct ClassEvents {
+  // cppcheck-suppress unusedStructMember ; read when walking up to the base class
   QString baseClassName;
   QSet<QString> implemented;
 };

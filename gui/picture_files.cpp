@@ -10,6 +10,7 @@ namespace velmora::gui {
 namespace {
 
 QStringList& directoryOverride() {
+  // cppcheck-suppress unassignedVariable ; set through the returned reference
   static QStringList directories;
   return directories;
 }

@@ -36,13 +36,16 @@ run_cppcheck() {  # <build dir> <files...>
   shift
   echo "cppcheck: $# files"
   for file in "$@"; do filters+=("--file-filter=$file"); done
+  # Left out: style advice (an algorithm for every loop, const on every
+  # parameter) that changes no behaviour.
   # The moc output that sources include stops at an #error unless the moc
   # revision is defined; the real headers are not read, so define it here.
   revision=$(grep -rhoE 'Q_MOC_OUTPUT_REVISION != [0-9]+' "$dir" --include='*.moc' 2>/dev/null |
     head -n 1 | grep -oE '[0-9]+$' || true)
   cppcheck --project="$dir/compile_commands.json" "${filters[@]}" ${revision:+-DQ_MOC_OUTPUT_REVISION=$revision} \
     --std=c++20 --library=qt --library=tools/cppcheck-qt-extra.cfg --enable=warning,style,performance,portability --inline-suppr \
-    --suppress=missingIncludeSystem --error-exitcode=1 --quiet -j 2
+    --suppress=missingIncludeSystem --suppress=useStlAlgorithm --suppress=constParameter \
+    --suppress=constParameterCallback --suppress=constVariable --error-exitcode=1 --quiet -j 2
 }
 
 status=0

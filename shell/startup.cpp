@@ -89,6 +89,7 @@ void MakeDefaultView() {
 }
 
 int Run(int argc, char** argv) {
+  // cppcheck-suppress unreadVariable ; the runtime lives for the whole run
   gui::Runtime runtime(argc, argv);
   return Main();
 }

@@ -18,7 +18,7 @@ using Run = CliRun;
 QJsonObject jsonOf(const Run& run) { return QJsonDocument::fromJson(run.out).object(); }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
-  const QString path = dir.filePath(name);
+  QString path = dir.filePath(name);
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write(content);
   return path;
@@ -205,7 +205,7 @@ void TestCliParallel::compareOutsideTheTablesSimulates() {
   for (const Run& run : {simulated, small}) {
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(jsonOf(run)["tablePositions"].toInt(), 0);
-    for (const QJsonValue& row : jsonOf(run)["positions"].toArray()) {
+    for (const auto& row : jsonOf(run)["positions"].toArray()) {
       QCOMPARE(row.toObject()["randomMeanSource"].toString(), QString("simulation"));
     }
   }
@@ -239,7 +239,7 @@ void TestCliParallel::refusesBadInput_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<QByteArray>("file");  // written to input.csv, the file named in the arguments
   QTest::addColumn<QByteArray>("message");
-  const QByteArray none;
+  const QByteArray none = QByteArray();
   const QStringList data{"compare", "--data", "@"};
   const QStringList correlation{"compare", "--subjects", "200", "--correlation", "@"};
   QTest::newRow("unreadable file") << QStringList{"compare", "--data", "/no/such/file.csv"} << none

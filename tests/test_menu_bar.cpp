@@ -1,6 +1,8 @@
 // The application's menu bar: its tree, its presentation in the windows, the
 // enabling rule and the standard editing commands on the focused field.
 
+#include <deque>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -63,7 +65,8 @@ const Entry kTree[] = {
 };
 
 // The tree as built, in the same shape as kTree.
-std::vector<Entry> builtTree(const Menu& bar, std::vector<std::string>& storage) {
+// The strings live in a deque so that the pointers taken stay valid as it grows.
+std::vector<Entry> builtTree(const Menu& bar, std::deque<std::string>& storage) {
   std::vector<const MenuItem*> items;
   std::vector<std::string> parents;
   for (int i = 0; i < bar.count(); ++i) {
@@ -75,7 +78,6 @@ std::vector<Entry> builtTree(const Menu& bar, std::vector<std::string>& storage)
     }
   }
   storage.clear();
-  storage.reserve(items.size() * 4);
   std::vector<Entry> tree;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const char* parent = storage.emplace_back(parents[i]).c_str();
@@ -126,7 +128,7 @@ class MenuBarTest : public QObject {
 };
 
 void MenuBarTest::treeHoldsTheMenusAndEntriesInOrder() {
-  std::vector<std::string> storage;
+  std::deque<std::string> storage;
   const std::vector<Entry> built = builtTree(*Menu::instance(), storage);
   QCOMPARE(built.size(), std::size(kTree));
   for (std::size_t i = 0; i < built.size(); ++i) {
@@ -145,7 +147,7 @@ void MenuBarTest::everyEntryIsAutoEnabledAndVisible() {
   for (const Entry& want : kTree) {
     const MenuItem* item = entry(want.name);
     QVERIFY2(item != nullptr, want.name);
-    QVERIFY2(item->autoEnable(), want.name);
+    QVERIFY2(item->autoEnable(), want.name);  // NOLINT(clang-analyzer-core.CallAndMessage): checked above
     QVERIFY2(item->visible(), want.name);
   }
   QVERIFY(entry("UntitledMenu1")->isSeparator());
@@ -155,7 +157,7 @@ void MenuBarTest::secondRequestReturnsTheSameBarWithoutNewEntries() {
   Menu* first = Menu::instance();
   Menu* second = Menu::instance();
   QCOMPARE(second, first);
-  std::vector<std::string> storage;
+  std::deque<std::string> storage;
   QCOMPARE(builtTree(*second, storage).size(), std::size(kTree));
   QCOMPARE(editMenu()->actions().size(), 9);
 }

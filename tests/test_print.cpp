@@ -2,6 +2,7 @@
 // dialog answered by a PDF printer (or a cancel), and the PDF read back with
 // poppler's pdftotext, pdfimages and pdftoppm.
 
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -65,7 +66,7 @@ class DialogAnswer {
  public:
   enum Answer { PrintToPdf, Cancel };
 
-  explicit DialogAnswer(Answer answer, Paper paper = {}) : paper_(paper) {
+  explicit DialogAnswer(Answer answer, Paper paper = {}) : paper_(std::move(paper)) {
     velmora::gui::SetPrinterDialog([this, answer]() -> std::unique_ptr<QPrinter> {
       ++shown;
       if (answer == Cancel) return nullptr;
@@ -135,6 +136,7 @@ struct Word {
 
 struct TextPage {
   QSizeF size;
+  // cppcheck-suppress unusedStructMember ; filled from the PDF's words and read through the page
   QList<Word> words;
 };
 
@@ -472,7 +474,7 @@ void TestPrint::longLineWraps() {
   const Line& first = page.block[0];
   const Line& second = page.block[1];
   QCOMPARE(first.text() + second.text(), unbroken);
-  const qreal advance = first.box.width() / first.text().size();
+  const qreal advance = first.box.width() / static_cast<qreal>(first.text().size());
   qInfo(
       "wrapped after %lld characters: right edge %.3f, next character would end at %.3f (block ends at 560)",
       qint64(first.text().size()), first.box.right() - page.origin.x(),

@@ -51,6 +51,7 @@ void RuntimeTest::loopRunsOnAfterHandlersThatThrowNothing() {
 }
 
 int main(int argc, char** argv) {
+  // cppcheck-suppress unreadVariable ; the runtime lives for the whole run
   velmora::gui::Runtime runtime(argc, argv);
   RuntimeTest test;
   return QTest::qExec(&test, argc, argv);

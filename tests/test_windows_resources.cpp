@@ -168,7 +168,7 @@ void TestWindowsResources::versionResourceCarriesTheIdentity() {
   // date.
   QCOMPARE(root.value.size(), 52);
   const auto field = [&root](int index) {
-    return qFromLittleEndian<quint32>(root.value.constData() + 4 * index);
+    return qFromLittleEndian<quint32>(root.value.constData() + 4 * static_cast<qsizetype>(index));
   };
   QCOMPARE(field(0), 0xFEEF04BDu);
   QCOMPARE(field(1), 0x00010000u);

@@ -44,7 +44,7 @@ constexpr std::array<double, kVariables> kActual = {3.62, 1.85, 1.12, 0.78, 0.64
 std::array<double, kVariables> randomEigenvalues() {
   std::array<double, kVariables> values{};
   for (int i = 0; i < kVariables; ++i) {
-    values[i] = velmora::TableEntry(velmora::Table::RandomEigenvalues, kFirstLine + 11 * i);
+    values[i] = velmora::TableEntry(velmora::Table::RandomEigenvalues, kFirstLine + 11 * std::int64_t{i});
   }
   return values;
 }

@@ -10,7 +10,7 @@ constexpr std::size_t kTile = CrossProductAccumulator::kTile;
 #if defined(__GNUC__)
 // Two doubles side by side; the compiler maps them onto the vector unit of
 // any target (SSE2, NEON), with plain element-wise multiply and add.
-typedef double Pair __attribute__((vector_size(16)));
+using Pair = double __attribute__((vector_size(16)));
 
 // Adds the block of rows i0.. and columns j0.. of the cross-products.
 void AddBlock(const double* rows, std::size_t rowsCount, std::size_t w, std::size_t i0,
@@ -31,7 +31,7 @@ void AddBlock(const double* rows, std::size_t rowsCount, std::size_t w, std::siz
 }
 #if defined(__x86_64__) || defined(__i386__)
 #define VELMORA_WIDE_VECTORS 1
-typedef double Quad __attribute__((vector_size(32)));
+using Quad = double __attribute__((vector_size(32)));
 
 // The same sums, element for element in the same order, four at a time on
 // processors with 256-bit vectors (chosen at run time; separate multiply and

@@ -29,6 +29,7 @@ MersenneTwister64::MersenneTwister64(std::seed_seq& seeds) {
   seeds.generate(words.begin(), words.end());
   bool allZero = (words[0] & 0x80000000u) == 0 && words[1] == 0;
   for (std::size_t i = 0; i < kStateSize; ++i) {
+    // cppcheck-suppress containerOutOfBounds ; words holds two per state word
     state_[i] = words[2 * i] | (std::uint64_t{words[2 * i + 1]} << 32);
     if (i > 0 && state_[i] != 0) allZero = false;
   }

@@ -34,8 +34,10 @@ struct Ziggurat {
     for (int i = 1; i < kLayers - 1; ++i) {
       edge[i + 1] = std::sqrt(-2.0 * PortableLog(kLayerArea / edge[i] + Density(edge[i])));
     }
+    // cppcheck-suppress containerOutOfBounds ; the tables hold kLayers + 1 entries
     edge[kLayers] = 0.0;
     for (int i = 0; i < kLayers; ++i) height[i] = Density(edge[i]);
+    // cppcheck-suppress containerOutOfBounds
     height[kLayers] = 1.0;
   }
 };

@@ -227,7 +227,7 @@ AssembledTables AssembleTables(std::span<const EigenvalueEstimates> grid, const 
       const std::int64_t n = line(p);
       const auto index = static_cast<std::size_t>(n - 1);
       eigenvalueLines[index] = FormatEigenvalue(values[p], threeDecimal.contains(n));
-      const double eigenvalueDifference = values[p] / kUnitsPerOne - point.mean[p];
+      const double eigenvalueDifference = static_cast<double>(values[p]) / kUnitsPerOne - point.mean[p];
       (fixedEigenvalues.contains(n) ? tables.fixedEigenvalues : tables.adjustedEigenvalues).Add(eigenvalueDifference);
 
       const auto fixedError = fixedErrors.find(n);
@@ -236,7 +236,7 @@ AssembledTables AssembleTables(std::span<const EigenvalueEstimates> grid, const 
               ? fixedError->second
               : std::min<std::int64_t>(std::llround(point.standardError[p] * kUnitsPerOne), kHighestStandardError);
       errorLines[index] = FormatStandardError(error);
-      const double errorDifference = error / kUnitsPerOne - point.standardError[p];
+      const double errorDifference = static_cast<double>(error) / kUnitsPerOne - point.standardError[p];
       (fixedError != fixedErrors.end() ? tables.fixedStandardErrors : tables.adjustedStandardErrors).Add(errorDifference);
     }
   }
@@ -284,7 +284,7 @@ std::vector<std::string> TableViolations(std::string_view eigenvalues, std::stri
         sum += at(i, column);
         if (i > 1 && at(i, column) > at(i - 1, column)) report("eigenvalue " + std::to_string(i) + " rises" + where);
       }
-      if (std::abs(sum - v * 10000) > kSumTolerance) report("eigenvalues do not sum to the variables" + where);
+      if (std::abs(sum - std::int64_t{v} * 10000) > kSumTolerance) report("eigenvalues do not sum to the variables" + where);
       if (column > 0 && at(1, column) > at(1, column - 1)) report("first eigenvalue rises" + where);
       if (column > 0 && at(v, column) < at(v, column - 1)) report("last eigenvalue falls" + where);
     }
