@@ -33,17 +33,17 @@ const std::vector<Subcommand>& commands();
 template <std::size_t Index>
 int checkParsedOptions(const ParsedOptions& options, Streams streams) {
   const Subcommand& command = commands()[Index];
-  const auto spec = [&](std::string_view name) {
+  const auto optionNamed = [&](std::string_view name) {
     return std::find_if(command.options.begin(), command.options.end(),
                         [&](const velmora::cli::OptionSpec& o) { return o.name == name; });
   };
   for (const auto& [name, value] : options.values) {
-    if (spec(name) == command.options.end() || spec(name)->valueName.empty()) {
+    if (optionNamed(name) == command.options.end() || optionNamed(name)->valueName.empty()) {
       FailOnFault("value for an option that takes none: " + name, value);
     }
   }
   for (const std::string& name : options.flags) {
-    if (spec(name) == command.options.end() || !spec(name)->valueName.empty()) {
+    if (optionNamed(name) == command.options.end() || !optionNamed(name)->valueName.empty()) {
       FailOnFault("flag that is not a flag: " + name, name);
     }
   }
