@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace velmora::input {
+
+// One column of a data file as read, before anything is chosen for analysis.
+struct Column {
+  std::string name;            // as the file gives it; empty when it gives none
+  bool text = false;           // holds cells that are neither numbers nor missing markers
+  std::vector<double> values;  // one per row; a quiet NaN marks a missing cell (or a text cell)
+};
+
+// A data file read into named columns of equal length: what every reader
+// (text tables, statistical files) hands to the column choice and the
+// missing-value rules.
+struct ColumnTable {
+  std::string source;  // how the file was read, fit to print: "semicolon-separated text, decimal comma"
+  std::size_t rows = 0;
+  std::vector<Column> columns;
+};
+
+}  // namespace velmora::input
