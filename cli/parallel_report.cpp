@@ -11,7 +11,7 @@ namespace {
 
 using analysis::EigenKind;
 
-constexpr std::string_view kProgram = "Velmora Analysis 2.0";
+constexpr std::string_view kProgram = "Velmora Analysis " VELMORA_VERSION_MAJOR_MINOR;
 
 // A value with a fixed number of decimals, rounded from its exact binary
 // value; a result that rounds to zero carries no sign.
