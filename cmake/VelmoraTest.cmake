@@ -1,16 +1,26 @@
-# velmora_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [GUI] [LABELS <labels...>])
+# velmora_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [GUI | REAL_DISPLAY] [LABELS <labels...>])
 #
 # Builds one Qt Test executable and registers it with CTest. GUI tests run on
-# Qt's offscreen platform so that they need no display.
+# Qt's offscreen platform so that they need no display. REAL_DISPLAY tests
+# need windows that the platform activates as a desktop does: on Linux they
+# run on a private X server with a window manager (tests/with_x_display.sh),
+# elsewhere on the platform's own display.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 function(velmora_add_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;REAL_DISPLAY" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_REAL_DISPLAY AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/with_x_display.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set(env "QT_QPA_PLATFORM=offscreen")
+  if(ARG_REAL_DISPLAY)
+    set(env "")
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

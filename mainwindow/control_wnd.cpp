@@ -1,5 +1,8 @@
 #include "control_wnd.h"
 
+#include <utility>
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -309,9 +312,14 @@ std::optional<bool> ControlWnd::menuCommand(std::string_view name) {
   return handler->second();
 }
 
+// Coming back from one of the program's own modal boxes (a message, the print
+// dialog) is no new activation: the user never left the window's work, and
+// treating it as one would forget the calculation just shown or printed.
 bool ControlWnd::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) {
-    Event_Activate();
+  if (event->type() == QEvent::WindowDeactivate) {
+    leftForOwnDialog_ = QApplication::activeModalWidget() != nullptr;
+  } else if (event->type() == QEvent::WindowActivate) {
+    if (!std::exchange(leftForOwnDialog_, false)) Event_Activate();
     Event_EnableMenuItems();
   }
   return QMainWindow::event(event);

@@ -122,6 +122,8 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   void setTabOrder();
 
   WindowState state_;
+  // The window was last deactivated by one of the program's own modal boxes.
+  bool leftForOwnDialog_ = false;
   std::map<std::string, std::function<bool()>, std::less<>> menuHandlers_;
 
   QWidget* content_ = nullptr;
