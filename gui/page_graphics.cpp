@@ -1,6 +1,7 @@
 #include "page_graphics.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPrinter>
 
 #include "application_control.h"
@@ -42,6 +43,10 @@ QSizeF PageGraphics::size() const {
           printer_->height() * kPointsPerInch / printer_->logicalDpiY()};
 }
 
+void PageGraphics::NextPage() {
+  printer_->newPage();
+}
+
 void PageGraphics::DrawPicture(const Picture& picture, QPointF topLeft) {
   if (!picture || picture->isNull()) return;
   const QRectF target(toDevice(topLeft), toDevice(picture->deviceIndependentSize()));
@@ -60,6 +65,10 @@ QFont PageGraphics::font() const {
 void PageGraphics::DrawText(const QString& text, QPointF baselineStart) {
   painter_.setFont(font());
   painter_.drawText(toDevice(baselineStart), text);
+}
+
+qreal PageGraphics::TextWidth(const QString& text) const {
+  return QFontMetricsF(font(), printer_.get()).horizontalAdvance(text) * kPointsPerInch / printer_->logicalDpiX();
 }
 
 }  // namespace velmora::gui

@@ -14,7 +14,7 @@ class QPrinter;
 
 namespace velmora::gui {
 
-// One printed page, addressed in points (1/72 inch) from the top-left corner
+// One printed page (and those that follow it in the same job), addressed in points (1/72 inch) from the top-left corner
 // of the printer's printable area. Drawing goes straight to the printer at
 // its own resolution; the page is finished and the job sent when the object
 // is destroyed.
@@ -27,6 +27,9 @@ class PageGraphics {
 
   // The printable area, in points.
   QSizeF size() const;
+
+  // Finishes this page and starts the next one of the same job.
+  void NextPage();
 
   // Draws the whole picture with its top-left corner at `topLeft`, at its own
   // logical size taken as points. A null picture draws nothing.
@@ -41,6 +44,8 @@ class PageGraphics {
 
   // Draws `text` on one line, unwrapped, starting at x with its baseline at y.
   void DrawText(const QString& text, QPointF baselineStart);
+  // How wide DrawText draws `text`, in points.
+  qreal TextWidth(const QString& text) const;
 
   // For drawing in the printer's own pixels: the painter (its origin at the
   // printable area's top-left corner), the device, and the scale.

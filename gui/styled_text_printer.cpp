@@ -58,6 +58,7 @@ StyledTextPrinter::StyledTextPrinter(const QTextDocument& content, PageGraphics&
   setSizesInPoints(*document_);
   document_->documentLayout()->setPaintDevice(page_.device());
   document_->setTextWidth(page_.toDevice(QSizeF(width_, 0)).width());
+  lines_ = lineSpans();
 }
 
 StyledTextPrinter::~StyledTextPrinter() = default;
@@ -77,11 +78,10 @@ std::vector<StyledTextPrinter::LineSpan> StyledTextPrinter::lineSpans() const {
 }
 
 qreal StyledTextPrinter::cutHeight(qreal limit) const {
-  const std::vector<LineSpan> spans = lineSpans();
   qreal cut = limit;
   for (bool moved = true; moved;) {
     moved = false;
-    for (const LineSpan& span : spans) {
+    for (const LineSpan& span : lines_) {
       if (span.top < cut && span.bottom > cut) {
         cut = span.top;
         moved = true;
@@ -91,16 +91,31 @@ qreal StyledTextPrinter::cutHeight(qreal limit) const {
   return cut;
 }
 
-void StyledTextPrinter::DrawBlock(qreal left, qreal top, qreal height) {
-  const qreal fits = std::min(height, page_.size().height() - top);
-  const QSizeF block = page_.toDevice(QSizeF(width_, fits));
-  const qreal cut = cutHeight(block.height());
-  if (cut <= kClipInset) return;
+qreal StyledTextPrinter::end() const {
+  qreal bottom = 0;
+  for (const LineSpan& span : lines_) bottom = std::max(bottom, span.bottom);
+  return bottom;
+}
+
+qreal StyledTextPrinter::blockEnd(qreal from, qreal top, qreal height) const {
+  const qreal fits = std::max<qreal>(0, std::min(height, page_.size().height() - top));
+  const qreal limit = from + page_.toDevice(QSizeF(width_, fits)).height();
+  const qreal cut = cutHeight(limit);
+  return cut > from + kClipInset ? cut : limit;
+}
+
+qreal StyledTextPrinter::DrawBlock(qreal left, qreal top, qreal height, qreal from) {
+  const qreal cut = blockEnd(from, top, height);
+  if (cut - from <= 2 * kClipInset) return cut;
   QPainter& painter = page_.painter();
   painter.save();
-  painter.translate(page_.toDevice(QPointF(left, top)));
-  document_->drawContents(&painter, QRectF(0, 0, block.width(), cut - kClipInset));
+  painter.translate(page_.toDevice(QPointF(left, top)) - QPointF(0, from));
+  // Inset at both ends, so that the lines ending where the block starts and
+  // those starting where it ends are left to their own blocks.
+  const qreal width = page_.toDevice(QSizeF(width_, 0)).width();
+  document_->drawContents(&painter, QRectF(0, from + kClipInset, width, cut - from - 2 * kClipInset));
   painter.restore();
+  return cut;
 }
 
 }  // namespace velmora::gui

@@ -19,16 +19,21 @@ class StyledTextPrinter {
   StyledTextPrinter(const StyledTextPrinter&) = delete;
   StyledTextPrinter& operator=(const StyledTextPrinter&) = delete;
 
-  // Draws the content into the block whose top-left corner is (left, top),
-  // in points, at most `height` points high: only the lines that lie wholly
-  // within the block and within the page's printable area are drawn; the
-  // rest is left out, never cut through.
-  void DrawBlock(qreal left, qreal top, qreal height);
+  // Positions in the content are printer pixels from its top; 0 is its
+  // start and end() its end, the bottom of its last line.
+  qreal end() const;
 
-  // Where, in printer pixels from the top of the content and at most at
-  // `limit`, the block can end without cutting through a line: the limit
-  // itself, or the top of the highest line that would cross it.
-  qreal cutHeight(qreal limit) const;
+  // Where a block that shows the content from `from` on and whose top-left
+  // corner is at `top` points ends: after the last line that lies wholly
+  // within `height` points and within the page's printable area. The next
+  // block goes on from there, so no line is cut through or left out. Only a
+  // line taller than a whole block is cut, so that every block moves on.
+  qreal blockEnd(qreal from, qreal top, qreal height) const;
+
+  // Draws the content from `from` on into the block whose top-left corner is
+  // (left, top), in points, at most `height` points high: the lines up to
+  // blockEnd(). Returns blockEnd(), where the next block goes on.
+  qreal DrawBlock(qreal left, qreal top, qreal height, qreal from = 0);
 
  private:
   struct LineSpan {
@@ -37,10 +42,14 @@ class StyledTextPrinter {
   };
   // The top and bottom of every laid-out line, in printer pixels.
   std::vector<LineSpan> lineSpans() const;
+  // Where, at most at `limit`, a block can end without cutting through a
+  // line: the limit itself, or the top of the highest line crossing it.
+  qreal cutHeight(qreal limit) const;
 
   PageGraphics& page_;
   qreal width_;
   std::unique_ptr<QTextDocument> document_;
+  std::vector<LineSpan> lines_;
 };
 
 }  // namespace velmora::gui

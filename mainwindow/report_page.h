@@ -10,9 +10,10 @@ namespace gui {
 class PageGraphics;
 }
 
-// Draws the main window's printed page: the title picture, the rights notice
-// and, below them, as much of the output area's content, with its own fonts
-// and styles, as fits in whole lines.
+// Draws the main window's printed report: the title picture, the rights
+// notice and, below them, the output area's content with its own fonts and
+// styles, in whole lines. A content too long for the first page goes on at
+// the top of further pages, and then every page carries its number.
 void DrawReportPage(gui::PageGraphics& page, const gui::Picture& title, const QTextDocument& output);
 
 }  // namespace velmora

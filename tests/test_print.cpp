@@ -193,25 +193,39 @@ QList<Line> linesOf(QList<Word> words) {
 }
 
 // The page as printed: where the printable area starts on the paper, the
-// lines above the text block (the notice) and those of the block.
+// lines above the text block (the notice, first page only), those of the
+// block, and the page number at the bottom of a page of a longer print.
 struct PrintedPage {
   int pages = 0;
   QPointF origin;
   QList<Line> notice;
   QList<Line> block;
+  QString number;
 };
 
-PrintedPage readPage(const QString& pdf, const QPrinter& printer) {
-  PrintedPage printed;
+const QRegularExpression kPageNumber(QStringLiteral("^Page \\d+ of \\d+$"));
+
+QList<PrintedPage> readPages(const QString& pdf, const QPrinter& printer) {
+  QList<PrintedPage> printed;
   const QList<TextPage> pages = readText(pdf);
-  printed.pages = int(pages.size());
-  printed.origin = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
-  if (pages.isEmpty()) return printed;
-  for (const Line& line : linesOf(pages.first().words)) {
-    const bool inBlock = line.box.top() >= printed.origin.y() + 175 - kTolerance;
-    (inBlock ? printed.block : printed.notice).append(line);
+  const QPointF origin = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    PrintedPage page{int(pages.size()), origin, {}, {}, {}};
+    for (const Line& line : linesOf(pages[i].words)) {
+      const bool inBlock = i > 0 || line.box.top() >= origin.y() + 175 - kTolerance;
+      (inBlock ? page.block : page.notice).append(line);
+    }
+    if (!page.block.isEmpty() && kPageNumber.match(page.block.last().text()).hasMatch()) {
+      page.number = page.block.takeLast().text();
+    }
+    printed.append(page);
   }
   return printed;
+}
+
+PrintedPage readPage(const QString& pdf, const QPrinter& printer) {
+  const QList<PrintedPage> pages = readPages(pdf, printer);
+  return pages.isEmpty() ? PrintedPage{} : pages.first();
 }
 
 // Courier at `points` as the printer lays it out; metrics in points.
@@ -228,10 +242,20 @@ CourierMetrics courierOn(const QPrinter& printer, qreal points) {
   return {metrics.ascent() / pixelsPerPoint, (metrics.ascent() + metrics.descent()) / pixelsPerPoint};
 }
 
-// How far down the text block may reach: 720 points, or less where the
-// printable area ends first.
-qreal blockLimit(const QPrinter& printer) {
-  return std::min(720.0, printer.pageLayout().paintRect(QPageLayout::Point).height() - 175);
+// A number of lines in the table below: this many more than fill one page.
+constexpr int kOnePageFull = 100000;
+
+// How far down the text blocks of a print of more than one page may reach:
+// on the first page from 175 points down, on the later ones from the top,
+// each ending above the 24 points kept for the page number.
+struct PageLimits {
+  qreal first;
+  qreal later;
+};
+
+PageLimits pagedLimits(const QPrinter& printer) {
+  const qreal height = printer.pageLayout().paintRect(QPageLayout::Point).height();
+  return {std::min(720.0, height - 24 - 175), height - 24};
 }
 
 void calculate(ControlWnd& window, const QString& variables, const QString& subjects) {
@@ -277,9 +301,10 @@ class TestPrint : public QObject {
   void reportPage();
   void pictureAtItsOwnSize();
   void longLineWraps();
-  void longTextKeepsWholeLines_data();
-  void longTextKeepsWholeLines();
+  void longTextGoesOnToFurtherPages_data();
+  void longTextGoesOnToFurtherPages();
   void mixedSizesKeepWholeLines();
+  void largestReportPrintedWhole();
   void doubleResolutionPictureAtItsOwnSize();
   void emptyBlockAfterClear();
   void helpTextAfterHelpPicture();
@@ -489,44 +514,71 @@ void TestPrint::longLineWraps() {
   QVERIFY(std::abs(second.box.left() - (page.origin.x() + 20)) < kTolerance);
 }
 
-void TestPrint::longTextKeepsWholeLines_data() {
+void TestPrint::longTextGoesOnToFurtherPages_data() {
   QTest::addColumn<Paper>("paper");
-  QTest::newRow("A4: the printable area ends the block") << Paper{};
-  QTest::newRow("Legal: 720 points end the block")
-      << Paper{QPageSize(QPageSize::Legal), QMarginsF(10, 10, 10, 10)};
-  QTest::newRow("Letter, wide margins") << Paper{QPageSize(QPageSize::Letter), QMarginsF(50, 60, 50, 60)};
+  QTest::addColumn<int>("lines");
+  QTest::newRow("A4: the printable area ends the first block") << Paper{} << 150;
+  QTest::newRow("Legal: 720 points end the first block")
+      << Paper{QPageSize(QPageSize::Legal), QMarginsF(10, 10, 10, 10)} << 150;
+  QTest::newRow("Letter, wide margins") << Paper{QPageSize(QPageSize::Letter), QMarginsF(50, 60, 50, 60)}
+                                        << 150;
+  // At the edge: the lines that fill one page as laid out (no page number),
+  // and one more.
+  QTest::newRow("A4, as many lines as one page holds") << Paper{} << kOnePageFull;
+  QTest::newRow("A4, one line more than one page holds") << Paper{} << kOnePageFull + 1;
 }
 
-// A text much longer than the block: the lines that fit whole are printed,
-// the next one not at all, and no second page is started.
-void TestPrint::longTextKeepsWholeLines() {
+// A text much longer than the block: the first page holds the lines that
+// fit whole above its page number; the others follow, each exactly once and
+// in order, from the top of the next pages; every page carries its number.
+void TestPrint::longTextGoesOnToFurtherPages() {
   QFETCH(Paper, paper);
+  QFETCH(int, lines);
   DialogAnswer dialog(DialogAnswer::PrintToPdf, paper);
+  const auto printer = dialog.printer();
+  const qreal lineHeight = courierOn(*printer, 10).height;
+  const PageLimits limits = pagedLimits(*printer);
+  const int firstFit = int(std::floor(limits.first / lineHeight + 1e-9));
+  const int laterFit = int(std::floor(limits.later / lineHeight + 1e-9));
+  const qreal onePage = std::min(720.0, printer->pageLayout().paintRect(QPageLayout::Point).height() - 175);
+  const int onePageFit = int(std::floor(onePage / lineHeight + 1e-9));
+  if (lines >= kOnePageFull) lines = onePageFit + (lines - kOnePageFull);
   auto window = openWindow();
   calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
   QStringList text;
-  for (int n = 1; n <= 150; ++n) text << QStringLiteral("Line-%1").arg(n, 3, 10, QLatin1Char('0'));
+  for (int n = 1; n <= lines; ++n) text << QStringLiteral("Line-%1").arg(n, 3, 10, QLatin1Char('0'));
   window->EditFldOut()->setPlainText(text.join(QLatin1Char('\n')));
   print(*window);
-  const auto printer = dialog.printer();
-  const PrintedPage page = readPage(dialog.files.value(0), *printer);
-  QCOMPARE(page.pages, 1);
+  const QList<PrintedPage> pages = readPages(dialog.files.value(0), *printer);
 
-  const qreal lineHeight = courierOn(*printer, 10).height;
-  const qreal limit = blockLimit(*printer);
-  const int fit = int(std::floor(limit / lineHeight + 1e-9));
+  const bool paged = lines > onePageFit;
+  const int expectedPages = paged ? 1 + (lines - firstFit + laterFit - 1) / laterFit : 1;
+  qInfo("%d lines of %.3f points: %d on the first page, %d on each later one; %lld pages printed", lines,
+        lineHeight, firstFit, laterFit, qint64(pages.size()));
+  QCOMPARE(pages.size(), expectedPages);
   QStringList printed;
-  for (const Line& line : page.block) printed << line.text();
-  qInfo("block limit %.2f points, line height %.3f: %d lines fit, %lld printed, last ends at %.3f", limit,
-        lineHeight, fit, qint64(printed.size()), page.block.last().box.bottom() - page.origin.y() - 175);
-  QCOMPARE(printed, text.mid(0, fit));
-  QVERIFY(page.block.last().box.bottom() <= page.origin.y() + 175 + limit + 0.1);
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    const PrintedPage& page = pages[i];
+    QCOMPARE(page.number, paged ? QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size()) : QString());
+    QStringList onPage;
+    for (const Line& line : page.block) onPage << line.text();
+    const qsizetype start = i == 0 ? 0 : firstFit + (i - 1) * laterFit;
+    QCOMPARE(onPage, text.mid(start, i == 0 ? (paged ? firstFit : lines) : laterFit));
+    const qreal top = page.origin.y() + (i == 0 ? 175 : 0);
+    const qreal limit = !paged ? onePage : i == 0 ? limits.first : limits.later;
+    QVERIFY(std::abs(page.block.first().box.top() - top) < kTolerance);
+    QVERIFY(page.block.last().box.bottom() <= top + limit + 0.1);
+    printed << onPage;
+  }
+  QCOMPARE(printed, text);
+  QCOMPARE(pages.first().notice.size(), 1);
 }
 
-// Lines of different heights: the block ends after the last line whose
-// bottom, the line heights added up, lies within the block. The line that
-// first crosses the block's end is a large one that a small line in its
-// place would not have crossed.
+// Lines of different heights: the first page ends after the last line whose
+// bottom, the line heights added up, lies within its block, and the next
+// page starts with the line that did not fit. The line that first crosses
+// the block's end is a large one that a small line in its place would not
+// have crossed.
 void TestPrint::mixedSizesKeepWholeLines() {
   DialogAnswer dialog(DialogAnswer::PrintToPdf);
   auto window = openWindow();
@@ -534,7 +586,7 @@ void TestPrint::mixedSizesKeepWholeLines() {
   QTextEdit* output = window->EditFldOut();
   output->clear();
   const auto printer = dialog.printer();
-  const qreal limit = blockLimit(*printer);
+  const qreal limit = pagedLimits(*printer).first;
   QTextCursor cursor(output->document());
   QStringList text;
   qreal bottom = 0;
@@ -553,13 +605,34 @@ void TestPrint::mixedSizesKeepWholeLines() {
     if (bottom <= limit) fit = n;
   }
   print(*window);
-  const PrintedPage page = readPage(dialog.files.value(0), *printer);
-  QCOMPARE(page.pages, 1);
-  QStringList printed;
-  for (const Line& line : page.block) printed << line.text();
+  const QList<PrintedPage> pages = readPages(dialog.files.value(0), *printer);
+  QCOMPARE(pages.size(), 2);
+  QStringList first;
+  for (const Line& line : pages.first().block) first << line.text();
   qInfo("block limit %.2f points: %d lines of 10 and 24 points fit, %lld printed, last ends at %.3f", limit,
-        fit, qint64(printed.size()), page.block.last().box.bottom() - page.origin.y() - 175);
-  QCOMPARE(printed, text.mid(0, fit));
+        fit, qint64(first.size()), pages.first().block.last().box.bottom() - pages.first().origin.y() - 175);
+  QCOMPARE(first, text.mid(0, fit));
+  QStringList second;
+  for (const Line& line : pages.last().block) second << line.text();
+  QCOMPARE(second, text.mid(fit));
+}
+
+// The largest report, as the window shows it, is on paper whole: every
+// word of it, in order, over the pages.
+void TestPrint::largestReportPrintedWhole() {
+  DialogAnswer dialog(DialogAnswer::PrintToPdf);
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("100"), QStringLiteral("2500"));
+  const QStringList report = wordsOf(window->EditFldOut()->toPlainText());
+  print(*window);
+  const QList<PrintedPage> pages = readPages(dialog.files.value(0), *dialog.printer());
+  QVERIFY(pages.size() > 1);
+  QStringList printed;
+  for (const PrintedPage& page : pages) {
+    for (const Line& line : page.block) printed << line.words;
+  }
+  qInfo("100 x 2500: %lld words on %lld pages", qint64(printed.size()), qint64(pages.size()));
+  QCOMPARE(printed, report);
 }
 
 // A picture with two pixels to the point, as loaded for a high-resolution
@@ -601,7 +674,7 @@ void TestPrint::emptyBlockAfterClear() {
   QCOMPARE(imagesIn(dialog.files.value(0)).size(), 1);
 }
 
-// The help text is printed from its beginning, as far as it fits.
+// The help text is printed whole, from its beginning.
 void TestPrint::helpTextAfterHelpPicture() {
   AlertRecorder alerts;
   DialogAnswer dialog(DialogAnswer::PrintToPdf);
@@ -611,16 +684,13 @@ void TestPrint::helpTextAfterHelpPicture() {
   print(*window);
   QVERIFY(alerts.events.isEmpty());
   const auto printer = dialog.printer();
-  const PrintedPage page = readPage(dialog.files.value(0), *printer);
-  QCOMPARE(page.pages, 1);
+  const QList<PrintedPage> pages = readPages(dialog.files.value(0), *printer);
   QStringList printed;
-  for (const Line& line : page.block) printed << line.words;
-  const QStringList help = wordsOf(fromUtf8(velmora::kHelpText));
-  QVERIFY(!printed.isEmpty());
-  QCOMPARE(printed, help.mid(0, printed.size()));
-  QVERIFY(page.block.last().box.bottom() <= page.origin.y() + 175 + blockLimit(*printer) + 0.1);
-  qInfo("help text: %lld of %lld words printed on %lld lines", qint64(printed.size()), qint64(help.size()),
-        qint64(page.block.size()));
+  for (const PrintedPage& page : pages) {
+    for (const Line& line : page.block) printed << line.words;
+  }
+  QCOMPARE(printed, wordsOf(fromUtf8(velmora::kHelpText)));
+  qInfo("help text: %lld words on %lld pages", qint64(printed.size()), qint64(pages.size()));
 }
 
 // The block keeps the output area's own styles, and printing leaves the
