@@ -34,6 +34,7 @@ test_packages=(
   icoutils                    # the Windows resource test reads the resource back (wrestool)
   xvfb                        # the window tests on a private X display (tests/with_x_display.sh)
   openbox                     # the window manager there, which activates windows as a desktop does
+  xdotool                     # types real keys on that display, through the window manager
 )
 
 check_packages=(

@@ -45,6 +45,30 @@ gui::Canvas* makeCanvas(QWidget* parent, const char* name, gui::Picture picture,
   return canvas;
 }
 
+// A modifier pressed alone begins a shortcut (Ctrl+Q) or a window command
+// (Alt+F4), and a key held with Alt or Meta is such a command: none of them
+// dismisses the window, so that the shortcut or command acts on the window
+// it was aimed at.
+bool dismisses(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+      return false;
+    default:
+      return !(event.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+  }
+}
+
 }  // namespace
 
 AboutWnd* AboutWnd::instance() {
@@ -155,7 +179,7 @@ void AboutWnd::mousePressEvent(QMouseEvent* event) {
 }
 
 void AboutWnd::keyPressEvent(QKeyEvent* event) {
-  if (!Event_KeyDown(event->text())) QMainWindow::keyPressEvent(event);
+  if (!dismisses(*event) || !Event_KeyDown(event->text())) QMainWindow::keyPressEvent(event);
 }
 
 // Hides the About window and brings the main window, created on the first

@@ -15,8 +15,9 @@ class Canvas;
 
 // The About window, which is also the splash window: the chart and title
 // pictures and the rights notice on white. It opens at start-up; a mouse
-// press, a key, or its timer (once, 4 s after it was built) hides it and
-// brings the main window to the front. The About command shows it again.
+// press, a key (not a modifier alone, nor a key with Alt or Meta), or its
+// timer (once, 4 s after it was built) hides it and brings the main window
+// to the front. The About command shows it again.
 class AboutWnd : public QMainWindow {
   Q_OBJECT
 
