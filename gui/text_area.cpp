@@ -44,6 +44,10 @@ void TextArea::setSelectedText(const QString& piece) {
   commit(c);
 }
 
+void TextArea::clearUndoHistory() {
+  edit_->document()->clearUndoRedoStacks();
+}
+
 QTextCursor TextArea::cursor() const {
   return batchCursor_ ? *batchCursor_ : edit_->textCursor();
 }

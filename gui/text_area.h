@@ -31,6 +31,10 @@ class TextArea {
   // become one line break.
   void setSelectedText(const QString& piece);
 
+  // Starts the undo history afresh: the changes so far can no longer be
+  // undone, and the history holds only what comes after.
+  void clearUndoHistory();
+
   // Groups a run of changes into one edit: the document is laid out and
   // repainted once, when the batch ends, and one undo step undoes it all.
   class Batch {

@@ -368,16 +368,25 @@ bool ControlWnd::EditFldOut_KeyDown(int) {
   return false;
 }
 
-// The report goes in as one edit: laid out and painted once, undone at once.
+// The report goes in as one edit, laid out and painted once. A new report,
+// Clear and the help text each start the output area's undo history afresh,
+// as a newly opened document does: Undo takes back the user's own typing
+// since, never an earlier report, and the history does not grow with every
+// press.
 void ControlWnd::CalculateBtn_Action() {
-  gui::TextArea::Batch batch(*output_);
-  Calculate(*this);
+  const int before = EditFldOut_->document()->revision();
+  {
+    gui::TextArea::Batch batch(*output_);
+    Calculate(*this);
+  }
+  if (EditFldOut_->document()->revision() != before) output_->clearUndoHistory();
 }
 
 void ControlWnd::ClearBtn_Action() {
   EditFldSubs_->setText(QString());
   EditFldVars_->setText(QString());
   output_->setText(QString());
+  output_->clearUndoHistory();
   EditFldVars_->setFocus();
   DisclaimFld_->setVisible(false);
 }
@@ -401,6 +410,7 @@ void ControlWnd::QuitBtn_Action() {
 bool ControlWnd::Canvas2_MouseDown(int, int) {
   DisclaimFld_->setVisible(false);
   output_->setText(infoFld_->text());
+  output_->clearUndoHistory();
   return false;
 }
 

@@ -82,6 +82,8 @@ class TestControlWnd : public QObject {
   void calculateHidesTheDisclaimer_data();
   void calculateHidesTheDisclaimer();
   void secondCalculateReplacesTheReport();
+  void undoTakesBackOnlyTyping_data();
+  void undoTakesBackOnlyTyping();
   void clearKeepsTheRecord();
   void activationForgetsTheCalculation();
   void aboutMenuHandler();
@@ -595,8 +597,47 @@ void TestControlWnd::secondCalculateReplacesTheReport() {
   calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
   const QString second = window->EditFldOut()->toPlainText();
   QCOMPARE(second.section(QLatin1Char('\n'), 1), first.section(QLatin1Char('\n'), 1));
-  window->EditFldOut()->undo();
-  QCOMPARE(window->EditFldOut()->toPlainText(), first);
+}
+
+void TestControlWnd::undoTakesBackOnlyTyping_data() {
+  QTest::addColumn<int>("replacement");
+  QTest::newRow("a new report") << 0;
+  QTest::newRow("Clear") << 1;
+  QTest::newRow("the help text") << 2;
+}
+
+// A new report, Clear and the help text start the output area's history
+// afresh: Ctrl+Z brings back neither an earlier report nor what was typed
+// before, but still takes back what is typed after.
+void TestControlWnd::undoTakesBackOnlyTyping() {
+  QFETCH(int, replacement);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QTextEdit* output = window->EditFldOut();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  output->setFocus();
+  QTest::keyClicks(output, QStringLiteral("my notes"));
+  switch (replacement) {
+    case 0:
+      calculate(*window, QStringLiteral("9"), QStringLiteral("150"));
+      break;
+    case 1:
+      QTest::mouseClick(window->ClearBtn(), Qt::LeftButton);
+      break;
+    case 2:
+      QTest::mouseClick(window->Canvas2(), Qt::LeftButton);
+      break;
+  }
+  const QString replaced = output->toPlainText();
+  QVERIFY(!replaced.contains(QStringLiteral("my notes")));
+  output->setFocus();
+  QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(output->toPlainText(), replaced);
+  QTest::keyClicks(output, QStringLiteral("typed"));
+  QVERIFY(output->toPlainText() != replaced);
+  QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(output->toPlainText(), replaced);
+  QVERIFY(alerts.events.isEmpty());
 }
 
 void TestControlWnd::clearKeepsTheRecord() {
