@@ -55,16 +55,19 @@ int presses(velmora::ControlWnd& window, int count) {
     if (n % 100 == 0) QTest::mouseClick(window.ClearBtn(), Qt::LeftButton);
     QApplication::processEvents();
   };
-  int n = 1;
-  for (; n <= 10; ++n) press(n);
-  const double afterTen = residentMegabytes();
   QElapsedTimer timer;
   timer.start();
-  for (; n <= count; ++n) press(n);
-  const double afterAll = residentMegabytes();
-  std::printf("resident memory after 10 presses: %.1f MB\n", afterTen);
-  std::printf("resident memory after %d presses: %.1f MB (%+.1f MB, %.1f ms a press)\n", count, afterAll,
-              afterAll - afterTen, double(timer.elapsed()) / (count - 10));
+  double afterTen = 0;
+  for (int n = 1, report = 10; n <= count; ++n) {
+    press(n);
+    if (n != report && n != count) continue;
+    const double now = residentMegabytes();
+    if (n == 10) afterTen = now;
+    std::printf("resident memory after %5d presses: %6.1f MB (%+.1f MB)\n", n, now, now - afterTen);
+    std::fflush(stdout);
+    report *= 10;
+  }
+  std::printf("%.1f ms a press\n", double(timer.elapsed()) / count);
   std::printf("undo steps held: %d\n", window.EditFldOut()->document()->availableUndoSteps());
   return 0;
 }

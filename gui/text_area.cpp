@@ -44,8 +44,14 @@ void TextArea::setSelectedText(const QString& piece) {
   commit(c);
 }
 
-void TextArea::clearUndoHistory() {
-  edit_->document()->clearUndoRedoStacks();
+void TextArea::setUndoRecording(bool on) {
+  edit_->document()->setUndoRedoEnabled(on);
+}
+
+void TextArea::resetText(const QString& text) {
+  setUndoRecording(false);
+  setText(text);
+  setUndoRecording(true);
 }
 
 QTextCursor TextArea::cursor() const {

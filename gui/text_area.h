@@ -31,9 +31,14 @@ class TextArea {
   // become one line break.
   void setSelectedText(const QString& piece);
 
-  // Starts the undo history afresh: the changes so far can no longer be
-  // undone, and the history holds only what comes after.
-  void clearUndoHistory();
+  // Whether changes are recorded for undo. Turning it off drops the history
+  // so far; while it is off, the document also frees the text that changes
+  // remove (while it is on, it keeps every removed text for the history,
+  // even after the history is cleared).
+  void setUndoRecording(bool on);
+  // Replaces the whole text as a fresh start, like setText, but as a change
+  // that cannot be undone and that drops the history so far.
+  void resetText(const QString& text);
 
   // Groups a run of changes into one edit: the document is laid out and
   // repainted once, when the batch ends, and one undo step undoes it all.

@@ -13,11 +13,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 #include "alerts.h"
 #include "application_control.h"
 #include "application_services.h"
+#include "bounded_text_edit.h"
 #include "calculate.h"
 #include "page_graphics.h"
 #include "pictures.h"
@@ -199,7 +201,7 @@ void ControlWnd::createEditFldSubs() {
 }
 
 void ControlWnd::createEditFldOut() {
-  EditFldOut_ = new QTextEdit(content_);
+  EditFldOut_ = new gui::BoundedTextEdit(content_);
   EditFldOut_->setObjectName(QStringLiteral("EditFldOut"));
   EditFldOut_->setGeometry(20, 164, 425, 200);
   EditFldOut_->setFont(gui::CourierFont(10));
@@ -368,25 +370,33 @@ bool ControlWnd::EditFldOut_KeyDown(int) {
   return false;
 }
 
-// The report goes in as one edit, laid out and painted once. A new report,
-// Clear and the help text each start the output area's undo history afresh,
-// as a newly opened document does: Undo takes back the user's own typing
-// since, never an earlier report, and the history does not grow with every
-// press.
+// A new report, Clear and the help text each start the output area afresh,
+// as a newly opened document does: they cannot be undone and drop the undo
+// history, so Undo takes back the user's own typing since, never an earlier
+// report, and memory does not grow with every press. A Calculate that
+// rejects its input leaves the output area and its history alone.
 void ControlWnd::CalculateBtn_Action() {
-  const int before = EditFldOut_->document()->revision();
-  {
-    gui::TextArea::Batch batch(*output_);
-    Calculate(*this);
-  }
-  if (EditFldOut_->document()->revision() != before) output_->clearUndoHistory();
+  calculating_ = true;
+  const auto done = qScopeGuard([this] {
+    calculating_ = false;
+    reportEdit_.reset();
+    output_->setUndoRecording(true);
+  });
+  Calculate(*this);
+}
+
+// The report goes in as one edit, laid out and painted once, from the first
+// change Calculate makes to the output area.
+void ControlWnd::beginReportEdit() {
+  if (!calculating_ || reportEdit_) return;
+  output_->setUndoRecording(false);
+  reportEdit_.emplace(*output_);
 }
 
 void ControlWnd::ClearBtn_Action() {
   EditFldSubs_->setText(QString());
   EditFldVars_->setText(QString());
-  output_->setText(QString());
-  output_->clearUndoHistory();
+  output_->resetText(QString());
   EditFldVars_->setFocus();
   DisclaimFld_->setVisible(false);
 }
@@ -409,8 +419,7 @@ void ControlWnd::QuitBtn_Action() {
 
 bool ControlWnd::Canvas2_MouseDown(int, int) {
   DisclaimFld_->setVisible(false);
-  output_->setText(infoFld_->text());
-  output_->clearUndoHistory();
+  output_->resetText(infoFld_->text());
   return false;
 }
 
@@ -441,12 +450,15 @@ std::string ControlWnd::outputText() {
   return output_->text().toStdString();
 }
 void ControlWnd::setOutputText(std::string_view text) {
+  beginReportEdit();
   output_->setText(fromUtf8(text));
 }
 void ControlWnd::setOutputSelectionStart(std::int64_t position) {
+  beginReportEdit();
   output_->setSelectionStart(position);
 }
 void ControlWnd::setOutputSelectedText(std::string_view piece) {
+  beginReportEdit();
   output_->setSelectedText(fromUtf8(piece));
 }
 void ControlWnd::setDisclaimerVisible(bool visible) {

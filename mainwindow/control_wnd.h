@@ -120,6 +120,7 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   void createSerrorFld();
   void createCanvas2();
   void setTabOrder();
+  void beginReportEdit();
 
   WindowState state_;
   // The window was last deactivated by one of the program's own modal boxes.
@@ -145,6 +146,9 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   gui::Canvas* Canvas2_ = nullptr;
 
   std::optional<gui::TextArea> output_;
+  // While Calculate runs; the report's edit, from its first change on.
+  bool calculating_ = false;
+  std::optional<gui::TextArea::Batch> reportEdit_;
 };
 
 }  // namespace velmora

@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontInfo>
@@ -84,6 +85,8 @@ class TestControlWnd : public QObject {
   void secondCalculateReplacesTheReport();
   void undoTakesBackOnlyTyping_data();
   void undoTakesBackOnlyTyping();
+  void pasteIsBounded_data();
+  void pasteIsBounded();
   void clearKeepsTheRecord();
   void activationForgetsTheCalculation();
   void aboutMenuHandler();
@@ -177,7 +180,7 @@ void TestControlWnd::controlSettings_data() {
                                << black;
   QTest::newRow("EditFldSubs") << "QLineEdit" << QRect(234, 129, 50, 19) << true << true << true << 12
                                << black;
-  QTest::newRow("EditFldOut") << "QTextEdit" << QRect(20, 164, 425, 200) << true << true << true << 10
+  QTest::newRow("EditFldOut") << "velmora::gui::BoundedTextEdit" << QRect(20, 164, 425, 200) << true << true << true << 10
                               << black;
   QTest::newRow("DisclaimFld") << "QTextEdit" << QRect(50, 176, 350, 158) << true << false << false << 10
                                << QColor(0x77, 0x77, 0x77);
@@ -638,6 +641,52 @@ void TestControlWnd::undoTakesBackOnlyTyping() {
   QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(output->toPlainText(), replaced);
   QVERIFY(alerts.events.isEmpty());
+}
+
+void TestControlWnd::pasteIsBounded_data() {
+  QTest::addColumn<QString>("existing");
+  QTest::addColumn<bool>("selectAll");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<bool>("taken");
+  const auto run = [](char c, int n) { return QString(n, QLatin1Char(c)); };
+  const QString hundreds = (run('y', 99) + QLatin1Char('\n')).repeated(5000);
+  QTest::newRow("a line of 10,000 characters") << QString() << false << run('x', 10000) << true;
+  QTest::newRow("a line of 10,001 characters") << QString() << false << run('x', 10001) << false;
+  QTest::newRow("joined to the line it lands in") << run('a', 6000) << false << run('b', 4001) << false;
+  QTest::newRow("after a line break of its own") << run('a', 6000) << false << "\n" + run('b', 9000) << true;
+  QTest::newRow("in place of a selection") << run('a', 6000) << true << run('b', 10000) << true;
+  QTest::newRow("500,000 characters in lines") << QString() << false << hundreds << true;
+  QTest::newRow("one character more") << QStringLiteral("z") << false << hundreds << false;
+  QTest::newRow("a single huge line") << QString() << false << run('x', 10'000'000) << false;
+}
+
+// Ctrl+V of a text the output area could not lay out promptly is refused
+// with a beep and a message naming the limits; the text stays as it was and
+// typing goes on.
+void TestControlWnd::pasteIsBounded() {
+  QFETCH(QString, existing);
+  QFETCH(bool, selectAll);
+  QFETCH(QString, pasted);
+  QFETCH(bool, taken);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QTextEdit* output = window->EditFldOut();
+  output->setPlainText(existing);
+  output->setFocus();
+  output->moveCursor(QTextCursor::End);
+  if (selectAll) output->selectAll();
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::keyClick(output, Qt::Key_V, Qt::ControlModifier);
+  if (taken) {
+    QCOMPARE(output->toPlainText(), (selectAll ? QString() : existing) + pasted);
+    QVERIFY(alerts.events.isEmpty());
+  } else {
+    QCOMPARE(output->toPlainText(), existing);
+    QCOMPARE(alerts.events, QStringList({"beep", "message: The text is too long to paste here: the field holds at "
+                                                  "most 500,000 characters, and at most 10,000 in one line."}));
+  }
+  QTest::keyClick(output, Qt::Key_Q);
+  QVERIFY(output->toPlainText().endsWith(QLatin1Char('q')));
 }
 
 void TestControlWnd::clearKeepsTheRecord() {
