@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTextEdit>
 
@@ -66,6 +67,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
   return label;
 }
 
+// A field for a whole number of at most `maxLength` digits: other characters
+// are not taken, so "2,500" typed goes in as 2500.
 QLineEdit* makeInputField(QWidget* parent, const char* name, const QRect& geometry, int maxLength,
                           const QString& accessibleName) {
   auto* field = new QLineEdit(parent);
@@ -75,6 +78,8 @@ QLineEdit* makeInputField(QWidget* parent, const char* name, const QRect& geomet
   paintAsField(field);
   field->setAlignment(Qt::AlignCenter);
   field->setMaxLength(maxLength);
+  field->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxLength)), field));
   field->setAccessibleName(accessibleName);
   return field;
 }
@@ -185,8 +190,6 @@ void ControlWnd::createStaticText2() {
 void ControlWnd::createEditFldVars() {
   EditFldVars_ = makeInputField(content_, "EditFldVars", QRect(234, 102, 50, 19), 3,
                                 QStringLiteral("Number of variables"));
-  EditFldVars_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), EditFldVars_));
   StaticText1_->setBuddy(EditFldVars_);
   connect(EditFldVars_, &QLineEdit::textChanged, this, &ControlWnd::EditFldVars_TextChange);
   EditFldVars_->installEventFilter(this);
@@ -252,9 +255,13 @@ void ControlWnd::createinfoFld() {
   infoFld_->setVisible(false);
 }
 
+// Return in either input field presses Calculate, the button a person
+// expects the default-button mark to promise there.
 void ControlWnd::createCalculateBtn() {
   CalculateBtn_ = makeButton(content_, "CalculateBtn", QStringLiteral("Calculate"), QRect(16, 376, 80, 25));
   connect(CalculateBtn_, &QPushButton::clicked, this, &ControlWnd::CalculateBtn_Action);
+  connect(EditFldVars_, &QLineEdit::returnPressed, CalculateBtn_, &QPushButton::click);
+  connect(EditFldSubs_, &QLineEdit::returnPressed, CalculateBtn_, &QPushButton::click);
 }
 
 void ControlWnd::createClearBtn() {
@@ -379,7 +386,13 @@ void ControlWnd::CalculateBtn_Action() {
   calculating_ = true;
   const auto done = qScopeGuard([this] {
     calculating_ = false;
-    reportEdit_.reset();
+    if (reportEdit_) {
+      reportEdit_.reset();
+      // The report is read from its top: the date, the counts, the first
+      // eigenvalue.
+      EditFldOut_->moveCursor(QTextCursor::Start);
+      EditFldOut_->verticalScrollBar()->setValue(0);
+    }
     output_->setUndoRecording(true);
   });
   Calculate(*this);

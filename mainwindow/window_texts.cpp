@@ -19,8 +19,8 @@ const std::string_view kHelpText =
     // 1. What the program is for.
     "Velmora Analysis is for determining the number of factors to extract in factor analysis. In essence "
     "it is a large table of random eigenvalues produced by Monte Carlo simulation, like the tables of "
-    "random eigenvalues that Lautenschlager (1989) published for parallel analysis. Its tables come from "
-    "a simulation of our own, described below.\r\n"
+    "random eigenvalues that Lautenschlager (1989) published for parallel analysis. Its tables come "
+    "mostly from a simulation of our own, described below.\r\n"
     "\r\n"
     // 2. How to use it.
     "Simply enter the number of variables and subjects used in your factor analysis and Velmora Analysis "
@@ -56,10 +56,15 @@ const std::string_view kHelpText =
     "\r\n"
     // 9. How the tables were made.
     "The tables: for each of 20 numbers of variables (5 to 100 in steps of 5) and 11 numbers of subjects "
-    "(100 to 2,500), 1,000 samples of random normal data were drawn, and the eigenvalues of each sample's "
-    "correlation matrix were computed. The tables hold the mean of each eigenvalue over the 1,000 samples "
-    "and the standard error of that mean. For numbers between the grid points the values are "
-    "interpolated linearly, first across variables and then across subjects.\r\n"
+    "(100 to 2,500), samples of random normal data were drawn, and the eigenvalues of each sample's "
+    "correlation matrix were computed. The tables hold the mean of each eigenvalue over the samples and "
+    "the standard error of that mean. For 15 to 100 variables each mean is taken over 1,000 samples. The "
+    "values for 5 and 10 variables, and ten eigenvalues and eight standard errors elsewhere, come from an "
+    "earlier, independent simulation of about 100 samples per grid point and are used unchanged; "
+    "at the grid points that hold one of those single values, the other eigenvalues were "
+    "shifted by a common small amount so that they add up to the number of variables. For numbers "
+    "between the grid points the values are interpolated linearly, first across variables and then "
+    "across subjects.\r\n"
     "\r\n"
     // 10. Warranty disclaimer.
     "Velmora Analysis is provided \"as is\", without warranty of any kind, express or implied, including "

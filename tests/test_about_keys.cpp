@@ -22,6 +22,10 @@ using namespace std::chrono_literals;
 using velmora::AboutWnd;
 using velmora::ControlWnd;
 
+// How long to wait for the window manager and the X server at most: long,
+// for a loaded machine; a passing test waits only as long as it must.
+constexpr int kPatience = 20000;
+
 namespace {
 
 // The main window if it has been created, without creating it.
@@ -61,7 +65,7 @@ int runEventLoopAfter(const std::function<void()>& trigger) {
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-  guard.start(10s);
+  guard.start(std::chrono::milliseconds(kPatience));
   QTimer::singleShot(0, trigger);
   return QApplication::exec();
 }
@@ -92,26 +96,26 @@ void TestAboutKeys::initTestCase() {
 
 void TestAboutKeys::modifiersAloneLeaveTheSplash() {
   AboutWnd* about = AboutWnd::instance();
-  QTRY_VERIFY(about->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(about->isActiveWindow(), kPatience);
   KeyReleases releases;
   // Alt alone is left out here: it puts the menu bar into keyboard
   // navigation, where the next key goes. It comes first in Alt+F4 below.
   QVERIFY(typeKeys({"key", "ctrl", "shift", "super"}));
-  QTRY_COMPARE(releases.keys.size(), 3);
+  QTRY_COMPARE_WITH_TIMEOUT(releases.keys.size(), 3, kPatience);
   QVERIFY(about->isVisible());
   QCOMPARE(existingMainWindow(), nullptr);
   // Any other key dismisses it.
   QVERIFY(typeKeys({"key", "space"}));
-  QTRY_VERIFY(!about->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!about->isVisible(), kPatience);
   QVERIFY(existingMainWindow() != nullptr);
-  QTRY_VERIFY(existingMainWindow()->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(existingMainWindow()->isActiveWindow(), kPatience);
 }
 
 void TestAboutKeys::ctrlQQuitsFromTheSplash() {
   delete existingMainWindow();
   AboutWnd* about = AboutWnd::instance();
   about->Show();
-  QTRY_VERIFY(about->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(about->isActiveWindow(), kPatience);
   QCOMPARE(runEventLoopAfter([] { typeKeys({"key", "ctrl+q"}); }), 0);
   QCOMPARE(existingMainWindow(), nullptr);
 }
@@ -120,15 +124,15 @@ void TestAboutKeys::ctrlQQuitsFromTheSplash() {
 // on Alt+F4 and the main window stays, with the program running.
 void TestAboutKeys::altF4ClosesOnlyTheAboutWindow() {
   ControlWnd* main = ControlWnd::instance();
-  QTRY_VERIFY(main->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(main->isActiveWindow(), kPatience);
   QPointer<AboutWnd> about = AboutWnd::instance();
   about->Show();
-  QTRY_VERIFY(about->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(about->isActiveWindow(), kPatience);
   QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
   QVERIFY(typeKeys({"key", "alt+F4"}));
-  QTRY_VERIFY(about.isNull());
+  QTRY_VERIFY_WITH_TIMEOUT(about.isNull(), kPatience);
   QVERIFY(main->isVisible());
-  QTRY_VERIFY(main->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(main->isActiveWindow(), kPatience);
   QCOMPARE(lastWindowClosed.count(), 0);
 }
 
@@ -138,9 +142,9 @@ void TestAboutKeys::altF4OnTheSplashEndsTheProgram() {
   delete existingMainWindow();
   QPointer<AboutWnd> about = AboutWnd::instance();
   about->Show();
-  QTRY_VERIFY(about->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(about->isActiveWindow(), kPatience);
   QCOMPARE(runEventLoopAfter([] { typeKeys({"key", "alt+F4"}); }), 0);
-  QTRY_VERIFY(about.isNull());
+  QTRY_VERIFY_WITH_TIMEOUT(about.isNull(), kPatience);
   QCOMPARE(existingMainWindow(), nullptr);
 }
 

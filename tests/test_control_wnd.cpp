@@ -78,6 +78,8 @@ class TestControlWnd : public QObject {
   void printRefusesWithoutAcceptedCalculation();
   void calculateWritesTheReport_data();
   void calculateWritesTheReport();
+  void returnCalculates_data();
+  void returnCalculates();
   void calculateRejects_data();
   void calculateRejects();
   void calculateHidesTheDisclaimer_data();
@@ -318,9 +320,12 @@ void TestControlWnd::inputFieldLimits_data() {
   QTest::newRow("subjects: four characters") << "EditFldSubs"
                                              << "123456"
                                              << "1234";
-  QTest::newRow("subjects: any characters") << "EditFldSubs"
-                                            << "2.5e3"
-                                            << "2.5e";
+  QTest::newRow("subjects: digits only") << "EditFldSubs"
+                                         << "2,500"
+                                         << "2500";
+  QTest::newRow("subjects: no decimals") << "EditFldSubs"
+                                         << "2.5e3"
+                                         << "253";
 }
 
 void TestControlWnd::inputFieldLimits() {
@@ -519,8 +524,40 @@ void TestControlWnd::calculateWritesTheReport() {
   QCOMPARE(window->windowState().Vars, variables.toLongLong());
   QCOMPARE(window->windowState().Subs, qint64(subjects.toDouble()));
   QCOMPARE(QApplication::focusWidget(), window->EditFldVars());
-  QCOMPARE(window->EditFldOut()->textCursor().position(),
-           window->EditFldOut()->document()->characterCount() - 1);
+  // The view shows the report's top: its first line is drawn at the top of
+  // the output area, whatever the report's length.
+  QTextEdit* output = window->EditFldOut();
+  QCOMPARE(output->textCursor().position(), 0);
+  QCOMPARE(output->verticalScrollBar()->value(), 0);
+  QCOMPARE(output->cursorForPosition(QPoint(5, 5)).blockNumber(), 0);
+  if (rows == 100) QVERIFY(output->verticalScrollBar()->maximum() > 0);
+}
+
+void TestControlWnd::returnCalculates_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("key");
+  QTest::newRow("Return in the variables field") << "EditFldVars" << int(Qt::Key_Return);
+  QTest::newRow("Return in the subjects field") << "EditFldSubs" << int(Qt::Key_Return);
+  QTest::newRow("Enter in the subjects field") << "EditFldSubs" << int(Qt::Key_Enter);
+}
+
+// The two numbers typed and Return pressed, as a person enters them.
+void TestControlWnd::returnCalculates() {
+  QFETCH(QString, field);
+  QFETCH(int, key);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QTest::keyClicks(window->EditFldVars(), QStringLiteral("12"));
+  QTest::keyClick(window->EditFldVars(), Qt::Key_Tab);
+  QTest::keyClicks(window->EditFldSubs(), QStringLiteral("2,500"));
+  auto* edit = content(*window)->findChild<QLineEdit*>(field);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key(key));
+  QVERIFY(alerts.events.isEmpty());
+  QCOMPARE(window->windowState().Vars, 12);
+  QCOMPARE(window->windowState().Subs, 2500);
+  QCOMPARE(window->EditFldOut()->toPlainText().split(QLatin1Char('\n')).size() - 1,
+           engineReport(QStringLiteral("12"), QStringLiteral("2500")).size());
 }
 
 void TestControlWnd::calculateRejects_data() {

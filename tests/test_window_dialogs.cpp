@@ -25,6 +25,10 @@
 
 using velmora::ControlWnd;
 
+// How long to wait for the window manager and the X server at most: long,
+// for a loaded machine; a passing test waits only as long as it must.
+constexpr int kPatience = 20000;
+
 namespace {
 
 // Answers the program's modal boxes one after another, from a timer that
@@ -169,7 +173,7 @@ void TestWindowDialogs::init() {
   window_ = std::make_unique<ControlWnd>();
   window_->show();
   window_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QVERIFY(QTest::qWaitForWindowActive(window_.get(), kPatience));
 }
 
 void TestWindowDialogs::cleanup() {
@@ -196,11 +200,12 @@ void TestWindowDialogs::printAgainAfterTheDialog() {
   QVERIFY(!row.isEmpty());
 
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
-  QTRY_VERIFY(window_->isActiveWindow());
-  QTRY_COMPARE(counter.activations, 1);  // the dialog took the focus and gave it back
+  QTRY_VERIFY_WITH_TIMEOUT(window_->isActiveWindow(), kPatience);
+  // The dialog took the focus and gave it back.
+  QTRY_COMPARE_WITH_TIMEOUT(counter.activations, 1, kPatience);
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
-  QTRY_VERIFY(window_->isActiveWindow());
-  QTRY_COMPARE(counter.activations, 2);
+  QTRY_VERIFY_WITH_TIMEOUT(window_->isActiveWindow(), kPatience);
+  QTRY_COMPARE_WITH_TIMEOUT(counter.activations, 2, kPatience);
 
   QCOMPARE(answers.seen, QStringList({"print dialog", "print dialog"}));
   QCOMPARE(QFile::exists(first), !cancelFirst);
@@ -219,15 +224,15 @@ void TestWindowDialogs::messageBoxesLeaveTheRecord() {
   ModalAnswers answers({pressReturn, pressEscape, printToFile(pdf)});
   ActivationCounter counter(window_.get());
   calculate(*window_, QStringLiteral("3"), QStringLiteral("200"));
-  QTRY_COMPARE(counter.activations, 1);
+  QTRY_COMPARE_WITH_TIMEOUT(counter.activations, 1, kPatience);
   QCOMPARE(window_->windowState().Vars, 0);
   QCOMPARE(window_->windowState().Subs, 200);
 
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
-  QTRY_COMPARE(counter.activations, 2);
+  QTRY_COMPARE_WITH_TIMEOUT(counter.activations, 2, kPatience);
   calculate(*window_, QStringLiteral("7"), QStringLiteral("120"));
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
-  QTRY_COMPARE(counter.activations, 3);
+  QTRY_COMPARE_WITH_TIMEOUT(counter.activations, 3, kPatience);
   QCOMPARE(answers.seen, QStringList({"message: Number of variables must be 5-100.", "message: Nothing to print.",
                                       "print dialog"}));
   QVERIFY(pdfText(pdf).simplified().contains(firstRow(*window_)));
@@ -237,7 +242,7 @@ void TestWindowDialogs::messageBoxesLeaveTheRecord() {
 void TestWindowDialogs::messageBoxShowsItsWholeTitle() {
   ModalAnswers answers({pressReturn});
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
-  QTRY_COMPARE(answers.seen.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(answers.seen.size(), 1, kPatience);
   QCOMPARE(answers.titles.first(), QStringLiteral("Velmora Analysis"));
   const int title = QFontMetrics(QApplication::font()).horizontalAdvance(answers.titles.first());
   qInfo("box %d x %d for a title %d pixels wide", answers.sizes.first().width(), answers.sizes.first().height(),
@@ -253,18 +258,18 @@ void TestWindowDialogs::anotherApplicationInBetweenForgetsTheCalculation() {
   QProcess other;
   other.start(QStringLiteral(VELMORA_OTHER_APPLICATION), QStringList());
   QVERIFY(other.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine() || other.waitForReadyRead(50), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine() || other.waitForReadyRead(50), kPatience);
   QCOMPARE(other.readLine().trimmed(), QByteArray("shown"));
-  QTRY_VERIFY(!window_->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->isActiveWindow(), kPatience);
   QVERIFY(window_->windowState().hasAcceptedCalculation());
   other.terminate();
   QVERIFY(other.waitForFinished(5000));
   window_->activateWindow();
-  QTRY_VERIFY(window_->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(window_->isActiveWindow(), kPatience);
   QCOMPARE(window_->windowState().Vars, 0);
   QCOMPARE(window_->windowState().Subs, 0);
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
-  QTRY_COMPARE(answers.seen, QStringList({"message: Nothing to print."}));
+  QTRY_COMPARE_WITH_TIMEOUT(answers.seen, QStringList({"message: Nothing to print."}), kPatience);
 }
 
 QTEST_MAIN(TestWindowDialogs)
