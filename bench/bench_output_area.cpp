@@ -9,7 +9,8 @@
 //     Pastes single lines and many-line texts of growing size into the
 //     output area, as Ctrl+V does, and reports how long the window is busy
 //     with each (the paste, its layout and a repaint) next to a 1,000
-//     character line, and whether the text went in.
+//     character line, and whether the text went in; then types a key into
+//     the longest line the area takes.
 
 #include <cstdio>
 #include <cstring>
@@ -97,9 +98,9 @@ PasteRun pasteOnce(velmora::ControlWnd& window, const QString& text) {
 int paste(velmora::ControlWnd& window) {
   const QString word = QStringLiteral("0123456789");
   const double reference = pasteOnce(window, word.repeated(100)).milliseconds;
-  std::printf("%-34s %12s %10s %s\n", "pasted", "busy (ms)", "x 1,000", "taken");
+  std::printf("%-44s %10s %8s %s\n", "pasted", "busy (ms)", "x 1,000", "taken");
   const auto report = [reference](const char* what, const PasteRun& run) {
-    std::printf("%-34s %12.1f %10.1f %s\n", what, run.milliseconds, run.milliseconds / reference,
+    std::printf("%-44s %10.1f %8.1f %s\n", what, run.milliseconds, run.milliseconds / reference,
                 run.taken ? "yes" : "refused");
     std::fflush(stdout);
   };
@@ -109,10 +110,20 @@ int paste(velmora::ControlWnd& window) {
     report(what.c_str(), pasteOnce(window, word.repeated(size / 10)));
   }
   const QString line = word.repeated(7) + QLatin1Char('\n');  // a report-like line
-  for (const int size : {100'000, 1'000'000, 2'000'000, 10'000'000}) {
+  for (const int size : {100'000, 500'000, 1'000'000, 2'000'000, 10'000'000}) {
     const std::string what = std::to_string(size) + " characters in 71-character lines";
     report(what.c_str(), pasteOnce(window, line.repeated(size / 71)));
   }
+  // A key typed at the end of the longest line the area takes.
+  pasteOnce(window, word.repeated(1000));
+  QTextEdit* output = window.EditFldOut();
+  output->moveCursor(QTextCursor::End);
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClick(output, Qt::Key_A);
+  output->viewport()->repaint();
+  QApplication::processEvents();
+  report("a key typed into a line of 10,000", {double(timer.nsecsElapsed()) / 1e6, true});
   return 0;
 }
 
