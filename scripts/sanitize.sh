@@ -10,9 +10,10 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=
   -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc 2>/dev/null || echo 2)"
 
-# Leaks of the toolkit's own libraries are suppressed in tools/lsan.supp;
-# leaks in our code are not.
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+# Leaks of the toolkit's own libraries are suppressed in tools/lsan.supp, and
+# reports raised inside third-party libraries in tools/asan.supp; leaks and
+# errors in our code are not.
+export ASAN_OPTIONS=suppressions=$PWD/tools/asan.supp:detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build_dir" --output-on-failure --parallel 2 --label-exclude slow
