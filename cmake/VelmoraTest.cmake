@@ -2,9 +2,9 @@
 #
 # Builds one Qt Test executable and registers it with CTest. GUI tests run on
 # Qt's offscreen platform so that they need no display. REAL_DISPLAY tests
-# need windows that the platform activates as a desktop does: on Linux they
+# need windows that are activated as on a desktop, and Qt's own dialogs: they
 # run on a private X server with a window manager (tests/with_x_display.sh),
-# elsewhere on the platform's own display.
+# so only where X11 is the platform (Linux).
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 function(velmora_add_test name)
@@ -12,7 +12,7 @@ function(velmora_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(ARG_REAL_DISPLAY AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  if(ARG_REAL_DISPLAY)
     add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/with_x_display.sh $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
