@@ -392,8 +392,8 @@ void ControlWnd::CalculateBtn_Action() {
       // eigenvalue.
       EditFldOut_->moveCursor(QTextCursor::Start);
       EditFldOut_->verticalScrollBar()->setValue(0);
+      output_->setUndoRecording(true);
     }
-    output_->setUndoRecording(true);
   });
   Calculate(*this);
 }

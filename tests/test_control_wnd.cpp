@@ -89,6 +89,7 @@ class TestControlWnd : public QObject {
   void undoTakesBackOnlyTyping();
   void pasteIsBounded_data();
   void pasteIsBounded();
+  void rejectedCalculateKeepsTheHistory();
   void clearKeepsTheRecord();
   void activationForgetsTheCalculation();
   void aboutMenuHandler();
@@ -724,6 +725,24 @@ void TestControlWnd::pasteIsBounded() {
   }
   QTest::keyClick(output, Qt::Key_Q);
   QVERIFY(output->toPlainText().endsWith(QLatin1Char('q')));
+}
+
+// A Calculate that rejects its input leaves the output area alone, and the
+// typing before it can still be taken back.
+void TestControlWnd::rejectedCalculateKeepsTheHistory() {
+  AlertRecorder alerts;
+  auto window = openWindow();
+  QTextEdit* output = window->EditFldOut();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  const QString report = output->toPlainText();
+  output->setFocus();
+  QTest::keyClicks(output, QStringLiteral("notes"));
+  const QString typed = output->toPlainText();
+  calculate(*window, QStringLiteral("3"), QStringLiteral("120"));
+  QCOMPARE(output->toPlainText(), typed);
+  output->setFocus();
+  QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(output->toPlainText(), report);
 }
 
 void TestControlWnd::clearKeepsTheRecord() {
