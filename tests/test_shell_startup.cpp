@@ -36,9 +36,13 @@ using velmora::Menu;
 
 namespace {
 
-// Long enough for the checks between start-up and the early dismissal, short
-// enough to wait for a few times.
-constexpr auto kShortPeriod = 1500ms;
+// A splash period that never runs out while the tests look at the window, on
+// however loaded a machine; a test that wants the period to end ends it on
+// demand (endSplashPeriodNow), so no outcome depends on how fast it ran.
+constexpr auto kSplashPeriod = 10min;
+
+// The splash timer fires now, as it does when its period is up.
+void endSplashPeriodNow(AboutWnd* about) { about->Timer1()->start(0ms); }
 
 QWidgetList visibleWindows() {
   QWidgetList visible;
@@ -105,7 +109,7 @@ class ShellStartupTest : public QObject {
 
 void ShellStartupTest::initTestCase() {
   velmora::gui::SetPictureDirectories({QStringLiteral(VELMORA_PICTURE_DIR)});
-  AboutWnd::setSplashPeriod(kShortPeriod);
+  AboutWnd::setSplashPeriod(kSplashPeriod);
 }
 
 // Runs first: nothing else has started the application yet.
@@ -131,7 +135,7 @@ void ShellStartupTest::startUpOpensOnlyTheAboutWindow() {
   QCOMPARE(existingMainWindow(), nullptr);
   QVERIFY(about->Timer1()->isActive());
   QVERIFY(about->Timer1()->isSingleShot());
-  QCOMPARE(about->Timer1()->intervalAsDuration(), kShortPeriod);
+  QCOMPARE(about->Timer1()->intervalAsDuration(), kSplashPeriod);
 }
 
 void ShellStartupTest::aboutWindowHasItsFixedLook() {
@@ -229,7 +233,9 @@ void ShellStartupTest::earlyKeyDismissesAndThePendingTimerDismissesAgain() {
   QCOMPARE(AboutWnd::instance(), about);
   QVERIFY(about->isVisible());
   QTRY_COMPARE(QApplication::activeWindow(), about);
-  QTRY_VERIFY_WITH_TIMEOUT(!about->isVisible(), 3000);
+  QVERIFY(about->Timer1()->isActive());
+  endSplashPeriodNow(about);
+  QTRY_VERIFY(!about->isVisible());
   QVERIFY(main->isVisible());
   QTRY_COMPARE(QApplication::activeWindow(), main);
   QVERIFY(!about->Timer1()->isActive());
@@ -244,7 +250,9 @@ void ShellStartupTest::aboutCommandAfterTheTimerWaitsForAPress() {
   QVERIFY(entry("AboutVelmora")->enabled());
   entry("AboutVelmora")->action()->trigger();
   QVERIFY(about->isVisible());
-  QTest::qWait(int((kShortPeriod + 500ms).count()));
+  // No timer runs for it, so only a press can dismiss it.
+  QVERIFY(!about->Timer1()->isActive());
+  QTest::qWait(100);
   QVERIFY(about->isVisible());
   pressOnTheChart(about);
   QVERIFY(!about->isVisible());
@@ -262,7 +270,8 @@ void ShellStartupTest::closedAboutWindowIsRebuiltWithAFreshTimer() {
   QVERIFY(fresh->Timer1()->isActive());
   // Left alone, it goes when its period is up, and the main window comes to
   // the front.
-  QTRY_VERIFY_WITH_TIMEOUT(!fresh->isVisible(), 3000);
+  endSplashPeriodNow(fresh);
+  QTRY_VERIFY(!fresh->isVisible());
   QVERIFY(ControlWnd::instance()->isVisible());
   QTRY_COMPARE(QApplication::activeWindow(), ControlWnd::instance());
 }
