@@ -103,24 +103,16 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, Stre
   } else if (options.flag("csv")) {
     WriteCsv(report, streams.out);
     streams.err << "velmora-cli: " << SettingsLine(report) << '\n';
+    if (report.data) {
+      // The table holds only the positions: what was read goes beside the settings.
+      streams.err << "velmora-cli: actual eigenvalues of " << report.actualSource << '\n';
+      for (const std::string& note : DataNotes(*report.data)) streams.err << "velmora-cli: " << note << '\n';
+    }
   } else {
     WriteText(report, streams.out);
   }
   streams.out.flush();
   return streams.out ? kExitSuccess : 1;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    throw analysis::InputError("cannot read '" + path + "': it is a directory");
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw analysis::InputError("cannot read '" + path + "': " + std::strerror(errno));
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) throw analysis::InputError("cannot read '" + path + "'");
-  return content.str();
 }
 
 int RefuseInput(std::string_view message, std::ostream& err) {

@@ -28,10 +28,6 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, Stre
 // options are usable, otherwise the message.
 std::string OutputOptionsProblem(const ParsedOptions& options);
 
-// The whole content of a file; throws analysis::InputError naming the file
-// when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
-
 // "velmora-cli: <message>" on the error stream; gives kExitUsage.
 int RefuseInput(std::string_view message, std::ostream& err);
 

@@ -6,6 +6,9 @@
 #include "analysis/actual_eigenvalues.h"
 #include "analysis/csv_input.h"
 #include "analysis/input_error.h"
+#include "data_options.h"
+#include "input/correlation_file.h"
+#include "input/file_pieces.h"
 #include "analysis/retention.h"
 #include "analysis/table_values.h"
 #include "analysis_command.h"
@@ -26,6 +29,7 @@ struct ActualInput {
   analysis::StudySize size;
   std::string source;
   bool fallback = false;
+  std::optional<DataDescription> data;
 };
 
 int SubjectsOption(const ParsedOptions& options, std::string_view input) {
@@ -69,7 +73,14 @@ ActualInput FromEigenvalues(const ParsedOptions& options, EigenKind kind) {
 
 ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
   const std::string& path = options.value("correlation");
-  const analysis::SquareMatrix correlation = analysis::ParseCorrelationCsv(ReadWholeFile(path));
+  const std::uint64_t size = input::CheckedFileSize(path, MostFileBytes(options), kHowToRaiseFileLimit);
+  input::CorrelationFile file;
+  try {
+    file = input::ReadCorrelationMatrix(input::ReadStart(path, static_cast<std::size_t>(size)), DialectOption(options));
+  } catch (const InputError& error) {
+    throw InputError("'" + path + "': " + error.what());
+  }
+  const analysis::SquareMatrix& correlation = file.matrix;
   CheckVariables(correlation.size);
   analysis::CheckCorrelationMatrix(correlation);
   ActualInput input;
@@ -83,7 +94,7 @@ ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
   const analysis::ActualEigenvalues actual = analysis::EigenvaluesForKind(correlation, kind, input.size.subjects);
   input.values = actual.values;
   input.fallback = actual.singularFallback;
-  input.source = "the correlation matrix in '" + path + "'";
+  input.source = "the correlation matrix in '" + path + "' (" + file.source + ")";
   return input;
 }
 
@@ -91,16 +102,45 @@ ActualInput FromData(const ParsedOptions& options, EigenKind kind) {
   if (options.values.contains("subjects")) throw OptionError{"--subjects is taken from the rows of --data; leave it out"};
   if (options.values.contains("variables")) throw OptionError{"--variables is taken from the columns of --data; leave it out"};
   const std::string& path = options.value("data");
-  const analysis::DataTable data = analysis::ParseDataCsv(ReadWholeFile(path));
-  CheckVariables(data.columns());
+  const input::MissingRule rule = MissingRuleOption(options);
+  const std::vector<double> codes = MissingCodeNumbers(options);
+  input::ColumnTable table = input::ReadDataFile(path, DataFileOptionsOf(options));
+  input::DataCorrelation correlation;
+  input::ColumnChoice choice;
+  try {
+    choice = input::ChooseColumns(table, options.values.contains("columns") ? options.value("columns") : "",
+                                  options.values.contains("exclude") ? options.value("exclude") : "");
+    CheckVariables(static_cast<int>(choice.analysed.size()));
+    input::MarkMissingCodes(table, choice, codes);
+    correlation = input::CorrelationOfColumns(table, choice, rule);
+  } catch (const InputError& error) {
+    throw InputError("'" + path + "': " + error.what());
+  }
+  const std::string reading = std::move(table.source);
+  table = {};  // the raw scores are no longer needed: free them before the simulation
   ActualInput input;
-  input.size = {data.columns(), data.rows};
+  input.size = {static_cast<int>(choice.analysed.size()), correlation.subjects};
   const analysis::ActualEigenvalues actual =
-      analysis::EigenvaluesForKind(analysis::CorrelationOfData(data), kind, input.size.subjects);
+      analysis::EigenvaluesForKind(correlation.correlation, kind, input.size.subjects);
   input.values = actual.values;
   input.fallback = actual.singularFallback;
-  input.source = "the correlation matrix of the raw scores in '" + path + "'";
+  input.source = "the correlation matrix of the raw scores in '" + path + "' (" + reading + ")";
+  input.data = DescribeData(reading, choice, correlation, options.all("missing-code"));
   return input;
+}
+
+// The options that say how to read a file, refused where no file is read.
+void CheckInputOptions(const ParsedOptions& options) {
+  const bool data = options.values.contains("data");
+  const bool file = data || options.values.contains("correlation");
+  for (const OptionSpec& option : DataOptions()) {
+    const bool given = options.values.contains(option.name) || options.flag(option.name);
+    const auto only = DataOnlyOptions();
+    const bool dataOnly = std::find(only.begin(), only.end(), option.name) != only.end();
+    if (given && !(dataOnly ? data : file)) {
+      throw OptionError{"--" + std::string(option.name) + " goes only with " + (dataOnly ? "--data" : "--data or --correlation")};
+    }
+  }
 }
 
 ActualInput ReadActual(const ParsedOptions& options, EigenKind kind) {
@@ -108,11 +148,13 @@ ActualInput ReadActual(const ParsedOptions& options, EigenKind kind) {
                     static_cast<int>(options.values.contains("correlation")) +
                     static_cast<int>(options.values.contains("data"));
   if (given != 1) throw OptionError{"give exactly one of --eigenvalues, --correlation and --data"};
+  CheckInputOptions(options);
   if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kind);
   if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
   if (options.values.contains("correlation")) return FromCorrelation(options, kind);
   return FromData(options, kind);
 }
+
 
 // Random means from the built-in tables where they cover the study (for
 // components only), the rest from the simulation.
@@ -138,6 +180,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     report.actual = std::move(actual.values);
     report.actualSource = std::move(actual.source);
     report.actualFallback = actual.fallback;
+    report.data = std::move(actual.data);
   } catch (const OptionError& error) {
     return RefuseInput(error.message, streams.err);
   } catch (const InputError& error) {
@@ -159,12 +202,15 @@ Subcommand CompareCommand() {
       {"variables", "V", false, "with --eigenvalues: the number of variables when only the leading eigenvalues are given"},
       {"correlation", "FILE.csv", false,
        "a correlation matrix: V rows of V numbers, optionally with a header row and a first column of names\n"
-       "      (needs --subjects); it must be positive definite"},
-      {"data", "FILE.csv", false,
-       "raw scores: a header row of names, then one row of numbers per subject; missing values are refused"},
+       "      (needs --subjects), or only its lower or upper triangle; it must be positive definite"},
+      {"data", "FILE", false,
+       "raw scores: delimited text with a header row of names (or --no-header), one row per subject;\n"
+       "      the dialect is detected and stated. Row names, text columns and columns named like an\n"
+       "      identifier are left out and named; missing values are refused unless --missing says how"},
       {"subjects", "N", false, "number of subjects behind --eigenvalues or --correlation, 3 to 1,000,000"},
       {"simulated-means", "", false, "take every random mean from the simulation, never from the built-in tables"},
   };
+  for (const OptionSpec& option : DataOptions()) options.push_back(option);
   return {"compare",
           "Parallel analysis of a study: its actual eigenvalues against random ones, per position, with the\n"
           "number of factors to retain by the mean and by the percentile rule, and a methods paragraph.\n"

@@ -109,6 +109,10 @@ std::vector<std::string> Notes(const ParallelReport& report) {
         "The actual correlation matrix is singular: its reduced diagonal holds each variable's largest "
         "absolute correlation with another variable instead of its squared multiple correlation.");
   }
+  if (report.data) {
+    const std::vector<std::string> data = DataNotes(*report.data);
+    notes.insert(notes.end(), data.begin(), data.end());
+  }
   return notes;
 }
 
@@ -150,6 +154,31 @@ std::string RankOrdinal(int rank) {
   return WithThousands(static_cast<std::uint64_t>(rank)) + suffix;
 }
 
+// The "data" member: the analysed variables, the columns left out and why,
+// and the missing values.
+void WriteDataJson(const DataDescription& data, std::ostream& out) {
+  out << ",\n  \"data\": {\"reading\": " << JsonString(data.reading) << ", \"variableCount\": " << data.analysed.size()
+      << ", \"variables\": [";
+  for (std::size_t i = 0; i < data.analysed.size(); ++i) out << (i ? ", " : "") << JsonString(data.analysed[i]);
+  out << "],\n    \"leftOut\": [";
+  for (std::size_t i = 0; i < data.leftOut.size(); ++i) {
+    const input::LeftOutColumn& column = data.leftOut[i];
+    out << (i ? ", " : "") << "{\"column\": " << column.position << ", \"name\": " << JsonString(column.name)
+        << ", \"reason\": " << JsonString(column.reason) << '}';
+  }
+  out << "],\n    \"missing\": {\"rule\": " << JsonString(MissingRuleName(data.rule))
+      << ", \"markers\": " << JsonString(MissingMarkers(data)) << ", \"rows\": " << data.rows
+      << ", \"cells\": " << data.missingCells << ", \"incompleteRows\": " << data.incompleteRows
+      << ", \"rowsSetAside\": " << (data.rule == input::MissingRule::Listwise ? data.incompleteRows : 0)
+      << ", \"subjects\": " << data.subjects;
+  if (data.rule == input::MissingRule::Pairwise) {
+    out << ", \"fewestPairRows\": " << data.fewestPairRows << ", \"mostPairRows\": " << data.mostPairRows
+        << ", \"positiveDefinite\": " << (data.indefinite ? "false" : "true");
+    if (data.indefinite) out << ", \"smallestEigenvalue\": " << Exact(*data.indefinite);
+  }
+  out << "}}";
+}
+
 }  // namespace
 
 std::string PercentileDefinition(const analysis::RandomSettings& settings) {
@@ -181,6 +210,7 @@ std::string MethodsParagraph(const ParallelReport& report) {
                         "(common factors),")
        << " of the " << report.size.variables << " variables (N = " << WithThousands(static_cast<std::uint64_t>(report.size.subjects))
        << ") were compared with those of random, uncorrelated normal data of the same size. ";
+  if (report.data) text << MissingMethods(*report.data);
   if (report.tablePositions > 0) {
     text << "Mean random eigenvalues for positions 1 to " << report.tablePositions
          << " were interpolated from the program's built-in reference tables of Monte Carlo random "
@@ -251,7 +281,9 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
   out << ",\n  \"notes\": [";
   const std::vector<std::string> notes = Notes(report);
   for (std::size_t i = 0; i < notes.size(); ++i) out << (i ? ", " : "") << JsonString(notes[i]);
-  out << "],\n  \"positions\": [";
+  out << ']';
+  if (report.data) WriteDataJson(*report.data, out);
+  out << ",\n  \"positions\": [";
   for (std::size_t i = 0; i < Positions(report); ++i) {
     out << (i ? ",\n" : "\n") << "    {\"position\": " << i + 1;
     if (report.comparison) {

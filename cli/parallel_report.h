@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/random_eigenvalues.h"
+#include "data_report.h"
 
 namespace velmora::cli {
 
@@ -25,6 +26,7 @@ struct ParallelReport {
   bool actualFallback = false;  // compare, factors: the actual SMC fallback
   int retainedByMean = 0;
   int retainedByPercentile = 0;
+  std::optional<DataDescription> data;  // compare --data: the columns and the missing values
 };
 
 // The readable text, JSON and CSV forms.
