@@ -246,14 +246,14 @@ void TestCliParallel::refusesBadInput_data() {
                                    << QByteArray("cannot read '/no/such/file.csv': No such file or directory");
   QTest::newRow("directory") << QStringList{"compare", "--data", "/"} << none
                              << QByteArray("cannot read '/': it is a directory");
-  QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n") << QByteArray("ragged row: line 3 has 2 cells where the first row has 3");
+  QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n") << QByteArray("ragged row: line 3 has 2 cells where line 1 has 3");
   QTest::newRow("non-numeric cell") << data << QByteArray("a,b\n1,2\n3,x7\n4,5\n")
-                                    << QByteArray("not a number: 'x7' at line 3, column 2 ('b')");
-  QTest::newRow("missing value") << data << QByteArray("a,b\n1,2\n,3\n4,5\n") << QByteArray("missing value at line 3, column 1 ('a')");
-  QTest::newRow("NA") << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n") << QByteArray("missing value at line 3, column 2 ('b')");
+                                    << QByteArray("column 2 ('b') holds numbers and text: 'x7' at line 3, column 2 is not a number");
+  QTest::newRow("missing value") << data << QByteArray("a,b\n1,2\n,3\n4,5\n") << QByteArray("1 value is missing (empty, NA, NaN, '.' or a given code) in 1 of the 3 rows; most in 'a' (1)");
+  QTest::newRow("NA") << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n") << QByteArray("most in 'b' (1). Choose how to handle them: --missing listwise (analyse the 2 complete rows)");
   QTest::newRow("one column of data") << data << QByteArray("a\n1\n2\n3\n4\n") << QByteArray("at least 2 variables are needed");
   QTest::newRow("constant column") << data << QByteArray("a,b\n1,2\n1,3\n1,5\n") << QByteArray("variable 1 ('a') has the same value for every subject");
-  QTest::newRow("no header") << data << QByteArray("1,2\n3,4\n") << QByteArray("should be a header row");
+  QTest::newRow("no header") << data << QByteArray("1,2\n3,4\n") << QByteArray("line 1 should be a header row of names but holds only numbers; give --no-header");
   QTest::newRow("empty file") << data << QByteArray("") << QByteArray("the file is empty");
   QTest::newRow("singular correlation") << correlation << QByteArray("1,1\n1,1\n") << QByteArray("the correlation matrix is singular");
   QTest::newRow("not positive definite") << correlation << QByteArray("1,.9,.9\n.9,1,-.9\n.9,-.9,1\n")
@@ -264,7 +264,7 @@ void TestCliParallel::refusesBadInput_data() {
   QTest::newRow("not symmetric") << correlation << QByteArray("1,.5\n.4,1\n") << QByteArray("not symmetric");
   QTest::newRow("not square") << correlation << QByteArray("1,.5,.2\n.5,1,.3\n") << QByteArray("not square");
   QTest::newRow("one variable correlation") << correlation << QByteArray("1\n") << QByteArray("at least 2 variables are needed");
-  QTest::newRow("non-numeric correlation") << correlation << QByteArray("1,.5\nhigh,1\n") << QByteArray("not a number: 'high' at line 2, column 1");
+  QTest::newRow("non-numeric correlation") << correlation << QByteArray("1,.5\nhigh,1\n") << QByteArray("line 2, column 1: not a number: 'high'");
   QTest::newRow("one eigenvalue") << QStringList{"compare", "--eigenvalues", "2.0", "--subjects", "100"} << none
                                   << QByteArray("at least 2 variables are needed");
   QTest::newRow("eigenvalue not a number") << QStringList{"compare", "--eigenvalues", "2.0,x", "--subjects", "100"} << none
@@ -324,7 +324,7 @@ void TestCliParallel::listsTheCommands() {
              line.constData());
   }
   const Run compareHelp = runCli({"compare", "--help"});
-  for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE.csv", "--percentile P",
+  for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE", "--percentile P",
                              "--kind components|factors", "--plot FILE.svg", "--simulated-means"}) {
     QVERIFY2(compareHelp.out.contains(option), option);
   }

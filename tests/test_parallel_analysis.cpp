@@ -81,7 +81,7 @@ class TestParallelAnalysis : public QObject {
   void rankDeficientDataHaveZeroTrailingComponents();
   void refusesUnusableCorrelationMatrices_data();
   void refusesUnusableCorrelationMatrices();
-  void readsCsvForms();
+  void readsNumberLists();
   void percentileRanks_data();
   void percentileRanks();
   void nearestRankPercentileOfKnownValues();
@@ -230,19 +230,7 @@ void TestParallelAnalysis::refusesUnusableCorrelationMatrices() {
   }
 }
 
-void TestParallelAnalysis::readsCsvForms() {
-  const DataTable data = ParseDataCsv("\xEF\xBB\xBF\"first, a\",b\r\n1, 2.5\r\n\r\n-3,+4e1\r\n");
-  QCOMPARE(data.names, (std::vector<std::string>{"first, a", "b"}));
-  QCOMPARE(data.rows, 2);
-  QCOMPARE(data.values, (std::vector<double>{1, 2.5, -3, 40}));
-
-  // With a header row and a first column of names, and plain.
-  const SquareMatrix labelled = ParseCorrelationCsv(",a,b\na,1,0.25\nb,0.25,1\n");
-  const SquareMatrix plain = ParseCorrelationCsv("1,0.25\n0.25,1");
-  QCOMPARE(labelled.size, 2);
-  QCOMPARE(labelled.values, (std::vector<double>{1, 0.25, 0.25, 1}));
-  QCOMPARE(plain.values, labelled.values);
-
+void TestParallelAnalysis::readsNumberLists() {
   QCOMPARE(ParseNumberList(" 3.2, 1.9 ,1.1"), (std::vector<double>{3.2, 1.9, 1.1}));
   for (const char* bad : {"3.2,,1.1", "3.2;1.9", "inf,1", ""}) {
     QVERIFY_THROWS_EXCEPTION(InputError, ParseNumberList(bad));

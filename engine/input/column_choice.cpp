@@ -6,18 +6,14 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis/csv_input.h"
 #include "analysis/input_error.h"
 
 namespace velmora::input {
 namespace {
 
 using analysis::InputError;
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+using analysis::Trimmed;
 
 std::string ColumnName(const ColumnTable& table, std::size_t index) {
   const std::string& name = table.columns[index].name;

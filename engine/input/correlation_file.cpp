@@ -44,17 +44,9 @@ class RecordCollector : public RecordHandler {
   Record current_;
 };
 
-bool Number(const std::string& text, bool decimalComma, double& value) {
-  if (!decimalComma) return analysis::ParseNumber(text, value);
-  if (text.find('.') != std::string::npos) return false;
-  std::string pointed = text;
-  std::replace(pointed.begin(), pointed.end(), ',', '.');
-  return analysis::ParseNumber(pointed, value);
-}
-
 bool IsLabel(const Cell& cell, bool decimalComma) {
   double ignored = 0.0;
-  return !IsMissingMarker(cell.text) && !Number(cell.text, decimalComma, ignored);
+  return !IsMissingMarker(cell.text) && !ParseCell(cell.text, decimalComma, ignored);
 }
 
 bool Filled(const Record& row, std::size_t skip, std::size_t j) {
@@ -133,7 +125,7 @@ CorrelationFile ReadCorrelationMatrix(std::string_view text, const DialectChoice
       if (!Expected(shape, i, j)) continue;
       const Cell& cell = rows[i][skip + j];
       double value = 0.0;
-      if (!Number(cell.text, dialect.decimalComma, value)) {
+      if (!ParseCell(cell.text, dialect.decimalComma, value)) {
         throw InputError(PlaceText(cell.place) + ": not a number: '" + cell.text + "'");
       }
       file.matrix(static_cast<int>(i), static_cast<int>(j)) = value;

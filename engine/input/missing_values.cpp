@@ -169,7 +169,8 @@ DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoic
   }
   for (const std::size_t count : perColumn) result.missingCells += count;
   if (result.missingCells > 0 && rule == MissingRule::None) {
-    throw InputError(WithThousands(result.missingCells) + " values are missing (empty, NA, NaN, '.' or a given code) in " +
+    throw InputError(WithThousands(result.missingCells) + (result.missingCells == 1 ? " value is" : " values are") +
+                     " missing (empty, NA, NaN, '.' or a given code) in " +
                      WithThousands(result.incompleteRows) + " of the " + WithThousands(table.rows) +
                      " rows; most in " + WorstColumns(table, choice, perColumn) +
                      ". Choose how to handle them: --missing listwise (analyse the " +

@@ -90,16 +90,6 @@ std::string Shown(std::string_view text) {
   return shown.append(text.size() > kShownTextLength ? "...'" : "'");
 }
 
-// Reads a number in the dialect's decimal mark; with a decimal comma a point
-// makes the cell text ("1.500" may be fifteen hundred written the German way).
-bool CellNumber(std::string_view text, bool decimalComma, double& value) {
-  if (!decimalComma) return analysis::ParseNumber(text, value);
-  if (text.find('.') != std::string_view::npos) return false;
-  std::string pointed(text);
-  std::replace(pointed.begin(), pointed.end(), ',', '.');
-  return analysis::ParseNumber(pointed, value);
-}
-
 class ValueFiller : public RecordHandler {
  public:
   ValueFiller(ColumnTable& table, const Shape& shape, const TextTableOptions& options, bool decimalComma)
@@ -119,9 +109,10 @@ class ValueFiller : public RecordHandler {
     column.values[row_] = Value(text, column, place);
   }
 
-  void EndRecord(std::size_t, std::size_t) override {
+  void EndRecord(std::size_t line, std::size_t) override {
     if (header_) {
       header_ = false;
+      CheckNames(line);
       if (shape_.unnamedRowNames) names_.insert(names_.begin(), std::string());
       for (std::size_t c = 0; c < names_.size() && c < table_.columns.size(); ++c) {
         table_.columns[c].name = std::move(names_[c]);
@@ -133,13 +124,25 @@ class ValueFiller : public RecordHandler {
   }
 
  private:
+  // A header of numbers alone is a row of data more likely than names.
+  void CheckNames(std::size_t line) const {
+    double ignored = 0.0;
+    const auto number = [&](const std::string& name) { return ParseCell(name, decimalComma_, ignored); };
+    if (std::any_of(names_.begin(), names_.end(), number) &&
+        std::all_of(names_.begin(), names_.end(), [&](const std::string& n) { return n.empty() || number(n); })) {
+      throw analysis::InputError("line " + std::to_string(line) +
+                                 " should be a header row of names but holds only numbers; give --no-header if the "
+                                 "file has none");
+    }
+  }
+
   double Value(std::string_view text, Column& column, CellPlace place) const {
     double value = 0.0;
     const auto& markers = options_.missingMarkers;
     if (IsMissingMarker(text) || std::find(markers.begin(), markers.end(), text) != markers.end()) {
       return std::numeric_limits<double>::quiet_NaN();
     }
-    if (CellNumber(text, decimalComma_, value)) return value;
+    if (ParseCell(text, decimalComma_, value)) return value;
     if (!column.text) column.firstText = Shown(text) + " at " + PlaceText(place);
     column.text = true;
     return std::numeric_limits<double>::quiet_NaN();
@@ -191,6 +194,16 @@ ColumnTable Read(const Pieces& pieces, std::string_view start, bool wholeFile, c
 }
 
 }  // namespace
+
+// Reads a number in the dialect's decimal mark; with a decimal comma a point
+// makes the cell text ("1.500" may be fifteen hundred written the German way).
+bool ParseCell(std::string_view text, bool decimalComma, double& value) {
+  if (!decimalComma) return analysis::ParseNumber(text, value);
+  if (text.find('.') != std::string_view::npos) return false;
+  std::string pointed(text);
+  std::replace(pointed.begin(), pointed.end(), ',', '.');
+  return analysis::ParseNumber(pointed, value);
+}
 
 bool IsMissingMarker(std::string_view cell) {
   static constexpr std::string_view kMissing[] = {"", "NA", "N/A", "NaN", "nan", "NAN", ".", "?"};

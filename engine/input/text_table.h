@@ -21,6 +21,11 @@ struct TextTableOptions {
   std::size_t mostCells = 250'000'000;      // the numbers held at once, 8 bytes each
 };
 
+// A number in a cell, with a decimal point or a decimal comma. With a
+// decimal comma a point makes the cell text: "1.500" may be fifteen hundred
+// written with a thousands separator.
+bool ParseCell(std::string_view text, bool decimalComma, double& value);
+
 // Whether `cell` is one of the built-in missing-value markers.
 bool IsMissingMarker(std::string_view cell);
 
