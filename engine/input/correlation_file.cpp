@@ -102,8 +102,11 @@ CorrelationFile ReadCorrelationMatrix(std::string_view text, const DialectChoice
   scanner.Finish();
   std::vector<Record>& rows = collector.records;
   CorrelationFile file;
-  if (!rows.empty() && std::any_of(rows.front().begin(), rows.front().end(),
-                                   [&](const Cell& cell) { return IsLabel(cell, dialect.decimalComma); })) {
+  // A header row holds names and no numbers; a first row "a,1" starts a labelled triangle.
+  const auto isNumber = [&](const Cell& cell) { return !IsMissingMarker(cell.text) && !IsLabel(cell, dialect.decimalComma); };
+  if (!rows.empty() &&
+      std::any_of(rows.front().begin(), rows.front().end(), [&](const Cell& cell) { return IsLabel(cell, dialect.decimalComma); }) &&
+      std::none_of(rows.front().begin(), rows.front().end(), isNumber)) {
     for (const Cell& cell : rows.front()) file.names.push_back(cell.text);
     rows.erase(rows.begin());
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "analysis/csv_input.h"
@@ -91,19 +92,21 @@ double NumericShare(const std::vector<std::vector<std::string>>& records, char d
   return cells == 0 ? 0.0 : static_cast<double>(numeric) / static_cast<double>(cells);
 }
 
+// The delimiter that splits the first records most like a table: the same
+// number of cells (2 or more) in each first, then the most cells that read as
+// numbers, then the most cells. Triangles of correlation matrices are never
+// of one width, so the numbers decide there.
 char DetectDelimiter(std::string_view text, bool wholeFile) {
   char best = ',';
-  double bestShare = -1.0;
-  std::size_t bestWidth = 0;
+  std::tuple<bool, double, std::size_t> bestScore{false, -1.0, 0};
   for (const char delimiter : kDelimiters) {
     const auto records = Split(text, delimiter, wholeFile);
-    if (!Consistent(records)) continue;
-    const double share = NumericShare(records, delimiter);
-    const std::size_t width = records.back().size();
-    if (share > bestShare || (share == bestShare && width > bestWidth)) {
+    if (records.empty()) continue;
+    const std::tuple<bool, double, std::size_t> score{Consistent(records), NumericShare(records, delimiter),
+                                                      records.back().size()};
+    if (score > bestScore) {
       best = delimiter;
-      bestShare = share;
-      bestWidth = width;
+      bestScore = score;
     }
   }
   return best;
@@ -119,7 +122,7 @@ bool DetectDecimalComma(std::string_view text, char delimiter, bool wholeFile) {
       point += NumberWithMark(cell, '.') ? 1 : 0;
     }
   }
-  return comma > 0 && point == 0;
+  return comma > point;
 }
 
 std::string_view FirstLineEnd(std::string_view text) {
@@ -166,7 +169,10 @@ void RecordScanner::Feed(std::string_view piece) {
   for (const char c : piece) {
     if (pendingCr_) {
       pendingCr_ = false;
-      if (c == '\n') continue;  // the LF of a CR LF
+      if (c == '\n') {  // the LF of a CR LF: no new line
+        if (state_ == State::Quoted) cell_ += c;
+        continue;
+      }
     }
     if (c == '\0') {
       throw analysis::InputError("a NUL byte at line " + std::to_string(line_) + ": this is not a text table");

@@ -33,7 +33,7 @@ std::string DescribeDialect(const Dialect& dialect);
 // kilobytes): the delimiter among , ; tab | that splits the first lines into
 // the same number (2 or more) of cells, preferring the one whose cells read
 // best as numbers; a decimal comma when the delimiter is not a comma and
-// numbers are written "1,5" but never "1.5". `wholeFile` says `start` is
+// more numbers are written "1,5" than "1.5". `wholeFile` says `start` is
 // the whole file (otherwise its last line may be cut short). Throws
 // InputError for UTF-16 text.
 Dialect DetectDialect(std::string_view start, const DialectChoice& choice, bool wholeFile);

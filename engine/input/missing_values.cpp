@@ -123,6 +123,9 @@ void ListwiseCorrelation(const ColumnTable& table, const ColumnChoice& choice, D
   analysis::DataTable data;
   data.names = result.names;
   const std::size_t complete = table.rows - result.incompleteRows;
+  if (complete < 3 && result.incompleteRows == 0) {
+    throw InputError("at least 3 subjects (rows) are needed; the data have " + std::to_string(complete));
+  }
   if (complete < 3) {
     throw InputError("only " + std::to_string(complete) + " of the " + WithThousands(table.rows) +
                      " rows are complete in every analysed column; at least 3 are needed");

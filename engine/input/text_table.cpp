@@ -102,6 +102,7 @@ class ValueFiller : public RecordHandler {
     }
     const std::size_t c = place.column - 1;
     if (row_ >= shape_.rows || c >= table_.columns.size()) {
+      if (text.empty()) return;  // a record of empty cells, skipped as blank whatever its width
       throw analysis::InputError("the file changed while it was read");
     }
     filled_ = filled_ || !text.empty();
