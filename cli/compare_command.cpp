@@ -186,6 +186,12 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
   } catch (const InputError& error) {
     return RefuseInput(error.what(), streams.err);
   }
+  if (report.data && !options.flag("csv")) {
+    // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error anyway.
+    if (const std::string warning = IndefiniteWarning(*report.data); !warning.empty()) {
+      streams.err << "velmora-cli: warning: " << warning << '\n';
+    }
+  }
   if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
   ChooseRandomMeans(report, options.flag("simulated-means"));
   report.retainedByMean = analysis::RetainedCount(report.actual, report.randomMean);

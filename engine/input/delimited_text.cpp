@@ -92,17 +92,17 @@ double NumericShare(const std::vector<std::vector<std::string>>& records, char d
   return cells == 0 ? 0.0 : static_cast<double>(numeric) / static_cast<double>(cells);
 }
 
-// The delimiter that splits the first records most like a table: the same
-// number of cells (2 or more) in each first, then the most cells that read as
-// numbers, then the most cells. Triangles of correlation matrices are never
-// of one width, so the numbers decide there.
+// The delimiter that splits the first records most like a table of
+// numbers: the largest share of cells that read as numbers (the wrong
+// delimiter leaves pieces such as "5;2" or whole lines), then the same number
+// of cells (2 or more) in each record, then the most cells.
 char DetectDelimiter(std::string_view text, bool wholeFile) {
   char best = ',';
-  std::tuple<bool, double, std::size_t> bestScore{false, -1.0, 0};
+  std::tuple<double, bool, std::size_t> bestScore{-1.0, false, 0};
   for (const char delimiter : kDelimiters) {
     const auto records = Split(text, delimiter, wholeFile);
     if (records.empty()) continue;
-    const std::tuple<bool, double, std::size_t> score{Consistent(records), NumericShare(records, delimiter),
+    const std::tuple<double, bool, std::size_t> score{NumericShare(records, delimiter), Consistent(records),
                                                       records.back().size()};
     if (score > bestScore) {
       best = delimiter;
