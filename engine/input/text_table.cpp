@@ -201,9 +201,10 @@ ColumnTable Read(const Pieces& pieces, std::string_view start, bool wholeFile, c
 bool ParseCell(std::string_view text, bool decimalComma, double& value) {
   if (!decimalComma) return analysis::ParseNumber(text, value);
   if (text.find('.') != std::string_view::npos) return false;
-  std::string pointed(text);
-  std::replace(pointed.begin(), pointed.end(), ',', '.');
-  return analysis::ParseNumber(pointed, value);
+  char pointed[64];  // longer cells are no numbers this program reads
+  if (text.size() > sizeof pointed) return false;
+  std::replace_copy(text.begin(), text.end(), pointed, ',', '.');
+  return analysis::ParseNumber(std::string_view(pointed, text.size()), value);
 }
 
 bool IsMissingMarker(std::string_view cell) {
