@@ -407,6 +407,7 @@ void TestDataInput::refusesCorrelationFiles_data() {
                                                   << "line 2, column 3: missing value in the full matrix";
   QTest::newRow("text in a triangle") << QByteArray("a,b\n1,\nhigh,1\n") << "line 3, column 1: not a number: 'high'";
   QTest::newRow("not square") << QByteArray("1,.5,.2\n.5,1,.3\n") << "not square: line 1, column 3 holds a value beyond 2 columns";
+  QTest::newRow("one labelled row without a value") << QByteArray("\ta\tb\nab1\n") << "line 2, column 2: missing value in the full matrix";
   QTest::newRow("header too long") << QByteArray("a,b,c\n1,.5\n.5,1\n") << "the header row has 3 names for 2 rows";
 }
 

@@ -69,8 +69,10 @@ std::string Where(const Record& row, std::size_t skip, std::size_t j) {
 
 Shape ShapeOf(const std::vector<Record>& rows, std::size_t skip) {
   const std::size_t v = rows.size();
-  if (v < 2) return Shape::Full;
-  const Shape shape = !Filled(rows[0], skip, 1) ? Shape::Lower : !Filled(rows[1], skip, 0) ? Shape::Upper : Shape::Full;
+  const Shape shape = v < 2                     ? Shape::Full
+                      : !Filled(rows[0], skip, 1) ? Shape::Lower
+                      : !Filled(rows[1], skip, 0) ? Shape::Upper
+                                                  : Shape::Full;
   for (std::size_t i = 0; i < v; ++i) {
     const std::size_t width = rows[i].size() > skip ? rows[i].size() - skip : 0;
     for (std::size_t j = 0; j < std::max(width, v); ++j) {
