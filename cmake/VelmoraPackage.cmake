@@ -15,6 +15,20 @@ The package holds the desktop program velmora and the command-line
 report velmora-cli.]])
 set(CPACK_STRIP_FILES ON)
 
+# cpack builds the `preinstall` target before it installs, and that target
+# depends on `all` (the test programs and the benchmarks among it) unless
+# this is set. Instead cpack builds just the shipped programs, through the
+# project configuration file it reads first. (`make install` then does not
+# build either: build first, as the README says.)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(VELMORA_SHIPPED_TARGETS velmora_cli)
+if(TARGET velmora)
+  list(APPEND VELMORA_SHIPPED_TARGETS velmora)
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/VelmoraPackageBuild.cmake.in
+               ${PROJECT_BINARY_DIR}/VelmoraPackageBuild.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/VelmoraPackageBuild.cmake)
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The shared libraries (Qt among them) come from dpkg-shlibdeps; the report's

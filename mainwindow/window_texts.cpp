@@ -3,7 +3,7 @@
 namespace velmora {
 
 const std::string_view kCreditLine =
-    "Version 2.0  -  random eigenvalues for Horn's parallel analysis, from Monte Carlo simulation";
+    "Version " VELMORA_VERSION_MAJOR_MINOR "  -  random eigenvalues for Horn's parallel analysis, from Monte Carlo simulation";
 
 const std::string_view kRightsNotice =
     "\xC2\xA9 2024\xE2\x80\x93" "2026 The Velmora Analysis developers";

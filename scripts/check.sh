@@ -8,7 +8,7 @@
 # Each stage's time is printed at the end; the first failing stage fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh check
 
 times=()
 trap 'printf "%s\n" "${times[@]}"' EXIT

@@ -1,21 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
+# Installs the Debian 12 packages that one level of work needs. Each level
+# takes in the levels above it:
+#   run    build the programs and run them      (scripts/run.sh, scripts/build.sh)
+#   test   build and run every test             (scripts/test.sh)
+#   check  the quality gates                    (scripts/check.sh)
+# Usage: install-deps.sh [run|test|check]; without a level, everything (check).
 # Idempotent and quiet when everything is already present. Run as root.
+#
+# To add a package, put it on its own line in the list of the first level
+# that needs it, with a word on what it is for.
 set -euo pipefail
 
-packages=(
-  g++ make cmake pkg-config
-  qt6-base-dev libgl-dev
-  libeigen3-dev
-  libbenchmark-dev
-  fonts-urw-base35 fonts-dejavu-core
-  poppler-utils
-  dpkg-dev appstream desktop-file-utils
-  binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32 icoutils
-  # scripts/check.sh: fuzzing (Clang, libFuzzer, symbolizer) and static analysis
-  clang libclang-rt-dev llvm
-  clang-tidy cppcheck
+level=${1:-check}
+
+run_packages=(
+  g++ make cmake              # the compiler and the build
+  pkg-config                  # some of Qt's CMake package files look libraries up with it
+  qt6-base-dev                # Qt 6 Widgets, PrintSupport, Test, Network and the platform plugins
+  libgl-dev                   # OpenGL headers that Qt's CMake package files ask for
+  libeigen3-dev               # the linear algebra of the engine
+  libreadstat-dev             # ReadStat: the engine reads SPSS, Stata and SAS files with it
+  fonts-urw-base35            # the report's Courier-compatible font
+  fonts-dejavu-core           # a default font for the windows
 )
+
+test_packages=(
+  libbenchmark-dev            # Google Benchmark: bench/ is built with the tests, so it keeps compiling
+  poppler-utils               # the print tests read the PDF back (pdftotext, pdfimages, pdftoppm)
+  dpkg-dev                    # the Debian package test (dpkg-shlibdeps for CPack)
+  appstream                   # the package test validates the metainfo (appstreamcli)
+  desktop-file-utils          # the package test validates the desktop entry
+  binutils-mingw-w64-x86-64   # the Windows resource test: windres
+  gcc-mingw-w64-x86-64-win32  # the Windows resource test: a minimal executable to carry the resource
+  icoutils                    # the Windows resource test reads the resource back (wrestool)
+)
+
+check_packages=(
+  clang libclang-rt-dev llvm  # fuzzing: Clang, libFuzzer and the symbolizer
+  clang-tidy                  # static analysis
+  cppcheck                    # static analysis
+)
+
+case $level in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  check) packages=("${run_packages[@]}" "${test_packages[@]}" "${check_packages[@]}") ;;
+  *)
+    echo "Usage: $0 [run|test|check]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # VELMORA_QUICK=1 skips the slow tests (the full regeneration of the tables).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 bash scripts/build.sh
 build_dir=${VELMORA_BUILD_DIR:-build}
 ctest_args=(--test-dir "$build_dir" --output-on-failure --parallel 2)

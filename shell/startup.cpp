@@ -13,9 +13,10 @@
 namespace velmora::startup {
 namespace {
 
-constexpr int kMajorVersion = 2;
-constexpr int kMinorVersion = 0;
-constexpr int kBugVersion = 0;
+// The project's version, set once in CMake.
+constexpr int kMajorVersion = VELMORA_VERSION_MAJOR;
+constexpr int kMinorVersion = VELMORA_VERSION_MINOR;
+constexpr int kBugVersion = VELMORA_VERSION_PATCH;
 constexpr int kNonReleaseVersion = 0;
 const char* const kShortVersion = "Velmora";
 const char* const kPackageInfo = "Velmora";

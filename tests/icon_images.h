@@ -20,6 +20,7 @@ struct IconImageInfo {
   int bitmapBitCount = 0;
   int compression = -1;
   qint64 storedSize = 0;
+  qint64 offset = 0;        // of the stored image in the file
   qint64 expectedSize = 0;  // header, palette, colours and mask of an uncompressed bitmap
 };
 
@@ -40,6 +41,7 @@ inline QList<IconImageInfo> readIconImages(const QByteArray& file) {
     info.bitCount = u16(entry + 6);
     info.storedSize = u32(entry + 8);
     const qint64 offset = u32(entry + 12);
+    info.offset = offset;
     info.png = file.mid(offset, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8);
     if (!info.png) {
       info.headerSize = int(u32(offset));

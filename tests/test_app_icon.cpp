@@ -10,8 +10,9 @@
 #include "about_wnd.h"
 #include "app_icon.h"
 #include "control_wnd.h"
-#include "startup.h"
+#include "converted_images.h"
 #include "icon_images.h"
+#include "startup.h"
 
 namespace {
 
@@ -28,6 +29,27 @@ QImage drawnIcon(int size) {
 bool copyIcon(int size, const QString& to) {
   return QDir().mkpath(QFileInfo(to).path()) &&
          QFile::copy(kResources.filePath(QStringLiteral("velmora-%1.png").arg(size)), to);
+}
+
+// The colours of a 32-bit bitmap image exactly as the file stores them (blue,
+// green, red, alpha, not premultiplied, bottom row first), decoded here rather
+// than by Qt, so that no conversion of Qt's touches them; null when the image
+// is not such a bitmap or the file ends early.
+QImage truecolourImage(const QByteArray& file, const IconImageInfo& info) {
+  const int width = info.bitmapWidth;
+  const int height = info.bitmapHeight / 2;
+  const qint64 start = info.offset + info.headerSize;
+  if (info.png || info.bitmapBitCount != 32 || width <= 0 || height <= 0 ||
+      start + qint64(width) * height * 4 > file.size())
+    return {};
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int row = 0; row < height; ++row) {
+    const auto* bytes = reinterpret_cast<const uchar*>(file.constData() + start + qint64(row) * width * 4);
+    for (int x = 0; x < width; ++x, bytes += 4) {
+      image.setPixel(x, height - 1 - row, qRgba(bytes[2], bytes[1], bytes[0], bytes[3]));
+    }
+  }
+  return image;
 }
 
 }  // namespace
@@ -91,13 +113,24 @@ void TestAppIcon::smallestIconKeepsOnlyTheFrameAndFaintTraces() {
 void TestAppIcon::windowsIconHoldsSevenBitmaps() {
   QFile file(kResources.filePath(QStringLiteral("velmora.ico")));
   QVERIFY(file.open(QIODevice::ReadOnly));
-  compareWithApplicationIcon(readIconImages(file.readAll()));
+  const QByteArray bytes = file.readAll();
+  const QList<IconImageInfo> images = readIconImages(bytes);
+  compareWithApplicationIcon(images);
   if (QTest::currentTestFailed()) return;
-  // Qt's own reader gives back the drawn picture from the 32-bit image.
+  // The 32-bit images hold the drawn pictures byte for byte: both files were
+  // written from the same drawing, and neither side goes through Qt here.
+  for (int i = 3; i < 7; ++i) {
+    const QImage stored = truecolourImage(bytes, images[i]);
+    QVERIFY(!stored.isNull());
+    QCOMPARE(stored, drawnIcon(images[i].width));
+  }
+  // Qt's own reader finds the seven images and gives back the drawn picture
+  // from the 256-pixel one, within the rounding of its conversions.
   QImageReader reader(file.fileName(), "ICO");
   QCOMPARE(reader.imageCount(), 7);
   QVERIFY(reader.jumpToImage(3));
-  QCOMPARE(reader.read().convertToFormat(QImage::Format_ARGB32), drawnIcon(256));
+  const QString difference = convertedImageDifference(reader.read(), drawnIcon(256));
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestAppIcon::iconIsFoundForTheExecutable_data() {
@@ -119,7 +152,8 @@ void TestAppIcon::iconIsFoundForTheExecutable() {
   for (int size : {16, 32, 48, 256}) QVERIFY(copyIcon(size, root.filePath(iconPattern.arg(size))));
   const QIcon icon = velmora::ApplicationIcon(QDir(root.filePath(executableDir)));
   QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
-  QCOMPARE(icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32), drawnIcon(48));
+  const QString difference = convertedImageDifference(icon.pixmap(QSize(48, 48)).toImage(), drawnIcon(48));
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // This test runs from the build directory, where the build puts the icon
@@ -132,7 +166,9 @@ void TestAppIcon::bothWindowsShowTheIcon() {
   for (QWidget* window : windows) {
     const QIcon icon = window->windowIcon();
     QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
-    QCOMPARE(icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32), drawnIcon(256));
+    const QString difference =
+        convertedImageDifference(icon.pixmap(QSize(256, 256)).toImage(), drawnIcon(256));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
   }
 }
 

@@ -9,6 +9,9 @@
 #include <numbers>
 
 #include "cli_run.h"
+#if defined(VELMORA_HAVE_READSTAT)
+#include "statistical_test_files.h"
+#endif
 
 // velmora-cli compare --data and --correlation on files shaped as
 // researchers' files are: each shape read to the same eigenvalues, worked
@@ -106,6 +109,8 @@ class TestCliData : public QObject {
   void pairwiseTakesTheFewestPairRows();
   void warnsOfAnIndefinitePairwiseMatrix();
   void everyOutputFormStatesTheRule();
+  void readsStatisticalFiles_data();
+  void readsStatisticalFiles();
   void readsCorrelationShapes_data();
   void readsCorrelationShapes();
   void refuses_data();
@@ -238,6 +243,41 @@ void TestCliData::everyOutputFormStatesTheRule() {
            csv.err.constData());
 }
 
+void TestCliData::readsStatisticalFiles_data() {
+  QTest::addColumn<int>("format");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("SPSS, user-missing codes and ranges") << 0 << "survey.sav";
+  QTest::newRow("Stata, special missing values, named as text") << 1 << "survey.csv";
+}
+
+void TestCliData::readsStatisticalFiles() {
+#if defined(VELMORA_HAVE_READSTAT)
+  QFETCH(int, format);
+  QFETCH(QString, name);
+  using velmora::input::StatisticalFormat;
+  // Ten cases: SCORE is missing in four (declared and system missing), LEVEL
+  // in two more only in SPSS (90-99 declared missing there), ID is text.
+  const std::string file = statistical_test_files::WriteFile(format == 0 ? StatisticalFormat::SpssSystem : StatisticalFormat::Stata, 10);
+  QVERIFY(!file.empty());
+  const QString path = Write(name, QByteArray::fromStdString(file));
+  const CliRun run = runCli({"compare", "--data", path, "--missing", "listwise", "--json", "--replications", "20"});
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  // The complete cases are the first, third and fifth of each five: SCORE
+  // 1.5, 3.25, -2 against LEVEL 7, 8, 10, twice.
+  const std::vector<double> score{1.5, 3.25, -2, 1.5, 3.25, -2};
+  const std::vector<double> level{7, 8, 10, 7, 8, 10};
+  const double r = Textbook(score, level);
+  CompareActual(object, {1 + std::abs(r), 1 - std::abs(r)});
+  QCOMPARE(object["subjects"].toInt(), 6);
+  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), (QStringList{"SCORE", "LEVEL"}));
+  QVERIFY2(Notes(object).contains("Not analysed, text: 'ID' (column 3)."), qPrintable(Notes(object)));
+  QVERIFY2(object["actualSource"].toString().contains(format == 0 ? "SPSS" : "Stata"), qPrintable(object["actualSource"].toString()));
+#else
+  QSKIP("built without ReadStat");
+#endif
+}
+
 void TestCliData::readsCorrelationShapes_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<QString>("shape");
@@ -293,8 +333,8 @@ void TestCliData::refuses_data() {
                                             << "holds 2 MB, more than the 1 MB read at most; allow more with --max-file-mb N";
   QTest::newRow("endless device") << QStringList{"compare", "--data", "/dev/zero"} << QByteArray()
                                   << "cannot read '/dev/zero': it is not a regular file";
-  QTest::newRow("SPSS file by content") << data << QByteArray("$FL2@(#) IBM SPSS STATISTICS\0\0", 30)
-                                        << "it is an SPSS data file";
+  QTest::newRow("SPSS file by content, not by name") << data << QByteArray("$FL2@(#) IBM SPSS STATISTICS\0\0", 30)
+                                                    << "refused.csv': reading it as SPSS system file (.sav) failed";
   QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
                                    << "at least 2 variables are needed for a parallel analysis; found 1";
   QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}

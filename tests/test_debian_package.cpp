@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "framebuffer_client.h"
 #include "process_run.h"
@@ -49,6 +50,9 @@ class TestDebianPackage : public QObject {
   void installsItsFiles();
   void installsTheIconAtEachSize_data();
   void installsTheIconAtEachSize();
+  void copyrightStatesTheRightsHolder();
+  void changelogIsCompressedAsDebianDoes();
+  void metainfoNamesThisRelease();
   void desktopFilesValidate_data();
   void desktopFilesValidate();
   void installedCliWritesTheReport();
@@ -110,6 +114,8 @@ void TestDebianPackage::installsItsFiles_data() {
   }
   QTest::newRow("desktop entry") << "usr/share/applications/" + kAppId + ".desktop" << false;
   QTest::newRow("metainfo") << "usr/share/metainfo/" + kAppId + ".metainfo.xml" << false;
+  QTest::newRow("copyright") << "usr/share/doc/velmora/copyright" << false;
+  QTest::newRow("changelog") << "usr/share/doc/velmora/changelog.gz" << false;
 }
 
 void TestDebianPackage::installsItsFiles() {
@@ -131,6 +137,61 @@ void TestDebianPackage::installsTheIconAtEachSize() {
   const QImage icon(
       root_.filePath(QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
   QCOMPARE(icon.size(), QSize(size, size));
+}
+
+// Debian's machine-readable form, naming the holder of the About window's
+// notice and saying that no licence has been granted.
+void TestDebianPackage::copyrightStatesTheRightsHolder() {
+  QFile file(root_.filePath(QStringLiteral("usr/share/doc/velmora/copyright")));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  QVERIFY(text.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+  QVERIFY(text.contains("\nFiles: *\nCopyright: 2024-2026 The Velmora Analysis developers\n"));
+  QVERIFY(
+      text.contains("\n \xC2\xA9 2024\xE2\x80\x93"
+                    "2026 The Velmora Analysis developers. All rights reserved.\n"));
+  QVERIFY(text.contains("No licence has been granted."));
+}
+
+// gzip -9n: no file name and no time stamp in the header (the same text
+// always gives the same bytes), the best compression; the newest entry is
+// this version's.
+void TestDebianPackage::changelogIsCompressedAsDebianDoes() {
+  const QString path = root_.filePath(QStringLiteral("usr/share/doc/velmora/changelog.gz"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray header = file.read(10);
+  QCOMPARE(header.size(), 10);
+  QCOMPARE(header.left(3), QByteArray("\x1f\x8b\x08"));  // gzip, deflate
+  QCOMPARE(int(header.at(3)), 0);                        // no name, comment or extra field
+  QCOMPARE(header.mid(4, 4), QByteArray(4, '\0'));       // no time stamp
+  QCOMPARE(int(header.at(8)), 2);                        // the best compression
+  const ProcessRun text = runProcess(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+  QCOMPARE(text.exitCode, 0);
+  QTemporaryDir dir;
+  QFile plain(dir.filePath(QStringLiteral("changelog")));
+  QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write(text.out) == text.out.size());
+  plain.close();
+  const ProcessRun parsed =
+      runProcess(QStringLiteral("dpkg-parsechangelog"), {QStringLiteral("-l"), plain.fileName()});
+  QVERIFY2(parsed.exitCode == 0, parsed.err.constData());
+  QVERIFY2(parsed.out.startsWith("Source: velmora\nVersion: " VELMORA_VERSION "\n"), parsed.out.constData());
+  QVERIFY2(parsed.err.isEmpty(), parsed.err.constData());
+}
+
+// The newest release the metainfo lists is the version built.
+void TestDebianPackage::metainfoNamesThisRelease() {
+  QFile file(root_.filePath("usr/share/metainfo/" + kAppId + ".metainfo.xml"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader reader(&file);
+  QString newest;
+  while (newest.isEmpty() && !reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement() && reader.name() == QLatin1String("release"))
+      newest = reader.attributes().value(QLatin1String("version")).toString();
+  }
+  QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+  QCOMPARE(newest, QStringLiteral(VELMORA_VERSION));
 }
 
 void TestDebianPackage::desktopFilesValidate_data() {

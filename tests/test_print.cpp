@@ -34,7 +34,10 @@ namespace {
 
 // Positions read back from a PDF agree with the layout to within this many
 // points (pdftotext reports glyph boxes from the font's own ascent and
-// descent, which differ slightly from Qt's).
+// descent, which differ slightly from Qt's). The ink boxes of pictures use it
+// too: a pixel at the ink threshold that Qt's or poppler's conversions round
+// one unit differently on another processor moves an edge by one pixel, half
+// a point at 144 dpi, well inside it.
 constexpr qreal kTolerance = 1.0;
 
 QString fromUtf8(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -173,6 +174,19 @@ void ShellStartupTest::applicationObjectCarriesTheVersionIdentity() {
   QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velmora"));
   QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Velmora Analysis"));
   QVERIFY(velmora::gui::Application::supportsHiDPI());
+
+  // On X11, Qt names the windows' WM_CLASS after the executable and the
+  // application name ("velmora", "Velmora", as xprop shows under Xvfb); the
+  // desktop entry's StartupWMClass must be that class for docks to group the
+  // windows with the launcher.
+  QFile entry(QStringLiteral(VELMORA_DESKTOP_ENTRY));
+  QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QByteArray key = "StartupWMClass=";
+  QString windowClass;
+  for (const QByteArray& line : entry.readAll().split('\n')) {
+    if (line.startsWith(key)) windowClass = QString::fromUtf8(line.mid(key.size()));
+  }
+  QCOMPARE(windowClass, QCoreApplication::applicationName());
 }
 
 void ShellStartupTest::aboutEntryIsFoundInsideTheEditMenu() {

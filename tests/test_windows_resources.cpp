@@ -5,13 +5,19 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVersionNumber>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
 #include "icon_images.h"
 #include "process_run.h"
+#include "window_texts.h"
 
 namespace {
+
+// The project's version as the resource writes it: four numbers.
+const QVersionNumber kVersion = QVersionNumber::fromString(QStringLiteral(VELMORA_VERSION));
+const QString kFourPartVersion = kVersion.toString() + QStringLiteral(".0");
 
 // One node of a version resource: its key, its value (text, or the raw bytes
 // of a binary value) and its children.
@@ -164,18 +170,21 @@ void TestWindowsResources::versionResourceCarriesTheIdentity() {
   QCOMPARE(root.key, QStringLiteral("VS_VERSION_INFO"));
 
   // The fixed part: signature, structure version, file and product version
-  // 2.0.0.0, flags mask, flags, operating system, file type and subtype,
-  // date.
+  // (the project's, with a fourth number 0), flags mask, flags, operating
+  // system, file type and subtype, date.
   QCOMPARE(root.value.size(), 52);
   const auto field = [&root](int index) {
     return qFromLittleEndian<quint32>(root.value.constData() + 4 * static_cast<qsizetype>(index));
   };
   QCOMPARE(field(0), 0xFEEF04BDu);
   QCOMPARE(field(1), 0x00010000u);
-  QCOMPARE(field(2), 0x00020000u);  // file version 2.0
-  QCOMPARE(field(3), 0x00000000u);  // .0.0
-  QCOMPARE(field(4), 0x00020000u);  // product version 2.0
-  QCOMPARE(field(5), 0x00000000u);  // .0.0
+  const quint32 high = quint32(kVersion.majorVersion()) << 16 | quint32(kVersion.minorVersion());
+  const quint32 low = quint32(kVersion.microVersion()) << 16;
+  QCOMPARE(kVersion.segmentCount(), 3);
+  QCOMPARE(field(2), high);  // file version
+  QCOMPARE(field(3), low);
+  QCOMPARE(field(4), high);  // product version
+  QCOMPARE(field(5), low);
   QCOMPARE(field(7), 0u);           // no flags
   QCOMPARE(field(8), 0x00000004u);  // 32-bit Windows
   QCOMPARE(field(9), 0x00000001u);  // application
@@ -194,9 +203,15 @@ void TestWindowsResources::versionResourceCarriesTheIdentity() {
     QVERIFY(entry.text || entry.value.isEmpty());
     entries.append({entry.key, textValue(entry)});
   }
+  // The rights notice is the About window's; the maker is the one it names.
+  const QString notice =
+      QString::fromUtf8(velmora::kRightsNotice.data(), qsizetype(velmora::kRightsNotice.size()));
+  const QString maker = QStringLiteral("The Velmora Analysis developers");
+  QVERIFY(notice.endsWith(maker));
   const QList<QPair<QString, QString>> expected = {
-      {"FileVersion", "2.0.0.0"}, {"FileDescription", "Velmora"},      {"ProductVersion", "Velmora"},
-      {"ProductName", "Velmora"}, {"OriginalFilename", "Velmora.exe"}, {"InternalName", ""},
+      {"CompanyName", maker},        {"FileVersion", kFourPartVersion}, {"FileDescription", "Velmora"},
+      {"ProductVersion", "Velmora"}, {"ProductName", "Velmora"},        {"OriginalFilename", "Velmora.exe"},
+      {"InternalName", ""},          {"LegalCopyright", notice},
   };
   QCOMPARE(entries, expected);
 
@@ -210,8 +225,7 @@ void TestWindowsResources::versionResourceCarriesTheIdentity() {
 void TestWindowsResources::manifest_data() {
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("value");
-  QTest::newRow("identity version") << "assembly/assemblyIdentity@version"
-                                    << "2.0.0.0";
+  QTest::newRow("identity version") << "assembly/assemblyIdentity@version" << kFourPartVersion;
   QTest::newRow("identity name") << "assembly/assemblyIdentity@name"
                                  << "Velmora.exe";
   QTest::newRow("identity type") << "assembly/assemblyIdentity@type"

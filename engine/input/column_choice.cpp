@@ -98,7 +98,8 @@ std::vector<bool> Listed(const ColumnTable& table, std::string_view list, std::s
 [[noreturn]] void RefuseText(const ColumnTable& table, std::size_t index, bool mixed) {
   const Column& column = table.columns[index];
   if (!mixed) {
-    throw InputError(ColumnName(table, index) + " holds text, not numbers: " + column.firstText);
+    throw InputError(ColumnName(table, index) + " holds text, not numbers" +
+                     (column.firstText.empty() ? "" : ": " + column.firstText));
   }
   throw InputError(ColumnName(table, index) + " holds numbers and text: " + column.firstText +
                    " is not a number. Mark such cells as missing with --missing-code, or leave the column out "
@@ -109,7 +110,7 @@ std::vector<bool> Listed(const ColumnTable& table, std::string_view list, std::s
 std::string DefaultReason(const ColumnTable& table, std::size_t index) {
   const Column& column = table.columns[index];
   if (index == 0 && column.name.empty()) return "row names (first column, no name in the header)";
-  if (column.text && !HasNumbers(column)) return "text, e.g. " + column.firstText;
+  if (column.text && !HasNumbers(column)) return column.firstText.empty() ? "text" : "text, e.g. " + column.firstText;
   if (column.text) RefuseText(table, index, true);
   if (!HasNumbers(column)) return "no values";
   if (column.name.empty()) return "no name in the header";

@@ -2,20 +2,11 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "input/column_table.h"
 #include "input/text_table.h"
 
 namespace velmora::input {
-
-// What a data file holds, told by its first bytes rather than its name.
-enum class FileKind { Text, Spss, SpssPortable, Stata, Sas, SasTransport };
-
-FileKind RecogniseFile(std::string_view start);
-
-// "an SPSS data file", "a Stata data file", ...
-std::string_view FileKindName(FileKind kind);
 
 struct DataFileOptions {
   TextTableOptions text;
@@ -23,8 +14,10 @@ struct DataFileOptions {
   std::string howToRaise;       // said when a file is larger, e.g. "allow more with --max-file-mb N"
 };
 
-// Reads a data file of raw scores into named columns, with the reader its
-// content asks for. Throws InputError naming the file.
+// Reads a data file of raw scores into named columns with the reader its
+// content asks for: SPSS, Stata and SAS files by their first bytes (or,
+// when these show no format, by their extension), anything else as a
+// delimited text table. Throws InputError naming the file.
 ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options);
 
 }  // namespace velmora::input
