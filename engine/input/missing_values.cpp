@@ -37,80 +37,47 @@ std::string WorstColumns(const ColumnTable& table, const ColumnChoice& choice, s
   return text;
 }
 
-// Scales every column by a power of two (exact: the correlations do not
-// change) so that its largest magnitude lies in [0.5, 1): no cross-product
-// of the centred values can overflow or vanish, whatever the data's scale.
-std::vector<std::vector<double>> Rescaled(const ColumnTable& table, const ColumnChoice& choice) {
-  std::vector<std::vector<double>> columns;
-  for (std::size_t k = 0; k < choice.analysed.size(); ++k) {
-    std::vector<double> values = ValuesOf(table, choice, k);
-    double largest = 0.0;
-    for (const double v : values) {
-      if (!std::isnan(v)) largest = std::max(largest, std::abs(v));
-    }
-    int exponent = 0;
-    std::frexp(largest, &exponent);
-    for (double& v : values) v = std::ldexp(v, -exponent);
-    columns.push_back(std::move(values));
+// The correlation of columns i and j over the rows where both are present,
+// computed as for complete data (so at any scale) from a table of those rows;
+// `pair` is reused from pair to pair.
+double CorrelationOfPair(const ColumnTable& table, const ColumnChoice& choice, const DataCorrelation& result, std::size_t i,
+                         std::size_t j, analysis::DataTable& pair) {
+  const std::vector<double>& a = ValuesOf(table, choice, i);
+  const std::vector<double>& b = ValuesOf(table, choice, j);
+  pair.names = {result.names[i], result.names[j]};
+  pair.values.clear();
+  pair.rows = 0;
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    if (std::isnan(a[r]) || std::isnan(b[r])) continue;
+    pair.values.push_back(a[r]);
+    pair.values.push_back(b[r]);
+    ++pair.rows;
   }
-  return columns;
-}
-
-struct PairCorrelation {
-  double r = 0.0;
-  std::size_t rows = 0;
-};
-
-PairCorrelation CorrelationOfPair(const std::vector<double>& a, const std::vector<double>& b) {
-  double sumA = 0.0;
-  double sumB = 0.0;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::isnan(a[i]) || std::isnan(b[i])) continue;
-    sumA += a[i];
-    sumB += b[i];
-    ++n;
+  const std::string names = Quoted(result.names[i]) + " and " + Quoted(result.names[j]);
+  if (pair.rows < 3) {
+    throw InputError(names + " are both present in " + std::to_string(pair.rows) + " rows only; a correlation needs at least 3");
   }
-  if (n == 0) return {};
-  const double meanA = sumA / static_cast<double>(n);
-  const double meanB = sumB / static_cast<double>(n);
-  double aa = 0.0;
-  double bb = 0.0;
-  double ab = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::isnan(a[i]) || std::isnan(b[i])) continue;
-    const double da = a[i] - meanA;
-    const double db = b[i] - meanB;
-    aa += da * da;
-    bb += db * db;
-    ab += da * db;
+  try {
+    return analysis::CorrelationOfData(pair)(1, 0);
+  } catch (const InputError& error) {
+    throw InputError(names + ", over the " + WithThousands(static_cast<std::size_t>(pair.rows)) +
+                     " rows where both are present: " + error.what());
   }
-  if (!(aa > 0.0) || !(bb > 0.0)) return {std::numeric_limits<double>::quiet_NaN(), n};
-  return {std::clamp(ab / std::sqrt(aa * bb), -1.0, 1.0), n};
 }
 
 void PairwiseCorrelation(const ColumnTable& table, const ColumnChoice& choice, DataCorrelation& result) {
-  const std::vector<std::vector<double>> columns = Rescaled(table, choice);
-  const int v = static_cast<int>(columns.size());
+  const int v = static_cast<int>(choice.analysed.size());
   result.correlation = analysis::SquareMatrix(v);
   result.fewestPairRows = table.rows;
+  analysis::DataTable pair;
   for (int i = 0; i < v; ++i) {
     result.correlation(i, i) = 1.0;
     for (int j = 0; j < i; ++j) {
-      const PairCorrelation pair = CorrelationOfPair(columns[static_cast<std::size_t>(i)], columns[static_cast<std::size_t>(j)]);
-      const std::string names = Quoted(result.names[static_cast<std::size_t>(j)]) + " and " +
-                                Quoted(result.names[static_cast<std::size_t>(i)]);
-      if (pair.rows < 3) {
-        throw InputError(names + " are both present in " + std::to_string(pair.rows) +
-                         " rows only; a correlation needs at least 3");
-      }
-      if (std::isnan(pair.r)) {
-        throw InputError(names + ": one of them has the same value in all " + WithThousands(pair.rows) +
-                         " rows where both are present, so their correlation is undefined");
-      }
-      result.correlation(i, j) = result.correlation(j, i) = pair.r;
-      result.fewestPairRows = std::min(result.fewestPairRows, pair.rows);
-      result.mostPairRows = std::max(result.mostPairRows, pair.rows);
+      const double r = CorrelationOfPair(table, choice, result, static_cast<std::size_t>(j), static_cast<std::size_t>(i), pair);
+      result.correlation(i, j) = result.correlation(j, i) = r;
+      const auto rows = static_cast<std::size_t>(pair.rows);
+      result.fewestPairRows = std::min(result.fewestPairRows, rows);
+      result.mostPairRows = std::max(result.mostPairRows, rows);
     }
   }
   result.subjects = static_cast<int>(result.fewestPairRows);
