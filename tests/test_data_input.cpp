@@ -82,7 +82,7 @@ class Transcript : public RecordHandler {
     text += std::string(cell) + "@" + std::to_string(place.line) + ":" + std::to_string(place.column) + "|";
   }
   void EndRecord(std::size_t line, std::size_t cells) override {
-    text += "/" + std::to_string(line) + "x" + std::to_string(cells) + "\n";
+    text.append("/").append(std::to_string(line)).append("x").append(std::to_string(cells)).append("\n");
   }
 };
 
