@@ -52,7 +52,7 @@ class ShapeCounter : public RecordHandler {
     if (shape.rows == 0) FirstRow(line, cells);
     if (cells != shape.columns) {
       throw analysis::InputError("ragged row: line " + std::to_string(line) + " has " + std::to_string(cells) +
-                                 " cells where line " + std::to_string(widthLine_) + " has " +
+                                 (cells == 1 ? " cell" : " cells") + " where line " + std::to_string(widthLine_) + " has " +
                                  std::to_string(shape.columns));
     }
     if (++shape.rows > kMostRows) {
