@@ -13,7 +13,8 @@ constexpr std::int64_t kMostFileMegabytesAllowed = 1'000'000;
 
 std::vector<OptionSpec> DataOptions() {
   return {
-      {"no-header", "", false, "--data: the first row holds data, not names; the columns are named V1, V2, ..."},
+      {"no-header", "", false,
+       "--data: the first row holds data, not names; the columns are named V1, V2, ..."},
       {"delimiter", "comma|semicolon|tab|pipe", false,
        "the cell delimiter of --data or --correlation (default: detected from the first lines and stated)"},
       {"decimal", "point|comma", false,
@@ -26,12 +27,15 @@ std::vector<OptionSpec> DataOptions() {
        "--data: how to treat missing values (empty, NA, NaN, '.', '?' and --missing-code): listwise\n"
        "      analyses the complete rows; pairwise takes each correlation from the rows complete for its\n"
        "      pair and gives the simulation the smallest such count. Without it missing values are refused"},
-      {"missing-code", "V", false, "--data: a value that marks a missing cell, such as -99; give it once per code"},
+      {"missing-code", "V", false,
+       "--data: a value that marks a missing cell, such as -99; give it once per code"},
       {"max-file-mb", "MB", false, "the largest input file read, in megabytes (default 1,024)"},
   };
 }
 
-std::vector<std::string> DataOnlyOptions() { return {"no-header", "columns", "exclude", "missing", "missing-code"}; }
+std::vector<std::string> DataOnlyOptions() {
+  return {"no-header", "columns", "exclude", "missing", "missing-code"};
+}
 
 input::DialectChoice DialectOption(const ParsedOptions& options) {
   input::DialectChoice choice;
@@ -60,10 +64,10 @@ input::DialectChoice DialectOption(const ParsedOptions& options) {
 }
 
 std::uint64_t MostFileBytes(const ParsedOptions& options) {
-  const std::uint64_t megabytes =
-      options.values.contains("max-file-mb")
-          ? static_cast<std::uint64_t>(WholeNumberOption(options, "max-file-mb", 1, kMostFileMegabytesAllowed))
-          : input::kDefaultMostFileMegabytes;
+  const std::uint64_t megabytes = options.values.contains("max-file-mb")
+                                      ? static_cast<std::uint64_t>(WholeNumberOption(
+                                            options, "max-file-mb", 1, kMostFileMegabytesAllowed))
+                                      : input::kDefaultMostFileMegabytes;
   return megabytes << 20;
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::size_t kNamesShown = 12;
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+std::string Quoted(const std::string& name) {
+  return "'" + name + "'";
+}
 
 std::string Count(std::size_t count, std::string_view one, std::string_view many) {
   return WithThousands(count) + " " + std::string(count == 1 ? one : many);
@@ -36,7 +38,8 @@ std::string PairRows(const DataDescription& data) {
 }  // namespace
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
-                             const input::DataCorrelation& correlation, std::vector<std::string> missingCodes) {
+                             const input::DataCorrelation& correlation,
+                             std::vector<std::string> missingCodes) {
   DataDescription data;
   data.reading = std::move(reading);
   data.analysed = correlation.names;
@@ -55,9 +58,12 @@ DataDescription DescribeData(std::string reading, const input::ColumnChoice& cho
 
 std::string_view MissingRuleName(input::MissingRule rule) {
   switch (rule) {
-    case input::MissingRule::Listwise: return "listwise";
-    case input::MissingRule::Pairwise: return "pairwise";
-    default: return "none";
+    case input::MissingRule::Listwise:
+      return "listwise";
+    case input::MissingRule::Pairwise:
+      return "pairwise";
+    default:
+      return "none";
   }
 }
 
@@ -69,23 +75,26 @@ std::string MissingMarkers(const DataDescription& data) {
 
 std::vector<std::string> DataNotes(const DataDescription& data) {
   std::vector<std::string> notes;
-  notes.push_back("Analysed: " + Count(data.analysed.size(), "variable", "variables") + " (" + NameList(data.analysed) +
-                  ").");
+  notes.push_back("Analysed: " + Count(data.analysed.size(), "variable", "variables") + " (" +
+                  NameList(data.analysed) + ").");
   // Columns left out for the same reason share a note.
   std::vector<std::pair<std::string, std::vector<std::string>>> byReason;
   for (const input::LeftOutColumn& column : data.leftOut) {
-    auto group = std::find_if(byReason.begin(), byReason.end(), [&](const auto& g) { return g.first == column.reason; });
+    auto group = std::find_if(byReason.begin(), byReason.end(),
+                              [&](const auto& g) { return g.first == column.reason; });
     if (group == byReason.end()) group = byReason.insert(byReason.end(), {column.reason, {}});
     group->second.push_back(ColumnLabel(column));
   }
-  for (const auto& [reason, columns] : byReason) notes.push_back("Not analysed, " + reason + ": " + NameList(columns) + ".");
+  for (const auto& [reason, columns] : byReason)
+    notes.push_back("Not analysed, " + reason + ": " + NameList(columns) + ".");
   if (data.missingCells == 0) {
-    notes.push_back("Missing values: none among the analysed columns (" + MissingMarkers(data) + " count as missing); N = " +
-                    WithThousands(data.rows) + ".");
+    notes.push_back("Missing values: none among the analysed columns (" + MissingMarkers(data) +
+                    " count as missing); N = " + WithThousands(data.rows) + ".");
     return notes;
   }
-  std::string missing = "Missing values (" + MissingMarkers(data) + "): " + Count(data.missingCells, "cell", "cells") +
-                        " in " + WithThousands(data.incompleteRows) + " of " + Count(data.rows, "row", "rows") + "; ";
+  std::string missing = "Missing values (" + MissingMarkers(data) +
+                        "): " + Count(data.missingCells, "cell", "cells") + " in " +
+                        WithThousands(data.incompleteRows) + " of " + Count(data.rows, "row", "rows") + "; ";
   if (data.rule == input::MissingRule::Listwise) {
     missing += "listwise: the " + Count(data.incompleteRows, "incomplete row", "incomplete rows") +
                " set aside, N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ".";
@@ -104,7 +113,8 @@ std::string IndefiniteWarning(const DataDescription& data) {
   if (!data.indefinite) return {};
   return "The pairwise correlation matrix is not positive definite (smallest eigenvalue " +
          Format(*data.indefinite, NumberForm::ZeroPointFour) +
-         "): no complete data set has these correlations, and its eigenvalues may mislead; consider --missing "
+         "): no complete data set has these correlations, and its eigenvalues may mislead; consider "
+         "--missing "
          "listwise.";
 }
 
@@ -112,15 +122,19 @@ std::string MissingMethods(const DataDescription& data) {
   if (data.missingCells == 0) return {};
   const std::string cells = Count(data.missingCells, "missing value", "missing values");
   if (data.rule == input::MissingRule::Listwise) {
-    return "The " + cells + " (" + MissingMarkers(data) + ") were handled by listwise deletion: " +
-           WithThousands(data.incompleteRows) + " of the " + WithThousands(data.rows) +
-           " cases were set aside, leaving N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ". ";
+    return "The " + cells + " (" + MissingMarkers(data) +
+           ") were handled by listwise deletion: " + WithThousands(data.incompleteRows) + " of the " +
+           WithThousands(data.rows) +
+           " cases were set aside, leaving N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+           ". ";
   }
-  std::string text = "The " + cells + " (" + MissingMarkers(data) +
-                     ") were handled by pairwise deletion: each correlation was computed from the cases complete "
-                     "for its pair of variables (" + PairRows(data) + " of " + WithThousands(data.rows) +
-                     "), and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
-                     ", the smallest of these counts. ";
+  std::string text =
+      "The " + cells + " (" + MissingMarkers(data) +
+      ") were handled by pairwise deletion: each correlation was computed from the cases complete "
+      "for its pair of variables (" +
+      PairRows(data) + " of " + WithThousands(data.rows) +
+      "), and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+      ", the smallest of these counts. ";
   if (data.indefinite) text += "The pairwise correlation matrix was not positive definite. ";
   return text;
 }

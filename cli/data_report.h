@@ -28,7 +28,8 @@ struct DataDescription {
 };
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
-                             const input::DataCorrelation& correlation, std::vector<std::string> missingCodes);
+                             const input::DataCorrelation& correlation,
+                             std::vector<std::string> missingCodes);
 
 // "listwise", "pairwise" or "none" (no missing values, or none allowed).
 std::string_view MissingRuleName(input::MissingRule rule);

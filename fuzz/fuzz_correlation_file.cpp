@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (v < 1 || file.matrix.values.size() != static_cast<std::size_t>(v) * static_cast<std::size_t>(v)) {
     FailOnFault("a matrix that is not square", input);
   }
-  if (!file.names.empty() && file.names.size() != static_cast<std::size_t>(v)) FailOnFault("names for other variables", input);
+  if (!file.names.empty() && file.names.size() != static_cast<std::size_t>(v))
+    FailOnFault("names for other variables", input);
   const bool triangle = file.source.find("triangle") != std::string::npos;
   for (int i = 0; i < v; ++i) {
     for (int j = 0; j < v; ++j) {

@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Column& column : table.columns) {
     if (column.values.size() != table.rows) FailOnFault("a column of the wrong length", input);
-    if (column.text && column.firstText.empty()) FailOnFault("a text column without its first text cell", input);
+    if (column.text && column.firstText.empty())
+      FailOnFault("a text column without its first text cell", input);
   }
   if (table.source.empty()) FailOnFault("no description of the dialect", input);
   try {

@@ -24,7 +24,8 @@ using Matrix = std::array<std::array<double, 3>, 3>;
 using Columns = std::array<std::vector<double>, 3>;
 
 // The clean data behind every fixture: 8 subjects, 3 variables.
-const Columns kScores = {std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}, {2, 1, 4, 3, 6, 5, 8, 7}, {3, 1, 2, 5, 4, 8, 6, 7}};
+const Columns kScores = {
+    std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}, {2, 1, 4, 3, 6, 5, 8, 7}, {3, 1, 2, 5, 4, 8, 6, 7}};
 
 // Pearson's r over the rows where both are present (NaN marks a missing
 // value), by the textbook sums of raw products.
@@ -52,12 +53,14 @@ std::vector<double> Eigenvalues(const Matrix& a) {
   const double q = (a[0][0] + a[1][1] + a[2][2]) / 3;
   const double p1 = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
   const double p = std::sqrt(((a[0][0] - q) * (a[0][0] - q) + (a[1][1] - q) * (a[1][1] - q) +
-                              (a[2][2] - q) * (a[2][2] - q) + 2 * p1) / 6);
+                              (a[2][2] - q) * (a[2][2] - q) + 2 * p1) /
+                             6);
   Matrix b{};
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t j = 0; j < 3; ++j) b[i][j] = (a[i][j] - (i == j ? q : 0)) / p;
   }
-  const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) - b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+  const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                     b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
                      b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
   const double phi = std::acos(std::clamp(det / 2, -1.0, 1.0)) / 3;
   const double largest = q + 2 * p * std::cos(phi);
@@ -77,9 +80,13 @@ QByteArray Rows(const char* separator, const char* lineEnd, const std::function<
   return text;
 }
 
-QByteArray Plain(double v) { return QByteArray::number(v); }
+QByteArray Plain(double v) {
+  return QByteArray::number(v);
+}
 
-QJsonObject JsonOf(const CliRun& run) { return QJsonDocument::fromJson(run.out).object(); }
+QJsonObject JsonOf(const CliRun& run) {
+  return QJsonDocument::fromJson(run.out).object();
+}
 
 QString Notes(const QJsonObject& object) {
   QStringList notes;
@@ -93,7 +100,10 @@ void CompareActual(const QJsonObject& object, const std::vector<double>& expecte
   for (qsizetype i = 0; i < positions.size(); ++i) {
     const double actual = positions[i].toObject()["actual"].toDouble();
     QVERIFY2(std::abs(actual - expected[std::size_t(i)]) < 1e-12,
-             qPrintable(QString("position %1: %2, expected %3").arg(i + 1).arg(actual, 0, 'g', 17).arg(expected[std::size_t(i)], 0, 'g', 17)));
+             qPrintable(QString("position %1: %2, expected %3")
+                            .arg(i + 1)
+                            .arg(actual, 0, 'g', 17)
+                            .arg(expected[std::size_t(i)], 0, 'g', 17)));
   }
 }
 
@@ -133,31 +143,45 @@ void TestCliData::readsEachShape_data() {
   QTest::addColumn<QString>("stated");  // in the notes or the actual eigenvalues' source
   const QStringList abc{"a", "b", "c"};
   const auto quoted = [](double v) { return "\"" + Plain(v) + "\""; };
-  QTest::newRow("R row names") << "\"\",\"a\",\"b\",\"c\"\n" + Rows(",", "\n", Plain, [](int r) { return "\"" + QByteArray::number(r + 1) + "\""; })
-                               << QStringList{} << abc << "Not analysed, row names (first column, no name in the header): column 1.";
+  QTest::newRow("R row names") << "\"\",\"a\",\"b\",\"c\"\n" +
+                                      Rows(",", "\n", Plain,
+                                           [](int r) { return "\"" + QByteArray::number(r + 1) + "\""; })
+                               << QStringList{} << abc
+                               << "Not analysed, row names (first column, no name in the header): column 1.";
   QTest::newRow("semicolons, decimal commas, CR LF")
       << "a;b;c\r\n" + Rows(";", "\r\n", [](double v) { return QByteArray::number(v / 4).replace('.', ','); })
       << QStringList{} << abc << "semicolon-separated text, decimal comma, CR LF line ends";
-  QTest::newRow("tabs, text ID") << "id\ta\tb\tc\n" + Rows("\t", "\n", Plain, [](int r) { return "P00" + QByteArray::number(r + 1); })
-                                 << QStringList{} << abc << "Not analysed, text, e.g. 'P001' at line 2, column 1: 'id' (column 1).";
-  QTest::newRow("quoted line breaks") << "\"item\na\",\"item\r\nb\",\"c\"\n" + Rows(",", "\n", quoted) << QStringList{}
-                                      << QStringList{"item\na", "item\r\nb", "c"} << "Analysed: 3 variables";
-  QTest::newRow("numeric id") << "ID,a,b,c\n" + Rows(",", "\n", Plain, [](int r) { return QByteArray::number(101 + r); })
-                              << QStringList{} << abc << "Not analysed, named like an identifier: 'ID' (column 1).";
-  QTest::newRow("-99 codes") << "a,b,c\n" + Rows(",", "\n", Plain) + "-99,3,4\n5,-99.0,-99\n"
-                             << QStringList{"--missing", "listwise", "--missing-code", "-99"} << abc
-                             << "Missing values (empty, NA, NaN, '.', '?', -99): 3 cells in 2 of 10 rows; listwise: the 2 "
-                                "incomplete rows set aside, N = 8.";
-  QTest::newRow("NA and empty") << "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,,6\n" << QStringList{"--missing", "listwise"}
-                                << abc << "listwise: the 2 incomplete rows set aside, N = 8.";
-  QTest::newRow("pipes, byte order mark, CR, no header") << "\xEF\xBB\xBF" + Rows("|", "\r", Plain) << QStringList{"--no-header"}
-                                                         << QStringList{"V1", "V2", "V3"}
-                                                         << "pipe-separated text, decimal point, CR line ends, UTF-8 byte order mark";
-  QTest::newRow("columns left out by name") << "x,noise,a,b,c\n" + Rows(",", "\n", Plain, [](int r) { return QByteArray::number(r % 3) + ",7"; })
-                                            << QStringList{"--exclude", "x,noise"} << abc
-                                            << "Not analysed, left out by --exclude: 'x' (column 1), 'noise' (column 2).";
-  QTest::newRow("a range of columns") << "x,a,b,c\n" + Rows(",", "\n", Plain, [](int r) { return QByteArray::number(r % 3); })
-                                      << QStringList{"--columns", "a-c"} << abc << "Not analysed, not listed in --columns: 'x' (column 1).";
+  QTest::newRow("tabs, text ID") << "id\ta\tb\tc\n" +
+                                        Rows("\t", "\n", Plain,
+                                             [](int r) { return "P00" + QByteArray::number(r + 1); })
+                                 << QStringList{} << abc
+                                 << "Not analysed, text, e.g. 'P001' at line 2, column 1: 'id' (column 1).";
+  QTest::newRow("quoted line breaks")
+      << "\"item\na\",\"item\r\nb\",\"c\"\n" + Rows(",", "\n", quoted) << QStringList{}
+      << QStringList{"item\na", "item\r\nb", "c"} << "Analysed: 3 variables";
+  QTest::newRow("numeric id") << "ID,a,b,c\n" +
+                                     Rows(",", "\n", Plain, [](int r) { return QByteArray::number(101 + r); })
+                              << QStringList{} << abc
+                              << "Not analysed, named like an identifier: 'ID' (column 1).";
+  QTest::newRow("-99 codes")
+      << "a,b,c\n" + Rows(",", "\n", Plain) + "-99,3,4\n5,-99.0,-99\n"
+      << QStringList{"--missing", "listwise", "--missing-code", "-99"} << abc
+      << "Missing values (empty, NA, NaN, '.', '?', -99): 3 cells in 2 of 10 rows; listwise: the 2 "
+         "incomplete rows set aside, N = 8.";
+  QTest::newRow("NA and empty") << "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,,6\n"
+                                << QStringList{"--missing", "listwise"} << abc
+                                << "listwise: the 2 incomplete rows set aside, N = 8.";
+  QTest::newRow("pipes, byte order mark, CR, no header")
+      << "\xEF\xBB\xBF" + Rows("|", "\r", Plain) << QStringList{"--no-header"}
+      << QStringList{"V1", "V2", "V3"}
+      << "pipe-separated text, decimal point, CR line ends, UTF-8 byte order mark";
+  QTest::newRow("columns left out by name")
+      << "x,noise,a,b,c\n" + Rows(",", "\n", Plain, [](int r) { return QByteArray::number(r % 3) + ",7"; })
+      << QStringList{"--exclude", "x,noise"} << abc
+      << "Not analysed, left out by --exclude: 'x' (column 1), 'noise' (column 2).";
+  QTest::newRow("a range of columns")
+      << "x,a,b,c\n" + Rows(",", "\n", Plain, [](int r) { return QByteArray::number(r % 3); })
+      << QStringList{"--columns", "a-c"} << abc << "Not analysed, not listed in --columns: 'x' (column 1).";
 }
 
 void TestCliData::readsEachShape() {
@@ -166,7 +190,8 @@ void TestCliData::readsEachShape() {
   QFETCH(QStringList, variables);
   QFETCH(QString, stated);
   const QString path = Write("shape.csv", file);
-  const CliRun run = runCli(QStringList{"compare", "--data", path, "--json", "--replications", "20"} + options);
+  const CliRun run =
+      runCli(QStringList{"compare", "--data", path, "--json", "--replications", "20"} + options);
   QVERIFY2(run.exitCode == 0, run.err.constData());
   const QJsonObject object = JsonOf(run);
   CompareActual(object, Eigenvalues(Correlation(kScores)));
@@ -181,7 +206,8 @@ void TestCliData::pairwiseTakesTheFewestPairRows() {
   holes[0][1] = holes[1][4] = holes[1][6] = holes[2][0] = NAN;
   QByteArray file = "a,b,c\n";
   for (std::size_t r = 0; r < 8; ++r) {
-    for (std::size_t c = 0; c < 3; ++c) file += (c ? "," : "") + (std::isnan(holes[c][r]) ? QByteArray("NA") : Plain(holes[c][r]));
+    for (std::size_t c = 0; c < 3; ++c)
+      file += (c ? "," : "") + (std::isnan(holes[c][r]) ? QByteArray("NA") : Plain(holes[c][r]));
     file += '\n';
   }
   Matrix pairwise{};
@@ -193,7 +219,8 @@ void TestCliData::pairwiseTakesTheFewestPairRows() {
       if (i != j) fewest = std::min(fewest, rows);
     }
   }
-  const CliRun run = runCli({"compare", "--data", Write("holes.csv", file), "--missing", "pairwise", "--json", "--replications", "20"});
+  const CliRun run = runCli({"compare", "--data", Write("holes.csv", file), "--missing", "pairwise", "--json",
+                             "--replications", "20"});
   QVERIFY2(run.exitCode == 0, run.err.constData());
   const QJsonObject object = JsonOf(run);
   CompareActual(object, Eigenvalues(pairwise));
@@ -209,11 +236,14 @@ void TestCliData::pairwiseTakesTheFewestPairRows() {
 
 void TestCliData::warnsOfAnIndefinitePairwiseMatrix() {
   // r = 1, 1 and -1 from three disjoint sets of rows: no complete data give that.
-  const QString path = Write("indefinite.csv", "x,y,z\n1,1,\n2,2,\n3,3,\n,1,1\n,2,2\n,3,3\n1,,3\n2,,2\n3,,1\n");
+  const QString path =
+      Write("indefinite.csv", "x,y,z\n1,1,\n2,2,\n3,3,\n,1,1\n,2,2\n,3,3\n1,,3\n2,,2\n3,,1\n");
   const CliRun run = runCli({"compare", "--data", path, "--missing", "pairwise", "--replications", "20"});
   QCOMPARE(run.exitCode, 0);
-  QVERIFY2(run.err.contains("velmora-cli: warning: The pairwise correlation matrix is not positive definite (smallest "
-                            "eigenvalue -1.0000)"), run.err.constData());
+  QVERIFY2(run.err.contains(
+               "velmora-cli: warning: The pairwise correlation matrix is not positive definite (smallest "
+               "eigenvalue -1.0000)"),
+           run.err.constData());
   QVERIFY(run.out.contains("Note:          The pairwise correlation matrix is not positive definite"));
 }
 
@@ -221,10 +251,12 @@ void TestCliData::everyOutputFormStatesTheRule() {
   const QString path = Write("na.csv", "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,.,6\n");
   const QStringList base{"compare", "--data", path, "--missing", "listwise", "--replications", "20"};
   const QByteArray rule = "listwise: the 2 incomplete rows set aside, N = 8.";
-  const QByteArray methods = "The 2 missing values (empty, NA, NaN, '.', '?') were handled by listwise deletion: 2 of the "
-                             "10 cases were set aside, leaving N = 8.";
+  const QByteArray methods =
+      "The 2 missing values (empty, NA, NaN, '.', '?') were handled by listwise deletion: 2 of the "
+      "10 cases were set aside, leaving N = 8.";
   const CliRun text = runCli(base);
-  QVERIFY(text.out.contains("Actual:        the correlation matrix of the raw scores in '" + path.toUtf8() + "' (comma-separated"));
+  QVERIFY(text.out.contains("Actual:        the correlation matrix of the raw scores in '" + path.toUtf8() +
+                            "' (comma-separated"));
   QVERIFY(text.out.contains("Note:          Analysed: 3 variables (a, b, c).\n"));
   QVERIFY(text.out.contains(rule));
   QVERIFY(text.out.contains(methods));
@@ -257,10 +289,12 @@ void TestCliData::readsStatisticalFiles() {
   using velmora::input::StatisticalFormat;
   // Ten cases: SCORE is missing in four (declared and system missing), LEVEL
   // in two more only in SPSS (90-99 declared missing there), ID is text.
-  const std::string file = statistical_test_files::WriteFile(format == 0 ? StatisticalFormat::SpssSystem : StatisticalFormat::Stata, 10);
+  const std::string file = statistical_test_files::WriteFile(
+      format == 0 ? StatisticalFormat::SpssSystem : StatisticalFormat::Stata, 10);
   QVERIFY(!file.empty());
   const QString path = Write(name, QByteArray::fromStdString(file));
-  const CliRun run = runCli({"compare", "--data", path, "--missing", "listwise", "--json", "--replications", "20"});
+  const CliRun run =
+      runCli({"compare", "--data", path, "--missing", "listwise", "--json", "--replications", "20"});
   QVERIFY2(run.exitCode == 0, run.err.constData());
   const QJsonObject object = JsonOf(run);
   // The complete cases are the first, third and fifth of each five: SCORE
@@ -270,9 +304,11 @@ void TestCliData::readsStatisticalFiles() {
   const double r = Textbook(score, level);
   CompareActual(object, {1 + std::abs(r), 1 - std::abs(r)});
   QCOMPARE(object["subjects"].toInt(), 6);
-  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), (QStringList{"SCORE", "LEVEL"}));
+  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(),
+           (QStringList{"SCORE", "LEVEL"}));
   QVERIFY2(Notes(object).contains("Not analysed, text: 'ID' (column 3)."), qPrintable(Notes(object)));
-  QVERIFY2(object["actualSource"].toString().contains(format == 0 ? "SPSS" : "Stata"), qPrintable(object["actualSource"].toString()));
+  QVERIFY2(object["actualSource"].toString().contains(format == 0 ? "SPSS" : "Stata"),
+           qPrintable(object["actualSource"].toString()));
 #else
   QSKIP("built without ReadStat");
 #endif
@@ -298,8 +334,10 @@ void TestCliData::readsCorrelationShapes_data() {
     upper += '\n';
     full += '\n';
   }
-  QTest::newRow("lower triangle, semicolons, decimal commas") << lower << "lower triangle, 3 variables, semicolon-separated text, decimal comma";
-  QTest::newRow("upper triangle, tabs, labelled") << upper << "upper triangle, 3 variables, tab-separated text";
+  QTest::newRow("lower triangle, semicolons, decimal commas")
+      << lower << "lower triangle, 3 variables, semicolon-separated text, decimal comma";
+  QTest::newRow("upper triangle, tabs, labelled")
+      << upper << "upper triangle, 3 variables, tab-separated text";
   QTest::newRow("full matrix") << full << "full matrix, 3 variables, comma-separated text";
 }
 
@@ -307,7 +345,8 @@ void TestCliData::readsCorrelationShapes() {
   QFETCH(QByteArray, file);
   QFETCH(QString, shape);
   const QString path = Write("matrix.csv", file);
-  const CliRun run = runCli({"compare", "--correlation", path, "--subjects", "8", "--json", "--replications", "20"});
+  const CliRun run =
+      runCli({"compare", "--correlation", path, "--subjects", "8", "--json", "--replications", "20"});
   QVERIFY2(run.exitCode == 0, run.err.constData());
   const QJsonObject object = JsonOf(run);
   CompareActual(object, Eigenvalues(Correlation(kScores)));
@@ -320,21 +359,26 @@ void TestCliData::refuses_data() {
   QTest::addColumn<QString>("message");
   const QStringList data{"compare", "--data", "@"};
   const QByteArray holes = "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,,\n";
-  QTest::newRow("missing values without a rule")
-      << data << holes
-      << "3 values are missing (empty, NA, NaN, '.' or a given code) in 2 of the 10 rows; most in 'a' (1), 'b' (1), "
-         "'c' (1). Choose how to handle them: --missing listwise (analyse the 8 complete rows) or --missing pairwise";
-  QTest::newRow("unknown rule") << data + QStringList{"--missing", "mean"} << holes << "--missing must be listwise or pairwise (got 'mean')";
+  QTest::newRow("missing values without a rule") << data << holes
+                                                 << "3 values are missing (empty, NA, NaN, '.' or a given "
+                                                    "code) in 2 of the 10 rows; most in 'a' (1), 'b' (1), "
+                                                    "'c' (1). Choose how to handle them: --missing listwise "
+                                                    "(analyse the 8 complete rows) or --missing pairwise";
+  QTest::newRow("unknown rule") << data + QStringList{"--missing", "mean"} << holes
+                                << "--missing must be listwise or pairwise (got 'mean')";
   QTest::newRow("unknown delimiter") << data + QStringList{"--delimiter", "colon"} << holes
                                      << "--delimiter must be comma, semicolon, tab or pipe (got 'colon')";
-  QTest::newRow("data option with a matrix") << QStringList{"compare", "--correlation", "@", "--subjects", "9", "--exclude", "a"}
-                                             << QByteArray("1,0\n0,1\n") << "--exclude goes only with --data";
-  QTest::newRow("file larger than allowed") << data + QStringList{"--max-file-mb", "1"} << QByteArray(1'600'000, '1')
-                                            << "holds 2 MB, more than the 1 MB read at most; allow more with --max-file-mb N";
+  QTest::newRow("data option with a matrix")
+      << QStringList{"compare", "--correlation", "@", "--subjects", "9", "--exclude", "a"}
+      << QByteArray("1,0\n0,1\n") << "--exclude goes only with --data";
+  QTest::newRow("file larger than allowed")
+      << data + QStringList{"--max-file-mb", "1"} << QByteArray(1'600'000, '1')
+      << "holds 2 MB, more than the 1 MB read at most; allow more with --max-file-mb N";
   QTest::newRow("endless device") << QStringList{"compare", "--data", "/dev/zero"} << QByteArray()
                                   << "cannot read '/dev/zero': it is not a regular file";
-  QTest::newRow("SPSS file by content, not by name") << data << QByteArray("$FL2@(#) IBM SPSS STATISTICS\0\0", 30)
-                                                    << "refused.csv': reading it as SPSS system file (.sav) failed";
+  QTest::newRow("SPSS file by content, not by name")
+      << data << QByteArray("$FL2@(#) IBM SPSS STATISTICS\0\0", 30)
+      << "refused.csv': reading it as SPSS system file (.sav) failed";
   QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
                                    << "at least 2 variables are needed for a parallel analysis; found 1";
   QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}

@@ -31,7 +31,7 @@ std::string ListName(const ColumnTable& table, std::size_t index) {
   const auto same = std::count_if(table.columns.begin(), table.columns.end(),
                                   [&](const Column& c) { return c.name == name; });
   return name.empty() || same > 1 || name.find_first_of(", ") != std::string::npos ? std::to_string(index + 1)
-                                                                                     : name;
+                                                                                   : name;
 }
 
 std::optional<std::size_t> ByName(const ColumnTable& table, std::string_view item) {
@@ -48,7 +48,8 @@ std::optional<std::size_t> ByName(const ColumnTable& table, std::string_view ite
 }
 
 std::optional<std::size_t> ByPosition(const ColumnTable& table, std::string_view item) {
-  if (item.empty() || item.size() > 9 || !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (item.empty() || item.size() > 9 ||
+      !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   const std::size_t position = std::stoul(std::string(item));
@@ -78,11 +79,13 @@ std::vector<bool> Listed(const ColumnTable& table, std::string_view list, std::s
         continue;
       }
       bool range = false;
-      for (std::size_t dash = item.find('-'); dash != std::string_view::npos && !range; dash = item.find('-', dash + 1)) {
+      for (std::size_t dash = item.find('-'); dash != std::string_view::npos && !range;
+           dash = item.find('-', dash + 1)) {
         const auto first = Resolved(table, Trimmed(item.substr(0, dash)));
         const auto last = Resolved(table, Trimmed(item.substr(dash + 1)));
         if (!first || !last) continue;
-        if (*first > *last) throw InputError("the range '" + std::string(item) + "' runs backwards in file order");
+        if (*first > *last)
+          throw InputError("the range '" + std::string(item) + "' runs backwards in file order");
         std::fill(listed.begin() + static_cast<std::ptrdiff_t>(*first),
                   listed.begin() + static_cast<std::ptrdiff_t>(*last) + 1, true);
         range = true;
@@ -101,16 +104,19 @@ std::vector<bool> Listed(const ColumnTable& table, std::string_view list, std::s
     throw InputError(ColumnName(table, index) + " holds text, not numbers" +
                      (column.firstText.empty() ? "" : ": " + column.firstText));
   }
-  throw InputError(ColumnName(table, index) + " holds numbers and text: " + column.firstText +
-                   " is not a number. Mark such cells as missing with --missing-code, or leave the column out "
-                   "with --exclude " + ListName(table, index));
+  throw InputError(
+      ColumnName(table, index) + " holds numbers and text: " + column.firstText +
+      " is not a number. Mark such cells as missing with --missing-code, or leave the column out "
+      "with --exclude " +
+      ListName(table, index));
 }
 
 // Why a column is left out unless the user lists it; empty when it is analysed.
 std::string DefaultReason(const ColumnTable& table, std::size_t index) {
   const Column& column = table.columns[index];
   if (index == 0 && column.name.empty()) return "row names (first column, no name in the header)";
-  if (column.text && !HasNumbers(column)) return column.firstText.empty() ? "text" : "text, e.g. " + column.firstText;
+  if (column.text && !HasNumbers(column))
+    return column.firstText.empty() ? "text" : "text, e.g. " + column.firstText;
   if (column.text) RefuseText(table, index, true);
   if (!HasNumbers(column)) return "no values";
   if (column.name.empty()) return "no name in the header";
@@ -131,19 +137,21 @@ bool NamedLikeAnIdentifier(std::string_view name) {
     if (std::isalnum(static_cast<unsigned char>(c))) letters += c;
   }
   static constexpr std::array<std::string_view, 13> kWords = {
-      "id", "ident", "identifier", "subject", "subj", "participant", "respondent", "case", "record",
-      "obs", "observation", "row", "rownames"};
+      "id",   "ident",  "identifier", "subject",     "subj", "participant", "respondent",
+      "case", "record", "obs",        "observation", "row",  "rownames"};
   for (const std::string_view word : kWords) {
     if (!letters.starts_with(word)) continue;
     const std::string_view rest = std::string_view(letters).substr(word.size());
-    if (rest.empty() || rest == "id" || rest == "no" || rest == "nr" || rest == "number" || rest == "num") return true;
+    if (rest.empty() || rest == "id" || rest == "no" || rest == "nr" || rest == "number" || rest == "num")
+      return true;
   }
   return letters == "pid" || letters == "sid" || letters == "uid";
 }
 
 ColumnChoice ChooseColumns(const ColumnTable& table, std::string_view columns, std::string_view exclude) {
   const std::vector<bool> only = columns.empty() ? std::vector<bool>() : Listed(table, columns, "columns");
-  const std::vector<bool> excluded = exclude.empty() ? std::vector<bool>() : Listed(table, exclude, "exclude");
+  const std::vector<bool> excluded =
+      exclude.empty() ? std::vector<bool>() : Listed(table, exclude, "exclude");
   ColumnChoice choice;
   for (std::size_t c = 0; c < table.columns.size(); ++c) {
     const Column& column = table.columns[c];

@@ -26,8 +26,8 @@ class RecordCollector : public RecordHandler {
   void Cell(std::string_view text, CellPlace place) override {
     // A header, a column of names and the matrix: anything wider cannot be analysed.
     if (current_.size() > kMostMatrixVariables + 1) {
-      throw InputError(PlaceText(place) + ": more cells than a matrix of " + std::to_string(kMostMatrixVariables) +
-                       " variables (the most analysed) has");
+      throw InputError(PlaceText(place) + ": more cells than a matrix of " +
+                       std::to_string(kMostMatrixVariables) + " variables (the most analysed) has");
     }
     current_.push_back({std::string(text), place});
   }
@@ -69,7 +69,7 @@ std::string Where(const Record& row, std::size_t skip, std::size_t j) {
 
 Shape ShapeOf(const std::vector<Record>& rows, std::size_t skip) {
   const std::size_t v = rows.size();
-  const Shape shape = v < 2                     ? Shape::Full
+  const Shape shape = v < 2                       ? Shape::Full
                       : !Filled(rows[0], skip, 1) ? Shape::Lower
                       : !Filled(rows[1], skip, 0) ? Shape::Upper
                                                   : Shape::Full;
@@ -79,8 +79,9 @@ Shape ShapeOf(const std::vector<Record>& rows, std::size_t skip) {
       const bool filled = Filled(rows[i], skip, j);
       if (j >= v) {
         if (filled) {
-          throw InputError("the correlation matrix is not square: " + Where(rows[i], skip, j) + " holds a value beyond " +
-                           std::to_string(v) + " columns for " + std::to_string(v) + " rows");
+          throw InputError("the correlation matrix is not square: " + Where(rows[i], skip, j) +
+                           " holds a value beyond " + std::to_string(v) + " columns for " +
+                           std::to_string(v) + " rows");
         }
       } else if (filled && !Expected(shape, i, j)) {
         throw InputError(Where(rows[i], skip, j) + ": a value where the " + std::string(ShapeName(shape)) +
@@ -105,23 +106,27 @@ CorrelationFile ReadCorrelationMatrix(std::string_view text, const DialectChoice
   std::vector<Record>& rows = collector.records;
   CorrelationFile file;
   // A header row holds names and no numbers; a first row "a,1" starts a labelled triangle.
-  const auto isNumber = [&](const Cell& cell) { return !IsMissingMarker(cell.text) && !IsLabel(cell, dialect.decimalComma); };
+  const auto isNumber = [&](const Cell& cell) {
+    return !IsMissingMarker(cell.text) && !IsLabel(cell, dialect.decimalComma);
+  };
   if (!rows.empty() &&
-      std::any_of(rows.front().begin(), rows.front().end(), [&](const Cell& cell) { return IsLabel(cell, dialect.decimalComma); }) &&
+      std::any_of(rows.front().begin(), rows.front().end(),
+                  [&](const Cell& cell) { return IsLabel(cell, dialect.decimalComma); }) &&
       std::none_of(rows.front().begin(), rows.front().end(), isNumber)) {
     for (const Cell& cell : rows.front()) file.names.push_back(cell.text);
     rows.erase(rows.begin());
   }
   if (rows.empty()) throw InputError("the file holds no rows of numbers");
-  const bool labelled = std::all_of(rows.begin(), rows.end(),
-                                    [&](const Record& row) { return IsLabel(row.front(), dialect.decimalComma); });
+  const bool labelled = std::all_of(rows.begin(), rows.end(), [&](const Record& row) {
+    return IsLabel(row.front(), dialect.decimalComma);
+  });
   const std::size_t skip = labelled ? 1 : 0;
   const std::size_t v = rows.size();
   while (!file.names.empty() && file.names.back().empty() && file.names.size() > v) file.names.pop_back();
   if (file.names.size() == v + skip && skip == 1) file.names.erase(file.names.begin());
   if (!file.names.empty() && file.names.size() != v) {
-    throw InputError("the header row has " + std::to_string(file.names.size()) + " names for " + std::to_string(v) +
-                     " rows of the matrix");
+    throw InputError("the header row has " + std::to_string(file.names.size()) + " names for " +
+                     std::to_string(v) + " rows of the matrix");
   }
   const Shape shape = ShapeOf(rows, skip);
   file.matrix = analysis::SquareMatrix(static_cast<int>(v));
@@ -137,7 +142,8 @@ CorrelationFile ReadCorrelationMatrix(std::string_view text, const DialectChoice
       if (shape != Shape::Full) file.matrix(static_cast<int>(j), static_cast<int>(i)) = value;
     }
   }
-  file.source = std::string(ShapeName(shape)) + ", " + std::to_string(v) + " variables, " + DescribeDialect(dialect);
+  file.source =
+      std::string(ShapeName(shape)) + ", " + std::to_string(v) + " variables, " + DescribeDialect(dialect);
   return file;
 }
 

@@ -15,7 +15,7 @@ inline constexpr int kMostMatrixVariables = 1000;
 struct CorrelationFile {
   analysis::SquareMatrix matrix;
   std::vector<std::string> names;  // from a header row or a first column of names; empty when there is none
-  std::string source;              // "lower triangle, 5 variables, semicolon-separated text, decimal comma, ..."
+  std::string source;  // "lower triangle, 5 variables, semicolon-separated text, decimal comma, ..."
 };
 
 // A delimited correlation matrix, in any dialect DetectDialect knows: V rows

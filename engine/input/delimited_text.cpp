@@ -15,14 +15,20 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::array<char, 4> kDelimiters = {',', ';', '\t', '|'};
 constexpr std::size_t kSampleRecords = 50;
 
-bool IsBlank(char c, char delimiter) { return c == ' ' || (c == '\t' && delimiter != '\t'); }
+bool IsBlank(char c, char delimiter) {
+  return c == ' ' || (c == '\t' && delimiter != '\t');
+}
 
 std::string_view DelimiterName(char delimiter) {
   switch (delimiter) {
-    case ',': return "comma";
-    case ';': return "semicolon";
-    case '\t': return "tab";
-    default: return "pipe";
+    case ',':
+      return "comma";
+    case ';':
+      return "semicolon";
+    case '\t':
+      return "tab";
+    default:
+      return "pipe";
   }
 }
 
@@ -67,7 +73,8 @@ bool NumberWithMark(std::string_view cell, char mark) {
 
 bool NumericOrEmpty(std::string_view cell, char delimiter) {
   double ignored = 0.0;
-  return cell.empty() || analysis::ParseNumber(cell, ignored) || (delimiter != ',' && NumberWithMark(cell, ','));
+  return cell.empty() || analysis::ParseNumber(cell, ignored) ||
+         (delimiter != ',' && NumberWithMark(cell, ','));
 }
 
 // Every record has the same number of cells (2 or more); the header may have
@@ -135,7 +142,8 @@ std::string_view FirstLineEnd(std::string_view text) {
 
 std::string DescribeDialect(const Dialect& dialect) {
   std::string text = std::string(DelimiterName(dialect.delimiter)) + "-separated text, decimal " +
-                     (dialect.decimalComma ? "comma" : "point") + ", " + std::string(dialect.lineEnds) + " line ends";
+                     (dialect.decimalComma ? "comma" : "point") + ", " + std::string(dialect.lineEnds) +
+                     " line ends";
   if (dialect.byteOrderMark) text += ", UTF-8 byte order mark";
   if (dialect.delimiterGiven == dialect.decimalGiven) {
     return text + ", delimiter and decimal mark " + (dialect.delimiterGiven ? "given" : "detected");
@@ -156,8 +164,8 @@ Dialect DetectDialect(std::string_view start, const DialectChoice& choice, bool 
   dialect.delimiter = choice.delimiter.value_or(0);
   if (!dialect.delimiterGiven) dialect.delimiter = DetectDelimiter(start, wholeFile);
   dialect.decimalGiven = choice.decimalComma.has_value();
-  dialect.decimalComma = dialect.decimalGiven ? *choice.decimalComma
-                                              : DetectDecimalComma(start, dialect.delimiter, wholeFile);
+  dialect.decimalComma =
+      dialect.decimalGiven ? *choice.decimalComma : DetectDecimalComma(start, dialect.delimiter, wholeFile);
   return dialect;
 }
 
@@ -175,7 +183,8 @@ void RecordScanner::Feed(std::string_view piece) {
       }
     }
     if (c == '\0') {
-      throw analysis::InputError("a NUL byte at line " + std::to_string(line_) + ": this is not a text table");
+      throw analysis::InputError("a NUL byte at line " + std::to_string(line_) +
+                                 ": this is not a text table");
     }
     switch (state_) {
       case State::CellStart:
@@ -225,7 +234,8 @@ void RecordScanner::Feed(std::string_view piece) {
           EndRecord();
           LineBreak(c);
         } else if (!IsBlank(c, delimiter_)) {
-          throw analysis::InputError(PlaceText(cellPlace_) + ": text after the closing quote of a quoted cell");
+          throw analysis::InputError(PlaceText(cellPlace_) +
+                                     ": text after the closing quote of a quoted cell");
         }
         break;
     }

@@ -15,7 +15,9 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
 
-std::string Named(const std::string& path) { return "'" + path + "'"; }
+std::string Named(const std::string& path) {
+  return "'" + path + "'";
+}
 
 std::ifstream Opened(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -46,7 +48,8 @@ std::uint64_t CheckedFileSize(const std::string& path, std::uint64_t mostBytes, 
   return size;
 }
 
-void ReadInPieces(const std::string& path, std::uint64_t size, const std::function<void(std::string_view)>& piece) {
+void ReadInPieces(const std::string& path, std::uint64_t size,
+                  const std::function<void(std::string_view)>& piece) {
   std::ifstream file = Opened(path);
   std::vector<char> buffer(kPieceBytes);
   std::uint64_t left = size;

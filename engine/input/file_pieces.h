@@ -18,7 +18,8 @@ std::uint64_t CheckedFileSize(const std::string& path, std::uint64_t mostBytes, 
 // Hands the file to `piece` in pieces of 1 MiB, never holding it whole; at
 // most `size` bytes (the size checked before), so a file that grows while
 // it is read stays within its limit.
-void ReadInPieces(const std::string& path, std::uint64_t size, const std::function<void(std::string_view)>& piece);
+void ReadInPieces(const std::string& path, std::uint64_t size,
+                  const std::function<void(std::string_view)>& piece);
 
 // The first `count` bytes of a file (fewer if it is shorter).
 std::string ReadStart(const std::string& path, std::size_t count);

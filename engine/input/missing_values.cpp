@@ -21,18 +21,22 @@ const std::vector<double>& ValuesOf(const ColumnTable& table, const ColumnChoice
   return table.columns[choice.analysed[k]].values;
 }
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+std::string Quoted(const std::string& name) {
+  return "'" + name + "'";
+}
 
-std::string WorstColumns(const ColumnTable& table, const ColumnChoice& choice, std::vector<std::size_t> perColumn) {
+std::string WorstColumns(const ColumnTable& table, const ColumnChoice& choice,
+                         std::vector<std::size_t> perColumn) {
   std::vector<std::size_t> order(perColumn.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return perColumn[a] > perColumn[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return perColumn[a] > perColumn[b]; });
   std::string text;
   for (std::size_t i = 0; i < order.size() && i < kWorstColumnsShown && perColumn[order[i]] > 0; ++i) {
     const std::size_t column = choice.analysed[order[i]];
     const std::string& name = table.columns[column].name;
-    text += (i > 0 ? ", " : "") + (name.empty() ? "column " + std::to_string(column + 1) : Quoted(name)) + " (" +
-            WithThousands(perColumn[order[i]]) + ")";
+    text += (i > 0 ? ", " : "") + (name.empty() ? "column " + std::to_string(column + 1) : Quoted(name)) +
+            " (" + WithThousands(perColumn[order[i]]) + ")";
   }
   return text;
 }
@@ -40,8 +44,8 @@ std::string WorstColumns(const ColumnTable& table, const ColumnChoice& choice, s
 // The correlation of columns i and j over the rows where both are present,
 // computed as for complete data (so at any scale) from a table of those rows;
 // `pair` is reused from pair to pair.
-double CorrelationOfPair(const ColumnTable& table, const ColumnChoice& choice, const DataCorrelation& result, std::size_t i,
-                         std::size_t j, analysis::DataTable& pair) {
+double CorrelationOfPair(const ColumnTable& table, const ColumnChoice& choice, const DataCorrelation& result,
+                         std::size_t i, std::size_t j, analysis::DataTable& pair) {
   const std::vector<double>& a = ValuesOf(table, choice, i);
   const std::vector<double>& b = ValuesOf(table, choice, j);
   pair.names = {result.names[i], result.names[j]};
@@ -55,7 +59,8 @@ double CorrelationOfPair(const ColumnTable& table, const ColumnChoice& choice, c
   }
   const std::string names = Quoted(result.names[i]) + " and " + Quoted(result.names[j]);
   if (pair.rows < 3) {
-    throw InputError(names + " are both present in " + std::to_string(pair.rows) + " rows only; a correlation needs at least 3");
+    throw InputError(names + " are both present in " + std::to_string(pair.rows) +
+                     " rows only; a correlation needs at least 3");
   }
   try {
     return analysis::CorrelationOfData(pair)(1, 0);
@@ -73,7 +78,8 @@ void PairwiseCorrelation(const ColumnTable& table, const ColumnChoice& choice, D
   for (int i = 0; i < v; ++i) {
     result.correlation(i, i) = 1.0;
     for (int j = 0; j < i; ++j) {
-      const double r = CorrelationOfPair(table, choice, result, static_cast<std::size_t>(j), static_cast<std::size_t>(i), pair);
+      const double r = CorrelationOfPair(table, choice, result, static_cast<std::size_t>(j),
+                                         static_cast<std::size_t>(i), pair);
       result.correlation(i, j) = result.correlation(j, i) = r;
       const auto rows = static_cast<std::size_t>(pair.rows);
       result.fewestPairRows = std::min(result.fewestPairRows, rows);
@@ -115,7 +121,8 @@ void MarkMissingCodes(ColumnTable& table, const ColumnChoice& choice, const std:
   if (codes.empty()) return;
   for (const std::size_t c : choice.analysed) {
     for (double& value : table.columns[c].values) {
-      if (std::find(codes.begin(), codes.end(), value) != codes.end()) value = std::numeric_limits<double>::quiet_NaN();
+      if (std::find(codes.begin(), codes.end(), value) != codes.end())
+        value = std::numeric_limits<double>::quiet_NaN();
     }
   }
 }
@@ -125,7 +132,8 @@ DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoic
   result.rule = rule;
   result.rows = table.rows;
   for (const std::size_t c : choice.analysed) {
-    result.names.push_back(table.columns[c].name.empty() ? "column " + std::to_string(c + 1) : table.columns[c].name);
+    result.names.push_back(table.columns[c].name.empty() ? "column " + std::to_string(c + 1)
+                                                         : table.columns[c].name);
   }
   std::vector<std::size_t> perColumn(choice.analysed.size(), 0);
   for (std::size_t r = 0; r < table.rows; ++r) {
@@ -139,13 +147,13 @@ DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoic
   }
   for (const std::size_t count : perColumn) result.missingCells += count;
   if (result.missingCells > 0 && rule == MissingRule::None) {
-    throw InputError(WithThousands(result.missingCells) + (result.missingCells == 1 ? " value is" : " values are") +
-                     " missing (empty, NA, NaN, '.' or a given code) in " +
-                     WithThousands(result.incompleteRows) + " of the " + WithThousands(table.rows) +
-                     " rows; most in " + WorstColumns(table, choice, perColumn) +
-                     ". Choose how to handle them: --missing listwise (analyse the " +
-                     WithThousands(table.rows - result.incompleteRows) +
-                     " complete rows) or --missing pairwise (each correlation from the rows complete for its pair)");
+    throw InputError(
+        WithThousands(result.missingCells) + (result.missingCells == 1 ? " value is" : " values are") +
+        " missing (empty, NA, NaN, '.' or a given code) in " + WithThousands(result.incompleteRows) +
+        " of the " + WithThousands(table.rows) + " rows; most in " + WorstColumns(table, choice, perColumn) +
+        ". Choose how to handle them: --missing listwise (analyse the " +
+        WithThousands(table.rows - result.incompleteRows) +
+        " complete rows) or --missing pairwise (each correlation from the rows complete for its pair)");
   }
   if (rule == MissingRule::Pairwise) {
     PairwiseCorrelation(table, choice, result);

@@ -24,13 +24,14 @@ struct DataCorrelation {
   analysis::SquareMatrix correlation;
   std::vector<std::string> names;  // of the analysed columns
   MissingRule rule = MissingRule::None;
-  std::size_t rows = 0;             // rows of the file
-  std::size_t missingCells = 0;     // in the analysed columns
-  std::size_t incompleteRows = 0;   // rows missing a value in an analysed column (listwise: set aside)
-  std::size_t fewestPairRows = 0;   // pairwise: the rows behind the least supported correlation
-  std::size_t mostPairRows = 0;     // pairwise: behind the best supported one
-  int subjects = 0;                 // N for the simulation: complete rows, or pairwise the fewest pair rows
-  std::optional<double> indefinite;  // pairwise: the smallest eigenvalue when the matrix is not positive definite
+  std::size_t rows = 0;            // rows of the file
+  std::size_t missingCells = 0;    // in the analysed columns
+  std::size_t incompleteRows = 0;  // rows missing a value in an analysed column (listwise: set aside)
+  std::size_t fewestPairRows = 0;  // pairwise: the rows behind the least supported correlation
+  std::size_t mostPairRows = 0;    // pairwise: behind the best supported one
+  int subjects = 0;                // N for the simulation: complete rows, or pairwise the fewest pair rows
+  std::optional<double>
+      indefinite;  // pairwise: the smallest eigenvalue when the matrix is not positive definite
 };
 
 // Values equal to one of `codes` become missing in the chosen columns.

@@ -15,7 +15,7 @@ namespace {
 
 using Pieces = std::function<void(const std::function<void(std::string_view)>&)>;
 
-constexpr std::size_t kDialectSampleBytes = 64 * 1024;
+constexpr std::size_t kDialectSampleBytes = std::size_t{64} << 10;
 constexpr std::size_t kShownTextLength = 40;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -51,9 +51,9 @@ class ShapeCounter : public RecordHandler {
     if (blank) return;
     if (shape.rows == 0) FirstRow(line, cells);
     if (cells != shape.columns) {
-      throw analysis::InputError("ragged row: line " + std::to_string(line) + " has " + std::to_string(cells) +
-                                 (cells == 1 ? " cell" : " cells") + " where line " + std::to_string(widthLine_) + " has " +
-                                 std::to_string(shape.columns));
+      throw analysis::InputError("ragged row: line " + std::to_string(line) + " has " +
+                                 std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " where line " +
+                                 std::to_string(widthLine_) + " has " + std::to_string(shape.columns));
     }
     if (++shape.rows > kMostRows) {
       throw analysis::InputError("line " + std::to_string(line) + " holds row " + WithThousands(shape.rows) +
@@ -93,7 +93,11 @@ std::string Shown(std::string_view text) {
 class ValueFiller : public RecordHandler {
  public:
   ValueFiller(ColumnTable& table, const Shape& shape, const TextTableOptions& options, bool decimalComma)
-      : table_(table), shape_(shape), options_(options), decimalComma_(decimalComma), header_(options.header) {}
+      : table_(table),
+        shape_(shape),
+        options_(options),
+        decimalComma_(decimalComma),
+        header_(options.header) {}
 
   void Cell(std::string_view text, CellPlace place) override {
     if (header_) {
@@ -130,10 +134,12 @@ class ValueFiller : public RecordHandler {
     double ignored = 0.0;
     const auto number = [&](const std::string& name) { return ParseCell(name, decimalComma_, ignored); };
     if (std::any_of(names_.begin(), names_.end(), number) &&
-        std::all_of(names_.begin(), names_.end(), [&](const std::string& n) { return n.empty() || number(n); })) {
-      throw analysis::InputError("line " + std::to_string(line) +
-                                 " should be a header row of names but holds only numbers; give --no-header if the "
-                                 "file has none");
+        std::all_of(names_.begin(), names_.end(),
+                    [&](const std::string& n) { return n.empty() || number(n); })) {
+      throw analysis::InputError(
+          "line " + std::to_string(line) +
+          " should be a header row of names but holds only numbers; give --no-header if the "
+          "file has none");
     }
   }
 
@@ -175,7 +181,8 @@ std::string Layout(const Shape& shape, bool header) {
   return shape.unnamedRowNames ? ", header row without a cell above the row names" : ", header row";
 }
 
-ColumnTable Read(const Pieces& pieces, std::string_view start, bool wholeFile, const TextTableOptions& options) {
+ColumnTable Read(const Pieces& pieces, std::string_view start, bool wholeFile,
+                 const TextTableOptions& options) {
   const Dialect dialect = DetectDialect(start, options.dialect, wholeFile);
   ShapeCounter counter(options);
   Scan(pieces, dialect.delimiter, counter);

@@ -16,7 +16,7 @@ inline constexpr std::size_t kMostColumns = 100'000;
 // How to read a text table besides what is detected.
 struct TextTableOptions {
   DialectChoice dialect;
-  bool header = true;  // false: every record is data, the columns named V1, V2, ...
+  bool header = true;                       // false: every record is data, the columns named V1, V2, ...
   std::vector<std::string> missingMarkers;  // cells read as missing besides "", NA, N/A, NaN, "." and "?"
   std::size_t mostCells = 250'000'000;      // the numbers held at once, 8 bytes each
 };
