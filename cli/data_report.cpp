@@ -119,7 +119,7 @@ std::string IndefiniteWarning(const DataDescription& data) {
 }
 
 std::string MissingMethods(const DataDescription& data) {
-  if (data.missingCells == 0) return {};
+  if (data.missingCells == 0) return "No value of the analysed variables was missing. ";
   const std::string cells = Count(data.missingCells, "missing value", "missing values");
   if (data.rule == input::MissingRule::Listwise) {
     return "The " + cells + " (" + MissingMarkers(data) +

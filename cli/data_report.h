@@ -43,7 +43,7 @@ std::vector<std::string> DataNotes(const DataDescription& data);
 // The warning for a pairwise matrix that is not positive definite; empty otherwise.
 std::string IndefiniteWarning(const DataDescription& data);
 
-// The sentences of the methods paragraph on missing values; empty when none were missing.
+// The sentences of the methods paragraph on missing values.
 std::string MissingMethods(const DataDescription& data);
 
 }  // namespace velmora::cli

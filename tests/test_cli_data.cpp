@@ -196,6 +196,9 @@ void TestCliData::readsEachShape() {
   const QJsonObject object = JsonOf(run);
   CompareActual(object, Eigenvalues(Correlation(kScores)));
   QCOMPARE(object["subjects"].toInt(), 8);
+  QVERIFY(object["methods"].toString().contains(options.contains("--missing")
+                                                    ? "listwise deletion"
+                                                    : "No value of the analysed variables was missing."));
   QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), variables);
   const QString said = Notes(object) + '\n' + object["actualSource"].toString();
   QVERIFY2(said.contains(stated), qPrintable(said));
