@@ -1,10 +1,12 @@
 #include "analysis_command.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "analysis/input_error.h"
 #include "option_values.h"
@@ -37,6 +39,28 @@ std::vector<PlotSeries> PlotLines(const ParallelReport& report) {
   return lines;
 }
 
+// Every value of the report must be a finite number: NaN or an infinity
+// would make the JSON invalid and the tables meaningless. The readers and the
+// engine refuse what would lead to one, so this only stops a fault of the
+// program from being printed as a result. Gives the empty text or the fault.
+std::string NonFiniteValue(const ParallelReport& report) {
+  const std::pair<const char*, const std::vector<double>*> columns[] = {
+      {"actual eigenvalue", &report.actual},
+      {"random mean", &report.randomMean},
+      {"simulated mean", &report.simulated.mean},
+      {"standard error", &report.simulated.standardError},
+      {"random percentile", &report.simulated.percentile}};
+  for (const auto& [name, values] : columns) {
+    for (std::size_t i = 0; i < values->size(); ++i) {
+      if (!std::isfinite((*values)[i])) {
+        return "the " + std::string(name) + " at position " + std::to_string(i + 1) +
+               " is not a finite number; nothing was written";
+      }
+    }
+  }
+  return {};
+}
+
 // Every simulated eigenvalue is kept until the percentiles are taken.
 constexpr std::int64_t kMostStoredValues = 20'000'000;
 
@@ -59,7 +83,10 @@ std::vector<OptionSpec> OutputOptions() {
   return {
       {"json", "", false, "write JSON instead of the text table"},
       {"csv", "", false, "write CSV instead of the text table (the seed and settings then go to standard error)"},
-      {"plot", "FILE.svg", false, "also draw the scree plot as an SVG file"},
+      {"output", "FILE", false,
+       "write the report (text, JSON or CSV) to FILE instead of standard output; FILE is replaced only\n"
+       "      once the report is complete, and never when it is an input file"},
+      {"plot", "FILE.svg", false, "also draw the scree plot as an SVG file (replaced only once complete)"},
   };
 }
 
@@ -90,24 +117,67 @@ std::string OutputOptionsProblem(const ParsedOptions& options) {
   return {};
 }
 
-int WriteReport(const ParallelReport& report, const ParsedOptions& options, Streams streams) {
-  if (options.values.contains("plot")) {
-    const std::string& path = options.value("plot");
-    std::ofstream file(path, std::ios::binary);
-    file << ScreePlotSvg(PlotTitle(report), PlotLines(report));
-    file.close();
-    if (!file) return RefuseInput("cannot write the plot to '" + path + "'", streams.err);
+ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::filesystem::path> inputs) {
+  ReportFiles files;
+  const auto check = [&](std::string_view option, std::string_view what) -> std::optional<OutputFile> {
+    if (!options.values.contains(option)) return std::nullopt;
+    const std::string& path = options.value(option);
+    try {
+      return OutputFile(path, inputs);
+    } catch (const OutputFileError& error) {
+      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
+    } catch (const std::filesystem::filesystem_error& error) {
+      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.code().message());
+    }
+  };
+  files.output = check("output", "the report");
+  files.plot = check("plot", "the plot");
+  if (files.output && files.plot) {
+    namespace fs = std::filesystem;
+    std::error_code outputError;
+    std::error_code plotError;
+    std::error_code ignored;  // two files that cannot be compared are not the same
+    const fs::path output = fs::weakly_canonical(fs::absolute(files.output->path()), outputError);
+    const fs::path plot = fs::weakly_canonical(fs::absolute(files.plot->path()), plotError);
+    if ((!outputError && !plotError && output == plot) ||
+        fs::equivalent(files.output->path(), files.plot->path(), ignored)) {
+      throw OutputFileError("--output and --plot name the same file '" + options.value("plot") + "'");
+    }
   }
+  return files;
+}
+
+int WriteReport(const ParallelReport& report, const ParsedOptions& options, const ReportFiles& files,
+                Streams streams) {
+  if (const std::string fault = NonFiniteValue(report); !fault.empty()) return RefuseInput(fault, streams.err);
+  int status = kExitSuccess;
+  if (files.plot) {
+    if (const std::string problem = files.plot->Replace(ScreePlotSvg(PlotTitle(report), PlotLines(report)));
+        !problem.empty()) {
+      status = RefuseOutput("cannot write the plot to '" + options.value("plot") + "': " + problem +
+                                "; the file was left as it was",
+                            streams.err);
+    }
+  }
+  std::ostringstream text;
   if (options.flag("json")) {
-    WriteJson(report, streams.out);
+    WriteJson(report, text);
   } else if (options.flag("csv")) {
-    WriteCsv(report, streams.out);
+    WriteCsv(report, text);
     streams.err << "velmora-cli: " << SettingsLine(report) << '\n';
   } else {
-    WriteText(report, streams.out);
+    WriteText(report, text);
   }
+  if (files.output) {
+    const std::string problem = files.output->Replace(text.str());
+    if (problem.empty()) return status;
+    status = RefuseOutput("cannot write the report to '" + options.value("output") + "': " + problem +
+                              "; the file was left as it was and the report follows on standard output",
+                          streams.err);
+  }
+  streams.out << text.str();
   streams.out.flush();
-  return streams.out ? kExitSuccess : 1;
+  return streams.out ? status : kExitOutput;
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -126,6 +196,11 @@ std::string ReadWholeFile(const std::string& path) {
 int RefuseInput(std::string_view message, std::ostream& err) {
   err << "velmora-cli: " << message << '\n';
   return kExitUsage;
+}
+
+int RefuseOutput(std::string_view message, std::ostream& err) {
+  RefuseInput(message, err);
+  return kExitOutput;
 }
 
 }  // namespace velmora::cli

@@ -43,6 +43,7 @@ struct Subcommand {
 };
 
 inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitOutput = 1;  // an output file cannot be written
 inline constexpr int kExitUsage = 2;  // also: the typed numbers were rejected
 
 // Parses a subcommand's arguments. On a usage error gives nothing and sets

@@ -1,6 +1,8 @@
 #include "compare_command.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <numeric>
 
 #include "analysis/actual_eigenvalues.h"
@@ -61,6 +63,16 @@ ActualInput FromEigenvalues(const ParsedOptions& options, EigenKind kind) {
       throw InputError("the eigenvalues of a correlation matrix of " + std::to_string(input.size.variables) +
                        " variables sum to " + std::to_string(input.size.variables) +
                        " at most; these sum to more (add --variables V if only the leading ones are given)");
+    }
+  }
+  // Every eigenvalue of a symmetric matrix whose entries lie within +-1 (a
+  // correlation matrix, reduced or not) lies within +-V (Gershgorin).
+  const int variables = input.size.variables;
+  for (std::size_t k = 0; k < input.values.size(); ++k) {
+    if (std::abs(input.values[k]) > variables) {
+      throw InputError("eigenvalue " + std::to_string(k + 1) + " lies beyond -" + std::to_string(variables) + ".." +
+                       std::to_string(variables) + ": no correlation matrix of " + std::to_string(variables) +
+                       " variables, reduced or not, has such an eigenvalue");
     }
   }
   input.source = std::to_string(input.values.size()) + " eigenvalues as given";
@@ -127,12 +139,23 @@ void ChooseRandomMeans(ParallelReport& report, bool simulatedOnly) {
   std::copy(table.mean.begin(), table.mean.end(), report.randomMean.begin());
 }
 
+// The files the actual eigenvalues are read from, which no output may replace.
+std::vector<std::filesystem::path> InputFiles(const ParsedOptions& options) {
+  std::vector<std::filesystem::path> inputs;
+  for (const std::string_view option : {"data", "correlation"}) {
+    if (options.values.contains(option)) inputs.emplace_back(options.value(option));
+  }
+  return inputs;
+}
+
 int RunCompare(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
   report.comparison = true;
+  ReportFiles files;
   try {
     report.settings = RandomSettingsOptions(options);
     if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) throw OptionError{problem};
+    files = CheckReportFiles(options, InputFiles(options));
     ActualInput actual = ReadActual(options, report.settings.kind);
     report.size = actual.size;
     report.actual = std::move(actual.values);
@@ -142,12 +165,14 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     return RefuseInput(error.message, streams.err);
   } catch (const InputError& error) {
     return RefuseInput(error.what(), streams.err);
+  } catch (const OutputFileError& error) {
+    return RefuseOutput(error.what(), streams.err);
   }
   if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
   ChooseRandomMeans(report, options.flag("simulated-means"));
   report.retainedByMean = analysis::RetainedCount(report.actual, report.randomMean);
   report.retainedByPercentile = analysis::RetainedCount(report.actual, report.simulated.percentile);
-  return WriteReport(report, options, streams);
+  return WriteReport(report, options, files, streams);
 }
 
 }  // namespace

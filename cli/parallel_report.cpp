@@ -1,9 +1,9 @@
 #include "parallel_report.h"
 
-#include <charconv>
 #include <iomanip>
 #include <sstream>
 
+#include "output_text.h"
 #include "option_values.h"
 
 namespace velmora::cli {
@@ -13,26 +13,16 @@ using analysis::EigenKind;
 
 constexpr std::string_view kProgram = "Velmora Analysis " VELMORA_VERSION_MAJOR_MINOR;
 
-// A value with a fixed number of decimals, rounded from its exact binary
-// value; a result that rounds to zero carries no sign.
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
+// Four or five decimals in the tables; see FixedText for values too large
+// for them.
+std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
 
 // The shortest text that reads back as the same double.
-std::string Exact(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
+std::string Exact(double value) { return ShortestText(value); }
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : ValidUtf8(text)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -47,8 +37,9 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string CsvCell(std::string_view text) {
-  if (text.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(text);
+std::string CsvCell(std::string_view given) {
+  const std::string text = PrintableText(given);
+  if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
@@ -215,13 +206,13 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
       << WithThousands(static_cast<std::uint64_t>(report.size.subjects)) << " subjects\n";
   out << "Eigenvalues:   " << KindDescription(s.kind) << '\n';
   if (report.comparison) {
-    out << "Actual:        " << report.actualSource << '\n';
+    out << "Actual:        " << PrintableText(report.actualSource) << '\n';
     out << "Random means:  " << RandomMeanSources(report) << '\n';
   }
   out << "Simulation:    " << WithThousands(static_cast<std::uint64_t>(s.replications)) << " replications, seed "
       << s.seed << '\n';
   out << "Percentile:    " << PercentileOrdinal(s.percentile) << ", " << PercentileDefinition(s) << '\n';
-  for (const std::string& note : Notes(report)) out << "Note:          " << note << '\n';
+  for (const std::string& note : Notes(report)) out << "Note:          " << PrintableText(note) << '\n';
   out << '\n';
   if (!report.comparison) {
     WriteSimulationTable(report, out);

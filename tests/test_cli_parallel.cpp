@@ -24,6 +24,11 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   return path;
 }
 
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 QByteArray dataCsv(const velmora::analysis::DataTable& data) {
   QByteArray csv;
   for (int c = 0; c < data.columns(); ++c) csv += (c ? "," : "") + QByteArray::fromStdString(data.names[std::size_t(c)]);
@@ -52,6 +57,7 @@ class TestCliParallel : public QObject {
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
   void drawsTheScreePlot();
+  void keepsTheUsersFiles();
   void refusesBadInput_data();
   void refusesBadInput();
   void listsTheCommands();
@@ -228,11 +234,50 @@ void TestCliParallel::drawsTheScreePlot() {
   }
   QCOMPARE(svg.count("<polyline"), 3);
   QCOMPARE(svg.count("<circle"), 7);
+}
 
-  const Run unwritable = runCli({"simulate", "--variables", "5", "--subjects", "100", "--replications", "10",
-                                 "--plot", dir_.filePath("no/such/dir/p.svg")});
-  QCOMPARE(unwritable.exitCode, 2);
-  QVERIFY(unwritable.err.contains("cannot write the plot to"));
+void TestCliParallel::keepsTheUsersFiles() {
+  const QByteArray scores = dataCsv(FactorData(2, 6, 120, 0.6, 11));
+  const QString data = writeFile(dir_, "scores.csv", scores);
+  const QStringList compare{"compare", "--data", data, "--replications", "50"};
+
+  // Checked before any work: nothing on standard output, exit 1, the reason.
+  const Run ontoInput = runCli(compare + QStringList{"--plot", data});
+  QCOMPARE(ontoInput.exitCode, 1);
+  QCOMPARE(ontoInput.out, QByteArray());
+  QVERIFY2(ontoInput.err.contains("cannot write the plot to '" + data.toUtf8() + "': it is the input file"),
+           ontoInput.err.constData());
+  const Run reportOntoInput = runCli(compare + QStringList{"--output", data});
+  QCOMPARE(reportOntoInput.exitCode, 1);
+  QCOMPARE(readFile(data), scores);
+  const Run noFolder = runCli(compare + QStringList{"--plot", dir_.filePath("no/such/dir/p.svg")});
+  QCOMPARE(noFolder.exitCode, 1);
+  QCOMPARE(noFolder.out, QByteArray());
+  QVERIFY(noFolder.err.contains("cannot write the plot to '" + dir_.filePath("no/such/dir/p.svg").toUtf8() +
+                                "': the folder '" + dir_.filePath("no/such/dir").toUtf8() + "' does not exist"));
+
+  // --output takes the report; standard output stays empty.
+  const QString report = writeFile(dir_, "report.json", "old report");
+  const Run toFile = runCli(compare + QStringList{"--json", "--output", report});
+  QCOMPARE(toFile.exitCode, 0);
+  QCOMPARE(toFile.out, QByteArray());
+  QCOMPARE(QJsonDocument::fromJson(readFile(report)).object()["variables"].toInt(), 6);
+
+#if defined(Q_OS_LINUX)
+  // A write that fails after the work (a file size limit stands in for a
+  // full disk): the old files stay, the report still reaches standard output.
+  const QString plot = writeFile(dir_, "plot.svg", "old plot");
+  QProcess shell;
+  shell.start("sh", QStringList{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", VELMORA_CLI_PATH} + compare +
+                        QStringList{"--plot", plot});
+  QVERIFY(shell.waitForFinished(30000));
+  QCOMPARE(shell.exitCode(), 1);
+  QVERIFY(shell.readAllStandardOutput().contains("\nMethods:\n"));
+  QVERIFY(shell.readAllStandardError().contains("cannot write the plot to '" + plot.toUtf8() +
+                                                "': File too large; the file was left as it was"));
+  QCOMPARE(readFile(plot), QByteArray("old plot"));
+  QCOMPARE(QDir(dir_.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+#endif
 }
 
 void TestCliParallel::refusesBadInput_data() {
@@ -271,6 +316,8 @@ void TestCliParallel::refusesBadInput_data() {
                                            << QByteArray("eigenvalue 2 is not a number: 'x'");
   QTest::newRow("eigenvalues unsorted") << QStringList{"compare", "--eigenvalues", "1,2", "--subjects", "100"} << none
                                         << QByteArray("largest first");
+  QTest::newRow("eigenvalue beyond V") << QStringList{"compare", "--eigenvalues", "1e59,1", "--subjects", "100", "--kind", "factors"}
+                                       << none << QByteArray("eigenvalue 1 lies beyond -2..2");
   QTest::newRow("eigenvalues sum") << QStringList{"compare", "--eigenvalues", "3,1", "--subjects", "100"} << none
                                    << QByteArray("sum to 2 at most");
   QTest::newRow("eigenvalues without subjects") << QStringList{"compare", "--eigenvalues", "1.5,0.5"} << none
