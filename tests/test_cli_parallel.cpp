@@ -54,6 +54,7 @@ class TestCliParallel : public QObject {
   void compareFindsThreeFactorsInData_data();
   void compareFindsThreeFactorsInData();
   void compareCorrelationMatrixInClosedForm();
+  void compareDataAtAnyScale();
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
   void drawsTheScreePlot();
@@ -184,6 +185,28 @@ void TestCliParallel::compareCorrelationMatrixInClosedForm() {
   QVERIFY(lines[2].endsWith(",no,no"));
 }
 
+void TestCliParallel::compareDataAtAnyScale() {
+  // Columns on scales far apart, up to cells near the largest double. x = u + 10,
+  // y = 0.1 u + sqrt(0.99) v and z = w, with u, v and w centred, orthogonal
+  // and of equal length, correlate 0.1 (x, y) and 0 otherwise: eigenvalues
+  // 1.1, 1 and 0.9.
+  const double u[] = {1, -1, 1, -1, 1, -1, 1, -1};
+  const double v[] = {1, 1, -1, -1, 1, 1, -1, -1};
+  const double w[] = {1, -1, -1, 1, 1, -1, -1, 1};
+  QByteArray csv = "x,y,z\n";
+  for (int r = 0; r < 8; ++r) {
+    csv += QByteArray::number((u[r] + 10) * 1e-85, 'g', 17) + ',' +
+           QByteArray::number((0.1 * u[r] + std::sqrt(0.99) * v[r]) * 1e200, 'g', 17) + ',' +
+           QByteArray::number(w[r] * 1.7e308, 'g', 17) + '\n';
+  }
+  const Run run = runCli({"compare", "--data", writeFile(dir_, "scales.csv", csv), "--json", "--replications", "20"});
+  QCOMPARE(run.exitCode, 0);
+  const QJsonArray positions = jsonOf(run)["positions"].toArray();
+  QCOMPARE(positions.size(), 3);
+  const double expected[] = {1.1, 1.0, 0.9};
+  for (int p = 0; p < 3; ++p) QVERIFY(std::abs(positions[p].toObject()["actual"].toDouble() - expected[p]) < 1e-10);
+}
+
 void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
   // 7 variables: the tables list positions 1-5 (the 5-variables level).
   const Run run = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120", "--json"});
@@ -297,7 +320,7 @@ void TestCliParallel::refusesBadInput_data() {
   QTest::newRow("missing value") << data << QByteArray("a,b\n1,2\n,3\n4,5\n") << QByteArray("missing value at line 3, column 1 ('a')");
   QTest::newRow("NA") << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n") << QByteArray("missing value at line 3, column 2 ('b')");
   QTest::newRow("one column of data") << data << QByteArray("a\n1\n2\n3\n4\n") << QByteArray("at least 2 variables are needed");
-  QTest::newRow("constant column") << data << QByteArray("a,b\n1,2\n1,3\n1,5\n") << QByteArray("variable 1 ('a') has the same value for every subject");
+  QTest::newRow("constant column") << data << QByteArray("a,b\n1,2\n1,3\n1,5\n") << QByteArray("variable 1 ('a') has no variance: it has the same value for every subject");
   QTest::newRow("no header") << data << QByteArray("1,2\n3,4\n") << QByteArray("should be a header row");
   QTest::newRow("empty file") << data << QByteArray("") << QByteArray("the file is empty");
   QTest::newRow("singular correlation") << correlation << QByteArray("1,1\n1,1\n") << QByteArray("the correlation matrix is singular");
