@@ -1,7 +1,6 @@
 #include "analysis_command.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,28 +36,6 @@ std::vector<PlotSeries> PlotLines(const ParallelReport& report) {
     lines.push_back({"Random " + p, report.simulated.percentile});
   }
   return lines;
-}
-
-// Every value of the report must be a finite number: NaN or an infinity
-// would make the JSON invalid and the tables meaningless. The readers and the
-// engine refuse what would lead to one, so this only stops a fault of the
-// program from being printed as a result. Gives the empty text or the fault.
-std::string NonFiniteValue(const ParallelReport& report) {
-  const std::pair<const char*, const std::vector<double>*> columns[] = {
-      {"actual eigenvalue", &report.actual},
-      {"random mean", &report.randomMean},
-      {"simulated mean", &report.simulated.mean},
-      {"standard error", &report.simulated.standardError},
-      {"random percentile", &report.simulated.percentile}};
-  for (const auto& [name, values] : columns) {
-    for (std::size_t i = 0; i < values->size(); ++i) {
-      if (!std::isfinite((*values)[i])) {
-        return "the " + std::string(name) + " at position " + std::to_string(i + 1) +
-               " is not a finite number; nothing was written";
-      }
-    }
-  }
-  return {};
 }
 
 // Every simulated eigenvalue is kept until the percentiles are taken.

@@ -1,6 +1,8 @@
 #include "parallel_report.h"
 
+#include <cmath>
 #include <iomanip>
+#include <utility>
 #include <sstream>
 
 #include "output_text.h"
@@ -282,6 +284,24 @@ void WriteCsv(const ParallelReport& report, std::ostream& out) {
         << (Retained(report.retainedByMean, i) ? "yes" : "no") << ','
         << (Retained(report.retainedByPercentile, i) ? "yes" : "no") << '\n';
   }
+}
+
+std::string NonFiniteValue(const ParallelReport& report) {
+  const std::pair<const char*, const std::vector<double>*> columns[] = {
+      {"actual eigenvalue", &report.actual},
+      {"random mean", &report.randomMean},
+      {"simulated mean", &report.simulated.mean},
+      {"standard error", &report.simulated.standardError},
+      {"random percentile", &report.simulated.percentile}};
+  for (const auto& [name, values] : columns) {
+    for (std::size_t i = 0; i < values->size(); ++i) {
+      if (!std::isfinite((*values)[i])) {
+        return "the " + std::string(name) + " at position " + std::to_string(i + 1) +
+               " is not a finite number; nothing was written";
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace velmora::cli

@@ -150,7 +150,7 @@ void TestStatisticalFile::refusesWhatItCannotRead_data() {
   QTest::addColumn<QString>("file");  // a format's name and how the file is made
   QTest::addColumn<QString>("message");
   QTest::newRow("more cases than allowed, declared") << "sav, 7 cases, at most 6"
-                                                     << "it has 7 cases (subjects); at most 6 can be read";
+                                                     << "it has more than 6 cases (subjects); at most 6 can be read";
   QTest::newRow("more cases than allowed, not declared") << "por, 7 cases, at most 6"
                                                          << "it has more than 6 cases (subjects); at most 6 can be read";
   QTest::newRow("more variables than allowed") << "dta, at most 2 variables" << "it has 3 variables; at most 2 can be read";

@@ -168,6 +168,11 @@ std::string TooMany(std::size_t count, std::string_view what, std::size_t most) 
          " can be read";
 }
 
+std::string TooManyCases(std::size_t most) {
+  return "it has more than " + WithThousands(most) + " cases (subjects); at most " + WithThousands(most) +
+         " can be read";
+}
+
 // Runs a handler's work, turning a refusal or an exhausted memory into
 // ReadStat's abort (exceptions must not cross its C code).
 template <typename Work>
@@ -196,7 +201,8 @@ int OnMetadata(readstat_metadata_t* metadata, void* context) {
     const std::int64_t rows = readstat_get_row_count(metadata);
     const std::int64_t columns = readstat_get_var_count(metadata);
     if (rows > 0 && static_cast<std::uint64_t>(rows) > reading.limits.mostRows) {
-      reading.refusal = TooMany(static_cast<std::size_t>(rows), "cases (subjects)", reading.limits.mostRows);
+      // The count is cut at the parse's row limit, one past ours.
+      reading.refusal = TooManyCases(reading.limits.mostRows);
     } else if (columns > 0 && static_cast<std::uint64_t>(columns) > reading.limits.mostColumns) {
       reading.refusal = TooMany(static_cast<std::size_t>(columns), "variables", reading.limits.mostColumns);
     } else if (rows > 0 && columns > 0) {
@@ -257,8 +263,7 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     }
     const auto at = static_cast<std::size_t>(row);
     if (at >= reading.limits.mostRows) {
-      reading.refusal = "it has more than " + WithThousands(reading.limits.mostRows) + " cases (subjects); at most " +
-                        WithThousands(reading.limits.mostRows) + " can be read";
+      reading.refusal = TooManyCases(reading.limits.mostRows);
       return;
     }
     Column& column = columns[static_cast<std::size_t>(index)];
