@@ -6,11 +6,18 @@
 #include <system_error>
 
 #if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -28,20 +35,27 @@ fs::path FolderOf(const fs::path& target) {
   return parent.empty() ? fs::path(".") : parent;
 }
 
-// A name beside the target that no other file has: the target's name, hidden
-// on POSIX, with a random part. The file is created anew (never opened if it
+// A file beside the target that no other file has: the target's name,
+// hidden on POSIX, with a random part. It is created anew (never opened if it
 // exists) so that no other file is written through it.
 struct NewFile {
   fs::path path;
   std::FILE* stream = nullptr;
 };
 
+// Created with O_EXCL (fopen's "x" mode is missing from older C libraries),
+// with the permissions a new file normally gets.
 std::FILE* OpenExclusive(const fs::path& path) {
 #if defined(_WIN32)
-  return _wfopen(path.c_str(), L"wbx");
+  const int descriptor = _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  std::FILE* stream = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
+  if (descriptor != -1 && stream == nullptr) _close(descriptor);
 #else
-  return std::fopen(path.c_str(), "wbx");
+  const int descriptor = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  std::FILE* stream = descriptor == -1 ? nullptr : fdopen(descriptor, "wb");
+  if (descriptor != -1 && stream == nullptr) close(descriptor);
 #endif
+  return stream;
 }
 
 NewFile CreateBeside(const fs::path& target) {
@@ -50,8 +64,9 @@ NewFile CreateBeside(const fs::path& target) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(bits()));
-    std::string name = ".";
-    name.append(target.filename().string()).append(suffix);
+    fs::path name = ".";  // built as a path: on Windows a name need not fit the narrow code page
+    name += target.filename();
+    name += suffix;
     const fs::path path = FolderOf(target) / name;
     if (std::FILE* stream = OpenExclusive(path)) return {path, stream};
     if (errno != EEXIST) break;

@@ -40,7 +40,7 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string CsvCell(std::string_view given) {
-  const std::string text = PrintableText(given);
+  std::string text = PrintableText(given);
   if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);

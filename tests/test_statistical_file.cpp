@@ -49,7 +49,7 @@ QString RefusalOf(const std::function<void()>& read) {
 }
 
 QString SaveFile(const QTemporaryDir& dir, const QString& name, const std::string& content) {
-  const QString path = dir.filePath(name);
+  QString path = dir.filePath(name);
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write(content.data(), static_cast<qint64>(content.size()));
   return path;

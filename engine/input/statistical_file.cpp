@@ -346,11 +346,11 @@ ColumnTable ReadFrom(ByteSource& source, StatisticalFormat format, const Statist
     if (!detail.empty() && detail.find("errno") == std::string::npos) message += " (" + detail + ")";
     throw InputError(message);
   }
-  ColumnTable& table = reading.table;
+  ColumnTable table = std::move(reading.table);
   for (const Column& column : table.columns) table.rows = std::max(table.rows, column.values.size());
   for (Column& column : table.columns) column.values.resize(table.rows, kMissing);
   table.source = name + "; the values it declares missing are missing";
-  return std::move(table);
+  return table;
 }
 
 }  // namespace
