@@ -119,11 +119,13 @@ ActualInput FromData(const ParsedOptions& options, EigenKind kind) {
   input::ColumnTable table = input::ReadDataFile(path, DataFileOptionsOf(options));
   input::DataCorrelation correlation;
   input::ColumnChoice choice;
+  std::vector<input::LikelyCode> likelyCodes;
   try {
     choice = input::ChooseColumns(table, options.values.contains("columns") ? options.value("columns") : "",
                                   options.values.contains("exclude") ? options.value("exclude") : "");
     CheckVariables(static_cast<int>(choice.analysed.size()));
     input::MarkMissingCodes(table, choice, codes);
+    likelyCodes = input::LikelyMissingCodes(table, choice);
     correlation = input::CorrelationOfColumns(table, choice, rule);
   } catch (const InputError& error) {
     throw InputError("'" + path + "': " + error.what());
@@ -137,7 +139,7 @@ ActualInput FromData(const ParsedOptions& options, EigenKind kind) {
   input.values = actual.values;
   input.fallback = actual.singularFallback;
   input.source = "the correlation matrix of the raw scores in '" + path + "' (" + reading + ")";
-  input.data = DescribeData(reading, choice, correlation, options.all("missing-code"));
+  input.data = DescribeData(reading, choice, correlation, options.all("missing-code"), std::move(likelyCodes));
   return input;
 }
 
@@ -213,9 +215,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
   }
   if (report.data && !options.flag("csv")) {
     // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error anyway.
-    if (const std::string warning = IndefiniteWarning(*report.data); !warning.empty()) {
-      streams.err << "velmora-cli: warning: " << warning << '\n';
-    }
+    for (const std::string& warning : DataWarnings(*report.data)) streams.err << "velmora-cli: warning: " << warning << '\n';
   }
   if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
   ChooseRandomMeans(report, options.flag("simulated-means"));

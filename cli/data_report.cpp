@@ -1,6 +1,7 @@
 #include "data_report.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "number_forms.h"
 
@@ -35,11 +36,31 @@ std::string PairRows(const DataDescription& data) {
              : WithThousands(data.fewestPairRows) + " to " + WithThousands(data.mostPairRows) + " rows";
 }
 
+// The missing values, the rule and N.
+std::string MissingNote(const DataDescription& data) {
+  if (data.missingCells == 0) {
+    return "Missing values: none among the analysed columns (" + MissingMarkers(data) +
+           " count as missing); N = " + WithThousands(data.rows) + ".";
+  }
+  std::string missing = "Missing values (" + MissingMarkers(data) +
+                        "): " + Count(data.missingCells, "cell", "cells") + " in " +
+                        WithThousands(data.incompleteRows) + " of " + Count(data.rows, "row", "rows") + "; ";
+  if (data.rule == input::MissingRule::Listwise) {
+    return missing + "listwise: the " + Count(data.incompleteRows, "incomplete row", "incomplete rows") +
+           " set aside, N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ".";
+  }
+  return missing + "pairwise: each correlation from the rows complete for its pair (" + PairRows(data) +
+         "); the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+         ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
+         "supported "
+         "correlation gives.";
+}
+
 }  // namespace
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
-                             const input::DataCorrelation& correlation,
-                             std::vector<std::string> missingCodes) {
+                             const input::DataCorrelation& correlation, std::vector<std::string> missingCodes,
+                             std::vector<input::LikelyCode> likelyCodes) {
   DataDescription data;
   data.reading = std::move(reading);
   data.analysed = correlation.names;
@@ -53,6 +74,7 @@ DataDescription DescribeData(std::string reading, const input::ColumnChoice& cho
   data.mostPairRows = correlation.mostPairRows;
   data.subjects = correlation.subjects;
   data.indefinite = correlation.indefinite;
+  data.likelyCodes = std::move(likelyCodes);
   return data;
 }
 
@@ -87,35 +109,28 @@ std::vector<std::string> DataNotes(const DataDescription& data) {
   }
   for (const auto& [reason, columns] : byReason)
     notes.push_back("Not analysed, " + reason + ": " + NameList(columns) + ".");
-  if (data.missingCells == 0) {
-    notes.push_back("Missing values: none among the analysed columns (" + MissingMarkers(data) +
-                    " count as missing); N = " + WithThousands(data.rows) + ".");
-    return notes;
-  }
-  std::string missing = "Missing values (" + MissingMarkers(data) +
-                        "): " + Count(data.missingCells, "cell", "cells") + " in " +
-                        WithThousands(data.incompleteRows) + " of " + Count(data.rows, "row", "rows") + "; ";
-  if (data.rule == input::MissingRule::Listwise) {
-    missing += "listwise: the " + Count(data.incompleteRows, "incomplete row", "incomplete rows") +
-               " set aside, N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ".";
-  } else {
-    missing += "pairwise: each correlation from the rows complete for its pair (" + PairRows(data) +
-               "); the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
-               ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
-               "supported correlation gives.";
-  }
-  notes.push_back(missing);
-  if (const std::string warning = IndefiniteWarning(data); !warning.empty()) notes.push_back(warning);
+  notes.push_back(MissingNote(data));
+  const std::vector<std::string> warnings = DataWarnings(data);
+  notes.insert(notes.end(), warnings.begin(), warnings.end());
   return notes;
 }
 
-std::string IndefiniteWarning(const DataDescription& data) {
-  if (!data.indefinite) return {};
-  return "The pairwise correlation matrix is not positive definite (smallest eigenvalue " +
-         Format(*data.indefinite, NumberForm::ZeroPointFour) +
-         "): no complete data set has these correlations, and its eigenvalues may mislead; consider "
-         "--missing "
-         "listwise.";
+std::vector<std::string> DataWarnings(const DataDescription& data) {
+  std::vector<std::string> warnings;
+  if (data.indefinite) {
+    warnings.push_back("The pairwise correlation matrix is not positive definite (smallest eigenvalue " +
+                       Format(*data.indefinite, NumberForm::ZeroPointFour) +
+                       "): no complete data set has these correlations, and its eigenvalues may mislead; "
+                       "consider --missing listwise.");
+  }
+  for (const input::LikelyCode& likely : data.likelyCodes) {
+    std::ostringstream text;
+    text << "'" << likely.column << "' holds " << likely.code << " in " << Count(likely.count, "row", "rows")
+         << ", far from its other values (" << likely.lowest << " to " << likely.highest << "): if "
+         << likely.code << " marks a missing value, give --missing-code " << likely.code << ".";
+    warnings.push_back(text.str());
+  }
+  return warnings;
 }
 
 std::string MissingMethods(const DataDescription& data) {

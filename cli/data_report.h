@@ -25,11 +25,13 @@ struct DataDescription {
   std::size_t mostPairRows = 0;
   int subjects = 0;
   std::optional<double> indefinite;  // pairwise: the smallest eigenvalue of a matrix not positive definite
+  std::vector<input::LikelyCode>
+      likelyCodes;  // analysed values that look like undeclared missing-value codes
 };
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
-                             const input::DataCorrelation& correlation,
-                             std::vector<std::string> missingCodes);
+                             const input::DataCorrelation& correlation, std::vector<std::string> missingCodes,
+                             std::vector<input::LikelyCode> likelyCodes);
 
 // "listwise", "pairwise" or "none" (no missing values, or none allowed).
 std::string_view MissingRuleName(input::MissingRule rule);
@@ -40,8 +42,10 @@ std::string MissingMarkers(const DataDescription& data);
 // The notes on the analysed and left-out columns and the missing values.
 std::vector<std::string> DataNotes(const DataDescription& data);
 
-// The warning for a pairwise matrix that is not positive definite; empty otherwise.
-std::string IndefiniteWarning(const DataDescription& data);
+// What the user should look at, also said on standard error: a pairwise
+// matrix that is not positive definite, values that look like undeclared
+// missing-value codes.
+std::vector<std::string> DataWarnings(const DataDescription& data);
 
 // The sentences of the methods paragraph on missing values.
 std::string MissingMethods(const DataDescription& data);

@@ -51,6 +51,9 @@ std::string Scanned(std::string_view text, char delimiter, std::size_t split) {
 
 void CheckAnalysis(const ColumnTable& table, std::string_view input) {
   const ColumnChoice choice = ChooseColumns(table, "", "");
+  for (const LikelyCode& likely : LikelyMissingCodes(table, choice)) {
+    if (likely.count == 0 || !(likely.lowest < likely.highest)) FailOnFault("a likely code without evidence", input);
+  }
   if (choice.analysed.size() < 2 || choice.analysed.size() > 40) return;
   for (const MissingRule rule : {MissingRule::Listwise, MissingRule::Pairwise}) {
     try {

@@ -118,6 +118,7 @@ class TestCliData : public QObject {
   void readsEachShape();
   void pairwiseTakesTheFewestPairRows();
   void warnsOfAnIndefinitePairwiseMatrix();
+  void warnsOfUndeclaredMissingCodes();
   void everyOutputFormStatesTheRule();
   void readsStatisticalFiles_data();
   void readsStatisticalFiles();
@@ -248,6 +249,21 @@ void TestCliData::warnsOfAnIndefinitePairwiseMatrix() {
                "eigenvalue -1.0000)"),
            run.err.constData());
   QVERIFY(run.out.contains("Note:          The pairwise correlation matrix is not positive definite"));
+}
+
+void TestCliData::warnsOfUndeclaredMissingCodes() {
+  const QString path = Write("codes.csv", "a,b,c\n" + Rows(",", "\n", Plain) + "-99,3,4\n");
+  const QByteArray warning =
+      "'a' holds -99 in 1 row, far from its other values (1 to 8): if -99 marks a missing "
+      "value, give --missing-code -99.";
+  const CliRun undeclared = runCli({"compare", "--data", path, "--replications", "20"});
+  QCOMPARE(undeclared.exitCode, 0);
+  QVERIFY2(undeclared.err.contains("velmora-cli: warning: " + warning), undeclared.err.constData());
+  QVERIFY(undeclared.out.contains("Note:          " + warning));
+  const CliRun declared = runCli(
+      {"compare", "--data", path, "--missing-code", "-99", "--missing", "listwise", "--replications", "20"});
+  QCOMPARE(declared.exitCode, 0);
+  QCOMPARE(declared.err, QByteArray());
 }
 
 void TestCliData::everyOutputFormStatesTheRule() {

@@ -108,6 +108,8 @@ class TestDataInput : public QObject {
   void pairwiseIsTheSameAtAnyScale();
   void pairwiseWarnsWhenNotPositiveDefinite();
   void refusesMissingValuesWithoutARule();
+  void findsLikelyMissingCodes_data();
+  void findsLikelyMissingCodes();
   void readsCorrelationShapes_data();
   void readsCorrelationShapes();
   void refusesCorrelationFiles_data();
@@ -413,6 +415,34 @@ void TestDataInput::refusesMissingValuesWithoutARule() {
                          MissingRule::Listwise);
   });
   QVERIFY2(fewRows.contains("only 1 of the 3 rows are complete"), qPrintable(fewRows));
+}
+
+void TestDataInput::findsLikelyMissingCodes_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QStringList>("found");  // "column code count lowest highest"
+  QTest::newRow("-99 below a 1-5 scale")
+      << QByteArray("a,b\n1,-99\n2,3\n3,4\n4,5\n") << QStringList{"b -99 1 3 5"};
+  QTest::newRow("-9 twice") << QByteArray("a\n-9\n-9\n1\n2\n3\n") << QStringList{"a -9 2 1 3"};
+  QTest::newRow("999 above percentages")
+      << QByteArray("a\n0\n100\n999\n50\n") << QStringList{"a 999 1 0 100"};
+  QTest::newRow("9 just within a 1-5 scale's reach") << QByteArray("a\n1\n5\n9\n3\n") << QStringList{};
+  QTest::newRow("99 among ages") << QByteArray("age\n18\n99\n40\n85\n") << QStringList{};
+}
+
+void TestDataInput::findsLikelyMissingCodes() {
+  QFETCH(QByteArray, text);
+  QFETCH(QStringList, found);
+  const ColumnTable table = Read(text);
+  QStringList got;
+  for (const LikelyCode& likely : LikelyMissingCodes(table, ChooseColumns(table, "", ""))) {
+    got << QString("%1 %2 %3 %4 %5")
+               .arg(QString::fromStdString(likely.column))
+               .arg(likely.code)
+               .arg(likely.count)
+               .arg(likely.lowest)
+               .arg(likely.highest);
+  }
+  QCOMPARE(got, found);
 }
 
 void TestDataInput::readsCorrelationShapes_data() {

@@ -127,6 +127,31 @@ void MarkMissingCodes(ColumnTable& table, const ColumnChoice& choice, const std:
   }
 }
 
+std::vector<LikelyCode> LikelyMissingCodes(const ColumnTable& table, const ColumnChoice& choice) {
+  static constexpr double kCodes[] = {-9999, -999, -99, -9, 99, 999, 9999};
+  std::vector<LikelyCode> found;
+  for (const std::size_t c : choice.analysed) {
+    const Column& column = table.columns[c];
+    for (const double code : kCodes) {
+      LikelyCode likely{column.name, code, 0, std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+      for (const double value : column.values) {
+        if (value == code) {
+          ++likely.count;
+        } else if (!std::isnan(value)) {
+          likely.lowest = std::min(likely.lowest, value);
+          likely.highest = std::max(likely.highest, value);
+        }
+      }
+      const double span = likely.highest - likely.lowest;
+      if (likely.count > 0 && span > 0 && (code < likely.lowest - span || code > likely.highest + span)) {
+        found.push_back(likely);
+      }
+    }
+  }
+  return found;
+}
+
 DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule) {
   DataCorrelation result;
   result.rule = rule;

@@ -37,6 +37,18 @@ struct DataCorrelation {
 // Values equal to one of `codes` become missing in the chosen columns.
 void MarkMissingCodes(ColumnTable& table, const ColumnChoice& choice, const std::vector<double>& codes);
 
+// A value in an analysed column that looks like an undeclared missing-value
+// code: one of -9999, -999, -99, -9, 99, 999 and 9999, lying further below
+// the column's other values than their whole span (or as far above).
+struct LikelyCode {
+  std::string column;
+  double code = 0.0;
+  std::size_t count = 0;  // cells holding it
+  double lowest = 0.0;    // of the other values
+  double highest = 0.0;
+};
+std::vector<LikelyCode> LikelyMissingCodes(const ColumnTable& table, const ColumnChoice& choice);
+
 // The correlation matrix of the chosen columns under `rule`. With
 // MissingRule::None and missing values, throws InputError with their count
 // (cells, rows, the columns with most) and the ways on. Listwise N is the
