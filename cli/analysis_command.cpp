@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "analysis/input_error.h"
 #include "option_values.h"
@@ -59,7 +60,10 @@ std::vector<OptionSpec> OutputOptions() {
   return {
       {"json", "", false, "write JSON instead of the text table"},
       {"csv", "", false, "write CSV instead of the text table (the seed and settings then go to standard error)"},
-      {"plot", "FILE.svg", false, "also draw the scree plot as an SVG file"},
+      {"output", "FILE", false,
+       "write the report (text, JSON or CSV) to FILE instead of standard output; FILE is replaced only\n"
+       "      once the report is complete, and never when it is an input file"},
+      {"plot", "FILE.svg", false, "also draw the scree plot as an SVG file (replaced only once complete)"},
   };
 }
 
@@ -90,42 +94,82 @@ std::string OutputOptionsProblem(const ParsedOptions& options) {
   return {};
 }
 
-int WriteReport(const ParallelReport& report, const ParsedOptions& options, Streams streams) {
-  if (options.values.contains("plot")) {
-    const std::string& path = options.value("plot");
-    std::ofstream file(path, std::ios::binary);
-    file << ScreePlotSvg(PlotTitle(report), PlotLines(report));
-    file.close();
-    if (!file) return RefuseInput("cannot write the plot to '" + path + "'", streams.err);
+ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::filesystem::path> inputs) {
+  ReportFiles files;
+  const auto check = [&](std::string_view option, std::string_view what) -> std::optional<OutputFile> {
+    if (!options.values.contains(option)) return std::nullopt;
+    const std::string& path = options.value(option);
+    try {
+      return OutputFile(path, inputs);
+    } catch (const OutputFileError& error) {
+      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
+    } catch (const std::filesystem::filesystem_error& error) {
+      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.code().message());
+    }
+  };
+  files.output = check("output", "the report");
+  files.plot = check("plot", "the plot");
+  if (files.output && files.plot) {
+    namespace fs = std::filesystem;
+    std::error_code outputError;
+    std::error_code plotError;
+    std::error_code ignored;  // two files that cannot be compared are not the same
+    const fs::path output = fs::weakly_canonical(fs::absolute(files.output->path()), outputError);
+    const fs::path plot = fs::weakly_canonical(fs::absolute(files.plot->path()), plotError);
+    if ((!outputError && !plotError && output == plot) ||
+        fs::equivalent(files.output->path(), files.plot->path(), ignored)) {
+      throw OutputFileError("--output and --plot name the same file '" + options.value("plot") + "'");
+    }
   }
-  if (options.flag("json")) {
-    WriteJson(report, streams.out);
-  } else if (options.flag("csv")) {
-    WriteCsv(report, streams.out);
-    streams.err << "velmora-cli: " << SettingsLine(report) << '\n';
-  } else {
-    WriteText(report, streams.out);
-  }
-  streams.out.flush();
-  return streams.out ? kExitSuccess : 1;
+  return files;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    throw analysis::InputError("cannot read '" + path + "': it is a directory");
+int WriteReport(const ParallelReport& report, const ParsedOptions& options, const ReportFiles& files,
+                Streams streams) {
+  if (const std::string fault = NonFiniteValue(report); !fault.empty()) return RefuseInput(fault, streams.err);
+  int status = kExitSuccess;
+  if (files.plot) {
+    if (const std::string problem = files.plot->Replace(ScreePlotSvg(PlotTitle(report), PlotLines(report)));
+        !problem.empty()) {
+      status = RefuseOutput("cannot write the plot to '" + options.value("plot") + "': " + problem +
+                                "; the file was left as it was",
+                            streams.err);
+    }
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw analysis::InputError("cannot read '" + path + "': " + std::strerror(errno));
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) throw analysis::InputError("cannot read '" + path + "'");
-  return content.str();
+  std::ostringstream text;
+  if (options.flag("json")) {
+    WriteJson(report, text);
+  } else if (options.flag("csv")) {
+    WriteCsv(report, text);
+    streams.err << "velmora-cli: " << SettingsLine(report) << '\n';
+    if (report.data) {
+      // The table holds only the positions: what was read goes beside the settings.
+      streams.err << "velmora-cli: actual eigenvalues of " << report.actualSource << '\n';
+      for (const std::string& note : DataNotes(*report.data)) streams.err << "velmora-cli: " << note << '\n';
+    }
+  } else {
+    WriteText(report, text);
+  }
+  if (files.output) {
+    const std::string problem = files.output->Replace(text.str());
+    if (problem.empty()) return status;
+    status = RefuseOutput("cannot write the report to '" + options.value("output") + "': " + problem +
+                              "; the file was left as it was and the report follows on standard output",
+                          streams.err);
+  }
+  streams.out << text.str();
+  streams.out.flush();
+  return streams.out ? status : kExitOutput;
 }
 
 int RefuseInput(std::string_view message, std::ostream& err) {
   err << "velmora-cli: " << message << '\n';
   return kExitUsage;
+}
+
+int RefuseOutput(std::string_view message, std::ostream& err) {
+  RefuseInput(message, err);
+  return kExitOutput;
 }
 
 }  // namespace velmora::cli

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "output_file.h"
 #include "parallel_report.h"
 
 namespace velmora::cli {
@@ -19,18 +23,31 @@ std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own);
 // memory allowed for them; gives kExitSuccess otherwise.
 int SimulateForReport(ParallelReport& report, Streams streams);
 
+// The files the options ask to write (--output FILE, --plot FILE.svg),
+// checked before any work: see OutputFile. Throws OutputFileError with the
+// whole message ("cannot write the plot to 'FILE': the folder ... does not
+// exist") when one of them cannot be written, is one of the `inputs`, or
+// both name the same file.
+struct ReportFiles {
+  std::optional<OutputFile> output;
+  std::optional<OutputFile> plot;
+};
+ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::filesystem::path> inputs);
+
 // Writes the report in the form the options ask for (text, --json or
-// --csv), and the scree plot to --plot FILE.svg if asked. Gives the exit
-// status.
-int WriteReport(const ParallelReport& report, const ParsedOptions& options, Streams streams);
+// --csv) to standard output or the --output file, and the scree plot to the
+// --plot file. A file that cannot be written keeps its old content; the
+// report then still goes to standard output, the reason to standard error,
+// and the exit status is 1.
+int WriteReport(const ParallelReport& report, const ParsedOptions& options, const ReportFiles& files,
+                Streams streams);
+
+// "velmora-cli: <message>" on the error stream; gives kExitOutput.
+int RefuseOutput(std::string_view message, std::ostream& err);
 
 // Refuses --json together with --csv; gives an empty text when the output
 // options are usable, otherwise the message.
 std::string OutputOptionsProblem(const ParsedOptions& options);
-
-// The whole content of a file; throws analysis::InputError naming the file
-// when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
 
 // "velmora-cli: <message>" on the error stream; gives kExitUsage.
 int RefuseInput(std::string_view message, std::ostream& err);

@@ -80,6 +80,7 @@ std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<c
       error = "option '--" + std::string(name) + "' needs a value";
       return std::nullopt;
     }
+    parsed.repeated[std::string(name)].push_back(parsed.values[std::string(name)]);
   }
   for (const OptionSpec& o : command.options) {
     if (o.required && !parsed.values.contains(o.name)) {

@@ -22,10 +22,15 @@ struct OptionSpec {
 
 // The options given to a subcommand.
 struct ParsedOptions {
-  std::map<std::string, std::string, std::less<>> values;
+  std::map<std::string, std::string, std::less<>> values;  // the last value of each option given
+  std::map<std::string, std::vector<std::string>, std::less<>> repeated;  // every value, in order
   std::set<std::string, std::less<>> flags;
 
   const std::string& value(std::string_view name) const { return values.find(name)->second; }
+  std::vector<std::string> all(std::string_view name) const {
+    const auto found = repeated.find(name);
+    return found == repeated.end() ? std::vector<std::string>() : found->second;
+  }
   bool flag(std::string_view name) const { return flags.contains(name); }
 };
 
@@ -43,7 +48,8 @@ struct Subcommand {
 };
 
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitUsage = 2;  // also: the typed numbers were rejected
+inline constexpr int kExitOutput = 1;  // an output file cannot be written
+inline constexpr int kExitUsage = 2;   // also: the typed numbers were rejected
 
 // Parses a subcommand's arguments. On a usage error gives nothing and sets
 // `error` to a one-line explanation.

@@ -1,11 +1,16 @@
 #include "compare_command.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <numeric>
 
 #include "analysis/actual_eigenvalues.h"
 #include "analysis/csv_input.h"
 #include "analysis/input_error.h"
+#include "data_options.h"
+#include "input/correlation_file.h"
+#include "input/file_pieces.h"
 #include "analysis/retention.h"
 #include "analysis/table_values.h"
 #include "analysis_command.h"
@@ -26,6 +31,7 @@ struct ActualInput {
   analysis::StudySize size;
   std::string source;
   bool fallback = false;
+  std::optional<DataDescription> data;
 };
 
 int SubjectsOption(const ParsedOptions& options, std::string_view input) {
@@ -63,13 +69,30 @@ ActualInput FromEigenvalues(const ParsedOptions& options, EigenKind kind) {
                        " at most; these sum to more (add --variables V if only the leading ones are given)");
     }
   }
+  // Every eigenvalue of a symmetric matrix whose entries lie within +-1 (a
+  // correlation matrix, reduced or not) lies within +-V (Gershgorin).
+  const int variables = input.size.variables;
+  for (std::size_t k = 0; k < input.values.size(); ++k) {
+    if (std::abs(input.values[k]) > variables) {
+      throw InputError("eigenvalue " + std::to_string(k + 1) + " lies beyond -" + std::to_string(variables) + ".." +
+                       std::to_string(variables) + ": no correlation matrix of " + std::to_string(variables) +
+                       " variables, reduced or not, has such an eigenvalue");
+    }
+  }
   input.source = std::to_string(input.values.size()) + " eigenvalues as given";
   return input;
 }
 
 ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
   const std::string& path = options.value("correlation");
-  const analysis::SquareMatrix correlation = analysis::ParseCorrelationCsv(ReadWholeFile(path));
+  const std::uint64_t size = input::CheckedFileSize(path, MostFileBytes(options), kHowToRaiseFileLimit);
+  input::CorrelationFile file;
+  try {
+    file = input::ReadCorrelationMatrix(input::ReadStart(path, static_cast<std::size_t>(size)), DialectOption(options));
+  } catch (const InputError& error) {
+    throw InputError("'" + path + "': " + error.what());
+  }
+  const analysis::SquareMatrix& correlation = file.matrix;
   CheckVariables(correlation.size);
   analysis::CheckCorrelationMatrix(correlation);
   ActualInput input;
@@ -83,7 +106,7 @@ ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
   const analysis::ActualEigenvalues actual = analysis::EigenvaluesForKind(correlation, kind, input.size.subjects);
   input.values = actual.values;
   input.fallback = actual.singularFallback;
-  input.source = "the correlation matrix in '" + path + "'";
+  input.source = "the correlation matrix in '" + path + "' (" + file.source + ")";
   return input;
 }
 
@@ -91,16 +114,47 @@ ActualInput FromData(const ParsedOptions& options, EigenKind kind) {
   if (options.values.contains("subjects")) throw OptionError{"--subjects is taken from the rows of --data; leave it out"};
   if (options.values.contains("variables")) throw OptionError{"--variables is taken from the columns of --data; leave it out"};
   const std::string& path = options.value("data");
-  const analysis::DataTable data = analysis::ParseDataCsv(ReadWholeFile(path));
-  CheckVariables(data.columns());
+  const input::MissingRule rule = MissingRuleOption(options);
+  const std::vector<double> codes = MissingCodeNumbers(options);
+  input::ColumnTable table = input::ReadDataFile(path, DataFileOptionsOf(options));
+  input::DataCorrelation correlation;
+  input::ColumnChoice choice;
+  std::vector<input::LikelyCode> likelyCodes;
+  try {
+    choice = input::ChooseColumns(table, options.values.contains("columns") ? options.value("columns") : "",
+                                  options.values.contains("exclude") ? options.value("exclude") : "");
+    CheckVariables(static_cast<int>(choice.analysed.size()));
+    input::MarkMissingCodes(table, choice, codes);
+    likelyCodes = input::LikelyMissingCodes(table, choice);
+    correlation = input::CorrelationOfColumns(table, choice, rule);
+  } catch (const InputError& error) {
+    throw InputError("'" + path + "': " + error.what());
+  }
+  const std::string reading = std::move(table.source);
+  table = {};  // the raw scores are no longer needed: free them before the simulation
   ActualInput input;
-  input.size = {data.columns(), data.rows};
+  input.size = {static_cast<int>(choice.analysed.size()), correlation.subjects};
   const analysis::ActualEigenvalues actual =
-      analysis::EigenvaluesForKind(analysis::CorrelationOfData(data), kind, input.size.subjects);
+      analysis::EigenvaluesForKind(correlation.correlation, kind, input.size.subjects);
   input.values = actual.values;
   input.fallback = actual.singularFallback;
-  input.source = "the correlation matrix of the raw scores in '" + path + "'";
+  input.source = "the correlation matrix of the raw scores in '" + path + "' (" + reading + ")";
+  input.data = DescribeData(reading, choice, correlation, options.all("missing-code"), std::move(likelyCodes));
   return input;
+}
+
+// The options that say how to read a file, refused where no file is read.
+void CheckInputOptions(const ParsedOptions& options) {
+  const bool data = options.values.contains("data");
+  const bool file = data || options.values.contains("correlation");
+  for (const OptionSpec& option : DataOptions()) {
+    const bool given = options.values.contains(option.name) || options.flag(option.name);
+    const auto only = DataOnlyOptions();
+    const bool dataOnly = std::find(only.begin(), only.end(), option.name) != only.end();
+    if (given && !(dataOnly ? data : file)) {
+      throw OptionError{"--" + std::string(option.name) + " goes only with " + (dataOnly ? "--data" : "--data or --correlation")};
+    }
+  }
 }
 
 ActualInput ReadActual(const ParsedOptions& options, EigenKind kind) {
@@ -108,11 +162,13 @@ ActualInput ReadActual(const ParsedOptions& options, EigenKind kind) {
                     static_cast<int>(options.values.contains("correlation")) +
                     static_cast<int>(options.values.contains("data"));
   if (given != 1) throw OptionError{"give exactly one of --eigenvalues, --correlation and --data"};
+  CheckInputOptions(options);
   if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kind);
   if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
   if (options.values.contains("correlation")) return FromCorrelation(options, kind);
   return FromData(options, kind);
 }
+
 
 // Random means from the built-in tables where they cover the study (for
 // components only), the rest from the simulation.
@@ -127,27 +183,45 @@ void ChooseRandomMeans(ParallelReport& report, bool simulatedOnly) {
   std::copy(table.mean.begin(), table.mean.end(), report.randomMean.begin());
 }
 
+// The files the actual eigenvalues are read from, which no output may replace.
+std::vector<std::filesystem::path> InputFiles(const ParsedOptions& options) {
+  std::vector<std::filesystem::path> inputs;
+  for (const std::string_view option : {"data", "correlation"}) {
+    if (options.values.contains(option)) inputs.emplace_back(options.value(option));
+  }
+  return inputs;
+}
+
 int RunCompare(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
   report.comparison = true;
+  ReportFiles files;
   try {
     report.settings = RandomSettingsOptions(options);
     if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) throw OptionError{problem};
+    files = CheckReportFiles(options, InputFiles(options));
     ActualInput actual = ReadActual(options, report.settings.kind);
     report.size = actual.size;
     report.actual = std::move(actual.values);
     report.actualSource = std::move(actual.source);
     report.actualFallback = actual.fallback;
+    report.data = std::move(actual.data);
   } catch (const OptionError& error) {
     return RefuseInput(error.message, streams.err);
   } catch (const InputError& error) {
     return RefuseInput(error.what(), streams.err);
+  } catch (const OutputFileError& error) {
+    return RefuseOutput(error.what(), streams.err);
+  }
+  if (report.data && !options.flag("csv")) {
+    // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error anyway.
+    for (const std::string& warning : DataWarnings(*report.data)) streams.err << "velmora-cli: warning: " << warning << '\n';
   }
   if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
   ChooseRandomMeans(report, options.flag("simulated-means"));
   report.retainedByMean = analysis::RetainedCount(report.actual, report.randomMean);
   report.retainedByPercentile = analysis::RetainedCount(report.actual, report.simulated.percentile);
-  return WriteReport(report, options, streams);
+  return WriteReport(report, options, files, streams);
 }
 
 }  // namespace
@@ -159,12 +233,15 @@ Subcommand CompareCommand() {
       {"variables", "V", false, "with --eigenvalues: the number of variables when only the leading eigenvalues are given"},
       {"correlation", "FILE.csv", false,
        "a correlation matrix: V rows of V numbers, optionally with a header row and a first column of names\n"
-       "      (needs --subjects); it must be positive definite"},
-      {"data", "FILE.csv", false,
-       "raw scores: a header row of names, then one row of numbers per subject; missing values are refused"},
+       "      (needs --subjects), or only its lower or upper triangle; it must be positive definite"},
+      {"data", "FILE", false,
+       "raw scores: delimited text with a header row of names (or --no-header), one row per subject;\n"
+       "      the dialect is detected and stated. Row names, text columns and columns named like an\n"
+       "      identifier are left out and named; missing values are refused unless --missing says how"},
       {"subjects", "N", false, "number of subjects behind --eigenvalues or --correlation, 3 to 1,000,000"},
       {"simulated-means", "", false, "take every random mean from the simulation, never from the built-in tables"},
   };
+  for (const OptionSpec& option : DataOptions()) options.push_back(option);
   return {"compare",
           "Parallel analysis of a study: its actual eigenvalues against random ones, per position, with the\n"
           "number of factors to retain by the mean and by the percentile rule, and a methods paragraph.\n"

@@ -107,14 +107,4 @@ std::string PercentileOrdinal(analysis::PercentileHundredths percentile) {
   return PercentileNumber(percentile) + suffix;
 }
 
-std::string WithThousands(std::uint64_t number) {
-  const std::string digits = std::to_string(number);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 }  // namespace velmora::cli

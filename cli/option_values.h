@@ -7,6 +7,7 @@
 #include "analysis/eigen_kind.h"
 #include "analysis/random_eigenvalues.h"
 #include "command_line.h"
+#include "number_forms.h"
 
 namespace velmora::cli {
 
@@ -29,8 +30,5 @@ analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options);
 // back: 9500 -> "95th", 9950 -> "99.5th", 100 -> "1st".
 std::string PercentileNumber(analysis::PercentileHundredths percentile);
 std::string PercentileOrdinal(analysis::PercentileHundredths percentile);
-
-// 1000 -> "1,000".
-std::string WithThousands(std::uint64_t number);
 
 }  // namespace velmora::cli

@@ -1,9 +1,11 @@
 #include "parallel_report.h"
 
-#include <charconv>
+#include <cmath>
 #include <iomanip>
+#include <utility>
 #include <sstream>
 
+#include "output_text.h"
 #include "option_values.h"
 
 namespace velmora::cli {
@@ -13,26 +15,16 @@ using analysis::EigenKind;
 
 constexpr std::string_view kProgram = "Velmora Analysis " VELMORA_VERSION_MAJOR_MINOR;
 
-// A value with a fixed number of decimals, rounded from its exact binary
-// value; a result that rounds to zero carries no sign.
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
+// Four or five decimals in the tables; see FixedText for values too large
+// for them.
+std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
 
 // The shortest text that reads back as the same double.
-std::string Exact(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
+std::string Exact(double value) { return ShortestText(value); }
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : ValidUtf8(text)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -47,8 +39,9 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string CsvCell(std::string_view text) {
-  if (text.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(text);
+std::string CsvCell(std::string_view given) {
+  std::string text = PrintableText(given);
+  if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
@@ -109,6 +102,10 @@ std::vector<std::string> Notes(const ParallelReport& report) {
         "The actual correlation matrix is singular: its reduced diagonal holds each variable's largest "
         "absolute correlation with another variable instead of its squared multiple correlation.");
   }
+  if (report.data) {
+    const std::vector<std::string> data = DataNotes(*report.data);
+    notes.insert(notes.end(), data.begin(), data.end());
+  }
   return notes;
 }
 
@@ -150,6 +147,31 @@ std::string RankOrdinal(int rank) {
   return WithThousands(static_cast<std::uint64_t>(rank)) + suffix;
 }
 
+// The "data" member: the analysed variables, the columns left out and why,
+// and the missing values.
+void WriteDataJson(const DataDescription& data, std::ostream& out) {
+  out << ",\n  \"data\": {\"reading\": " << JsonString(data.reading) << ", \"variableCount\": " << data.analysed.size()
+      << ", \"variables\": [";
+  for (std::size_t i = 0; i < data.analysed.size(); ++i) out << (i ? ", " : "") << JsonString(data.analysed[i]);
+  out << "],\n    \"leftOut\": [";
+  for (std::size_t i = 0; i < data.leftOut.size(); ++i) {
+    const input::LeftOutColumn& column = data.leftOut[i];
+    out << (i ? ", " : "") << "{\"column\": " << column.position << ", \"name\": " << JsonString(column.name)
+        << ", \"reason\": " << JsonString(column.reason) << '}';
+  }
+  out << "],\n    \"missing\": {\"rule\": " << JsonString(MissingRuleName(data.rule))
+      << ", \"markers\": " << JsonString(MissingMarkers(data)) << ", \"rows\": " << data.rows
+      << ", \"cells\": " << data.missingCells << ", \"incompleteRows\": " << data.incompleteRows
+      << ", \"rowsSetAside\": " << (data.rule == input::MissingRule::Listwise ? data.incompleteRows : 0)
+      << ", \"subjects\": " << data.subjects;
+  if (data.rule == input::MissingRule::Pairwise) {
+    out << ", \"fewestPairRows\": " << data.fewestPairRows << ", \"mostPairRows\": " << data.mostPairRows
+        << ", \"positiveDefinite\": " << (data.indefinite ? "false" : "true");
+    if (data.indefinite) out << ", \"smallestEigenvalue\": " << Exact(*data.indefinite);
+  }
+  out << "}}";
+}
+
 }  // namespace
 
 std::string PercentileDefinition(const analysis::RandomSettings& settings) {
@@ -181,6 +203,7 @@ std::string MethodsParagraph(const ParallelReport& report) {
                         "(common factors),")
        << " of the " << report.size.variables << " variables (N = " << WithThousands(static_cast<std::uint64_t>(report.size.subjects))
        << ") were compared with those of random, uncorrelated normal data of the same size. ";
+  if (report.data) text << MissingMethods(*report.data);
   if (report.tablePositions > 0) {
     text << "Mean random eigenvalues for positions 1 to " << report.tablePositions
          << " were interpolated from the program's built-in reference tables of Monte Carlo random "
@@ -215,13 +238,13 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
       << WithThousands(static_cast<std::uint64_t>(report.size.subjects)) << " subjects\n";
   out << "Eigenvalues:   " << KindDescription(s.kind) << '\n';
   if (report.comparison) {
-    out << "Actual:        " << report.actualSource << '\n';
+    out << "Actual:        " << PrintableText(report.actualSource) << '\n';
     out << "Random means:  " << RandomMeanSources(report) << '\n';
   }
   out << "Simulation:    " << WithThousands(static_cast<std::uint64_t>(s.replications)) << " replications, seed "
       << s.seed << '\n';
   out << "Percentile:    " << PercentileOrdinal(s.percentile) << ", " << PercentileDefinition(s) << '\n';
-  for (const std::string& note : Notes(report)) out << "Note:          " << note << '\n';
+  for (const std::string& note : Notes(report)) out << "Note:          " << PrintableText(note) << '\n';
   out << '\n';
   if (!report.comparison) {
     WriteSimulationTable(report, out);
@@ -251,7 +274,9 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
   out << ",\n  \"notes\": [";
   const std::vector<std::string> notes = Notes(report);
   for (std::size_t i = 0; i < notes.size(); ++i) out << (i ? ", " : "") << JsonString(notes[i]);
-  out << "],\n  \"positions\": [";
+  out << ']';
+  if (report.data) WriteDataJson(*report.data, out);
+  out << ",\n  \"positions\": [";
   for (std::size_t i = 0; i < Positions(report); ++i) {
     out << (i ? ",\n" : "\n") << "    {\"position\": " << i + 1;
     if (report.comparison) {
@@ -291,6 +316,24 @@ void WriteCsv(const ParallelReport& report, std::ostream& out) {
         << (Retained(report.retainedByMean, i) ? "yes" : "no") << ','
         << (Retained(report.retainedByPercentile, i) ? "yes" : "no") << '\n';
   }
+}
+
+std::string NonFiniteValue(const ParallelReport& report) {
+  const std::pair<const char*, const std::vector<double>*> columns[] = {
+      {"actual eigenvalue", &report.actual},
+      {"random mean", &report.randomMean},
+      {"simulated mean", &report.simulated.mean},
+      {"standard error", &report.simulated.standardError},
+      {"random percentile", &report.simulated.percentile}};
+  for (const auto& [name, values] : columns) {
+    for (std::size_t i = 0; i < values->size(); ++i) {
+      if (!std::isfinite((*values)[i])) {
+        return "the " + std::string(name) + " at position " + std::to_string(i + 1) +
+               " is not a finite number; nothing was written";
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace velmora::cli

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/random_eigenvalues.h"
+#include "data_report.h"
 
 namespace velmora::cli {
 
@@ -25,6 +26,7 @@ struct ParallelReport {
   bool actualFallback = false;  // compare, factors: the actual SMC fallback
   int retainedByMean = 0;
   int retainedByPercentile = 0;
+  std::optional<DataDescription> data;  // compare --data: the columns and the missing values
 };
 
 // The readable text, JSON and CSV forms.
@@ -41,5 +43,13 @@ std::string MethodsParagraph(const ParallelReport& report);
 
 // A short line on the seed and replications, for when the main output is CSV.
 std::string SettingsLine(const ParallelReport& report);
+
+// Every value of a report must be a finite number: NaN or an infinity would
+// make the JSON invalid and the tables meaningless. The readers and the
+// engine refuse what would lead to one, so this only stops a fault of the
+// program from being printed as a result. Gives the empty text, or the fault
+// ("the random mean at position 3 is not a finite number; nothing was
+// written").
+std::string NonFiniteValue(const ParallelReport& report);
 
 }  // namespace velmora::cli

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <charconv>
 #include <sstream>
+#include <stdexcept>
+
+#include "output_text.h"
 
 namespace velmora::cli {
 namespace {
@@ -15,6 +17,10 @@ constexpr double kLeft = 70;
 constexpr double kRight = 20;
 constexpr double kTop = 50;
 constexpr double kBottom = 60;
+// The y axis is laid out in doubles: its range, rounded out to whole tick
+// steps, must neither overflow nor vanish.
+constexpr double kLargestValue = 1e300;
+constexpr double kSmallestRange = 1e-300;
 
 struct LineStyle {
   const char* colour;
@@ -22,16 +28,12 @@ struct LineStyle {
 };
 constexpr std::array<LineStyle, 3> kStyles{{{"#1f4e9c", ""}, {"#c0392b", "8 5"}, {"#2e7d32", "2 4"}}};
 
-std::string Number(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-  std::string text(buffer, result.ptr);
-  return text == "-0.00" ? "0.00" : text;
-}
+// Coordinates and tick labels with two decimals.
+std::string Number(double value) { return FixedText(value, 2); }
 
 std::string Escaped(const std::string& text) {
   std::string out;
-  for (const char c : text) {
+  for (const char c : PrintableText(text)) {
     if (c == '<') out += "&lt;";
     else if (c == '>') out += "&gt;";
     else if (c == '&') out += "&amp;";
@@ -129,11 +131,14 @@ std::string ScreePlotSvg(const std::string& title, const std::vector<PlotSeries>
   for (const PlotSeries& s : series) {
     frame.positions = std::max(frame.positions, s.values.size());
     for (const double v : s.values) {
+      if (!(std::abs(v) <= kLargestValue)) throw std::domain_error("a plotted value is not finite or beyond 1e300");
       frame.top = std::max(frame.top, v);
       frame.low = std::min(frame.low, v);
     }
   }
-  if (frame.top - frame.low <= 0.0) frame.top = 1.0;
+  // A range too small for a tick step of its own (all values 0, or below
+  // 1e-300) is drawn from 0 to 1.
+  if (!(frame.top - frame.low > kSmallestRange)) frame.top = frame.low + 1.0;
   const double yStep = TickStep(frame.top - frame.low);
   frame.top = std::ceil(frame.top / yStep) * yStep;
   frame.low = std::floor(frame.low / yStep) * yStep;

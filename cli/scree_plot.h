@@ -13,7 +13,9 @@ struct PlotSeries {
 
 // A scree plot as a stand-alone SVG document: eigenvalue against position,
 // labelled axes with ticks, one line per series (the first drawn solid with
-// markers, the others dashed and dotted) and a legend.
+// markers, the others dashed and dotted) and a legend. The values must be
+// finite and within +-1e300 (eigenvalues of correlation matrices are within
+// +-V); throws std::domain_error otherwise.
 std::string ScreePlotSvg(const std::string& title, const std::vector<PlotSeries>& series);
 
 }  // namespace velmora::cli

@@ -6,7 +6,6 @@
 namespace velmora::cli {
 namespace {
 
-
 int RunSimulate(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
   try {
@@ -19,8 +18,14 @@ int RunSimulate(const ParsedOptions& options, Streams streams) {
   if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) {
     return RefuseInput(problem, streams.err);
   }
+  ReportFiles files;
+  try {
+    files = CheckReportFiles(options, {});
+  } catch (const OutputFileError& error) {
+    return RefuseOutput(error.what(), streams.err);
+  }
   if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
-  return WriteReport(report, options, streams);
+  return WriteReport(report, options, files, streams);
 }
 
 }  // namespace

@@ -58,4 +58,14 @@ std::int64_t TruncateToInt64(double value) noexcept {
 
 std::int64_t ReadCount(std::string_view typed) noexcept { return TruncateToInt64(Val(typed)); }
 
+std::string WithThousands(std::uint64_t number) {
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 }  // namespace velmora

@@ -27,4 +27,7 @@ std::int64_t TruncateToInt64(double value) noexcept;
 // A typed count: the leading number of the text, truncated toward zero.
 std::int64_t ReadCount(std::string_view typed) noexcept;
 
+// A count with its thousands grouped: 1234567 -> "1,234,567".
+std::string WithThousands(std::uint64_t number);
+
 }  // namespace velmora

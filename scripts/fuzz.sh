@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with Clang in ./build-fuzz (or
 # $VELMORA_FUZZ_BUILD_DIR) and runs each for $VELMORA_FUZZ_SECONDS seconds
-# (default 60), both at once, starting from the seeds in fuzz/corpus/.
+# (default 60), all at once, starting from the seeds in fuzz/corpus/.
 # Fails on any crash, leak, sanitizer report, time-out or broken property;
 # the input that caused it is kept as build-fuzz/<target>-crash-* and so on.
 # The inputs found on the way are kept in build-fuzz/corpus/, not committed.
@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${VELMORA_FUZZ_SECONDS:-60}
-targets=(fuzz_calculate fuzz_cli)
+targets=(fuzz_calculate fuzz_cli fuzz_report_forms fuzz_statistical_file fuzz_text_table fuzz_correlation_file)
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVELMORA_BUILD_FUZZERS=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF \

@@ -19,6 +19,7 @@ run_packages=(
   qt6-base-dev                # Qt 6 Widgets, PrintSupport, Test, Network and the platform plugins
   libgl-dev                   # OpenGL headers that Qt's CMake package files ask for
   libeigen3-dev               # the linear algebra of the engine
+  libreadstat-dev             # ReadStat: the engine reads SPSS, Stata and SAS files with it
   fonts-urw-base35            # the report's Courier-compatible font
   fonts-dejavu-core           # a default font for the windows
 )

@@ -24,6 +24,11 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   return path;
 }
 
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 QByteArray dataCsv(const velmora::analysis::DataTable& data) {
   QByteArray csv;
   for (int c = 0; c < data.columns(); ++c) csv += (c ? "," : "") + QByteArray::fromStdString(data.names[std::size_t(c)]);
@@ -49,9 +54,11 @@ class TestCliParallel : public QObject {
   void compareFindsThreeFactorsInData_data();
   void compareFindsThreeFactorsInData();
   void compareCorrelationMatrixInClosedForm();
+  void compareDataAtAnyScale();
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
   void drawsTheScreePlot();
+  void keepsTheUsersFiles();
   void refusesBadInput_data();
   void refusesBadInput();
   void listsTheCommands();
@@ -178,6 +185,28 @@ void TestCliParallel::compareCorrelationMatrixInClosedForm() {
   QVERIFY(lines[2].endsWith(",no,no"));
 }
 
+void TestCliParallel::compareDataAtAnyScale() {
+  // Columns on scales far apart, up to cells near the largest double. x = u + 10,
+  // y = 0.1 u + sqrt(0.99) v and z = w, with u, v and w centred, orthogonal
+  // and of equal length, correlate 0.1 (x, y) and 0 otherwise: eigenvalues
+  // 1.1, 1 and 0.9.
+  const double u[] = {1, -1, 1, -1, 1, -1, 1, -1};
+  const double v[] = {1, 1, -1, -1, 1, 1, -1, -1};
+  const double w[] = {1, -1, -1, 1, 1, -1, -1, 1};
+  QByteArray csv = "x,y,z\n";
+  for (int r = 0; r < 8; ++r) {
+    csv += QByteArray::number((u[r] + 10) * 1e-85, 'g', 17) + ',' +
+           QByteArray::number((0.1 * u[r] + std::sqrt(0.99) * v[r]) * 1e200, 'g', 17) + ',' +
+           QByteArray::number(w[r] * 1.7e308, 'g', 17) + '\n';
+  }
+  const Run run = runCli({"compare", "--data", writeFile(dir_, "scales.csv", csv), "--json", "--replications", "20"});
+  QCOMPARE(run.exitCode, 0);
+  const QJsonArray positions = jsonOf(run)["positions"].toArray();
+  QCOMPARE(positions.size(), 3);
+  const double expected[] = {1.1, 1.0, 0.9};
+  for (int p = 0; p < 3; ++p) QVERIFY(std::abs(positions[p].toObject()["actual"].toDouble() - expected[p]) < 1e-10);
+}
+
 void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
   // 7 variables: the tables list positions 1-5 (the 5-variables level).
   const Run run = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120", "--json"});
@@ -228,11 +257,50 @@ void TestCliParallel::drawsTheScreePlot() {
   }
   QCOMPARE(svg.count("<polyline"), 3);
   QCOMPARE(svg.count("<circle"), 7);
+}
 
-  const Run unwritable = runCli({"simulate", "--variables", "5", "--subjects", "100", "--replications", "10",
-                                 "--plot", dir_.filePath("no/such/dir/p.svg")});
-  QCOMPARE(unwritable.exitCode, 2);
-  QVERIFY(unwritable.err.contains("cannot write the plot to"));
+void TestCliParallel::keepsTheUsersFiles() {
+  const QByteArray scores = dataCsv(FactorData(2, 6, 120, 0.6, 11));
+  const QString data = writeFile(dir_, "scores.csv", scores);
+  const QStringList compare{"compare", "--data", data, "--replications", "50"};
+
+  // Checked before any work: nothing on standard output, exit 1, the reason.
+  const Run ontoInput = runCli(compare + QStringList{"--plot", data});
+  QCOMPARE(ontoInput.exitCode, 1);
+  QCOMPARE(ontoInput.out, QByteArray());
+  QVERIFY2(ontoInput.err.contains("cannot write the plot to '" + data.toUtf8() + "': it is the input file"),
+           ontoInput.err.constData());
+  const Run reportOntoInput = runCli(compare + QStringList{"--output", data});
+  QCOMPARE(reportOntoInput.exitCode, 1);
+  QCOMPARE(readFile(data), scores);
+  const Run noFolder = runCli(compare + QStringList{"--plot", dir_.filePath("no/such/dir/p.svg")});
+  QCOMPARE(noFolder.exitCode, 1);
+  QCOMPARE(noFolder.out, QByteArray());
+  QVERIFY(noFolder.err.contains("cannot write the plot to '" + dir_.filePath("no/such/dir/p.svg").toUtf8() +
+                                "': the folder '" + dir_.filePath("no/such/dir").toUtf8() + "' does not exist"));
+
+  // --output takes the report; standard output stays empty.
+  const QString report = writeFile(dir_, "report.json", "old report");
+  const Run toFile = runCli(compare + QStringList{"--json", "--output", report});
+  QCOMPARE(toFile.exitCode, 0);
+  QCOMPARE(toFile.out, QByteArray());
+  QCOMPARE(QJsonDocument::fromJson(readFile(report)).object()["variables"].toInt(), 6);
+
+#if defined(Q_OS_LINUX)
+  // A write that fails after the work (a file size limit stands in for a
+  // full disk): the old files stay, the report still reaches standard output.
+  const QString plot = writeFile(dir_, "plot.svg", "old plot");
+  QProcess shell;
+  shell.start("sh", QStringList{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", VELMORA_CLI_PATH} + compare +
+                        QStringList{"--plot", plot});
+  QVERIFY(shell.waitForFinished(30000));
+  QCOMPARE(shell.exitCode(), 1);
+  QVERIFY(shell.readAllStandardOutput().contains("\nMethods:\n"));
+  QVERIFY(shell.readAllStandardError().contains("cannot write the plot to '" + plot.toUtf8() +
+                                                "': File too large; the file was left as it was"));
+  QCOMPARE(readFile(plot), QByteArray("old plot"));
+  QCOMPARE(QDir(dir_.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+#endif
 }
 
 void TestCliParallel::refusesBadInput_data() {
@@ -246,14 +314,14 @@ void TestCliParallel::refusesBadInput_data() {
                                    << QByteArray("cannot read '/no/such/file.csv': No such file or directory");
   QTest::newRow("directory") << QStringList{"compare", "--data", "/"} << none
                              << QByteArray("cannot read '/': it is a directory");
-  QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n") << QByteArray("ragged row: line 3 has 2 cells where the first row has 3");
+  QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n") << QByteArray("ragged row: line 3 has 2 cells where line 1 has 3");
   QTest::newRow("non-numeric cell") << data << QByteArray("a,b\n1,2\n3,x7\n4,5\n")
-                                    << QByteArray("not a number: 'x7' at line 3, column 2 ('b')");
-  QTest::newRow("missing value") << data << QByteArray("a,b\n1,2\n,3\n4,5\n") << QByteArray("missing value at line 3, column 1 ('a')");
-  QTest::newRow("NA") << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n") << QByteArray("missing value at line 3, column 2 ('b')");
+                                    << QByteArray("column 2 ('b') holds numbers and text: 'x7' at line 3, column 2 is not a number");
+  QTest::newRow("missing value") << data << QByteArray("a,b\n1,2\n,3\n4,5\n") << QByteArray("1 value is missing (empty, NA, NaN, '.' or a given code) in 1 of the 3 rows; most in 'a' (1)");
+  QTest::newRow("NA") << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n") << QByteArray("most in 'b' (1). Choose how to handle them: --missing listwise (analyse the 2 complete rows)");
   QTest::newRow("one column of data") << data << QByteArray("a\n1\n2\n3\n4\n") << QByteArray("at least 2 variables are needed");
-  QTest::newRow("constant column") << data << QByteArray("a,b\n1,2\n1,3\n1,5\n") << QByteArray("variable 1 ('a') has the same value for every subject");
-  QTest::newRow("no header") << data << QByteArray("1,2\n3,4\n") << QByteArray("should be a header row");
+  QTest::newRow("constant column") << data << QByteArray("a,b\n1,2\n1,3\n1,5\n") << QByteArray("variable 1 ('a') has no variance: it has the same value for every subject");
+  QTest::newRow("no header") << data << QByteArray("1,2\n3,4\n") << QByteArray("line 1 should be a header row of names but holds only numbers; give --no-header");
   QTest::newRow("empty file") << data << QByteArray("") << QByteArray("the file is empty");
   QTest::newRow("singular correlation") << correlation << QByteArray("1,1\n1,1\n") << QByteArray("the correlation matrix is singular");
   QTest::newRow("not positive definite") << correlation << QByteArray("1,.9,.9\n.9,1,-.9\n.9,-.9,1\n")
@@ -264,13 +332,15 @@ void TestCliParallel::refusesBadInput_data() {
   QTest::newRow("not symmetric") << correlation << QByteArray("1,.5\n.4,1\n") << QByteArray("not symmetric");
   QTest::newRow("not square") << correlation << QByteArray("1,.5,.2\n.5,1,.3\n") << QByteArray("not square");
   QTest::newRow("one variable correlation") << correlation << QByteArray("1\n") << QByteArray("at least 2 variables are needed");
-  QTest::newRow("non-numeric correlation") << correlation << QByteArray("1,.5\nhigh,1\n") << QByteArray("not a number: 'high' at line 2, column 1");
+  QTest::newRow("non-numeric correlation") << correlation << QByteArray("1,.5\nhigh,1\n") << QByteArray("line 2, column 1: not a number: 'high'");
   QTest::newRow("one eigenvalue") << QStringList{"compare", "--eigenvalues", "2.0", "--subjects", "100"} << none
                                   << QByteArray("at least 2 variables are needed");
   QTest::newRow("eigenvalue not a number") << QStringList{"compare", "--eigenvalues", "2.0,x", "--subjects", "100"} << none
                                            << QByteArray("eigenvalue 2 is not a number: 'x'");
   QTest::newRow("eigenvalues unsorted") << QStringList{"compare", "--eigenvalues", "1,2", "--subjects", "100"} << none
                                         << QByteArray("largest first");
+  QTest::newRow("eigenvalue beyond V") << QStringList{"compare", "--eigenvalues", "1e59,1", "--subjects", "100", "--kind", "factors"}
+                                       << none << QByteArray("eigenvalue 1 lies beyond -2..2");
   QTest::newRow("eigenvalues sum") << QStringList{"compare", "--eigenvalues", "3,1", "--subjects", "100"} << none
                                    << QByteArray("sum to 2 at most");
   QTest::newRow("eigenvalues without subjects") << QStringList{"compare", "--eigenvalues", "1.5,0.5"} << none
@@ -324,7 +394,7 @@ void TestCliParallel::listsTheCommands() {
              line.constData());
   }
   const Run compareHelp = runCli({"compare", "--help"});
-  for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE.csv", "--percentile P",
+  for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE", "--percentile P",
                              "--kind components|factors", "--plot FILE.svg", "--simulated-means"}) {
     QVERIFY2(compareHelp.out.contains(option), option);
   }

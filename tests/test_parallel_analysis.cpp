@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -78,10 +79,14 @@ class TestParallelAnalysis : public QObject {
   void smcReductionInClosedForm();
   void singularMatrixFallsBackToLargestCorrelation();
   void correlationOfData();
+  void correlationAtAnyScale_data();
+  void correlationAtAnyScale();
+  void refusesDataItCannotCorrelate_data();
+  void refusesDataItCannotCorrelate();
   void rankDeficientDataHaveZeroTrailingComponents();
   void refusesUnusableCorrelationMatrices_data();
   void refusesUnusableCorrelationMatrices();
-  void readsCsvForms();
+  void readsNumberLists();
   void percentileRanks_data();
   void percentileRanks();
   void nearestRankPercentileOfKnownValues();
@@ -192,6 +197,78 @@ void TestParallelAnalysis::correlationOfData() {
   }
 }
 
+void TestParallelAnalysis::correlationAtAnyScale_data() {
+  QTest::addColumn<QList<double>>("scales");  // of the columns, in turn
+  const double largest = std::numeric_limits<double>::max();
+  for (const double scale : {1e-300, 1e-150, 1e-85, 1e-10, 1.0, 1e10, 1e85, 1e150, 1e200, 1e300}) {
+    QTest::addRow("%g", scale) << QList<double>{scale};
+  }
+  QTest::newRow("near the largest double") << QList<double>{largest / 11};
+  QTest::newRow("subnormal") << QList<double>{1e-310};
+  QTest::newRow("negative") << QList<double>{-1e120};
+  QTest::newRow("mixed") << QList<double>{1e-85, 1.0, 1e200};
+  QTest::newRow("mixed at the ends") << QList<double>{largest / 11, 1e-300, -1e150};
+}
+
+void TestParallelAnalysis::correlationAtAnyScale() {
+  // A column's scale must not change the correlations. Closed form: u, v and
+  // w are centred, orthogonal and of equal length, so x = u + 10,
+  // y = 0.1 u + sqrt(0.99) v and z = w correlate 0.1 (x, y) and 0 otherwise:
+  // eigenvalues 1.1, 1 and 0.9.
+  QFETCH(QList<double>, scales);
+  const auto scale = [&](int column) { return scales[column % scales.size()]; };
+  const double u[] = {1, -1, 1, -1};
+  const double v[] = {1, 1, -1, -1};
+  const double w[] = {1, -1, -1, 1};
+  DataTable data;
+  data.names = {"x", "y", "z"};
+  for (int r = 0; r < 4; ++r) {
+    data.values.insert(data.values.end(), {(u[r] + 10) * scale(0), (0.1 * u[r] + std::sqrt(0.99) * v[r]) * scale(1),
+                                           w[r] * scale(2)});
+  }
+  data.rows = 4;
+  CompareValues(EigenvaluesForKind(CorrelationOfData(data), EigenKind::Components, 4).values, {1.1, 1.0, 0.9},
+                1e-10);
+
+  // A larger data set against the same data unscaled.
+  const DataTable unscaled = FactorData(2, 6, 200, 0.6, 5);
+  DataTable scaled = unscaled;
+  for (std::size_t i = 0; i < scaled.values.size(); ++i) scaled.values[i] *= scale(static_cast<int>(i % 6));
+  for (const EigenKind kind : {EigenKind::Components, EigenKind::Factors}) {
+    CompareValues(EigenvaluesForKind(CorrelationOfData(scaled), kind, 200).values,
+                  EigenvaluesForKind(CorrelationOfData(unscaled), kind, 200).values, 1e-10);
+  }
+}
+
+void TestParallelAnalysis::refusesDataItCannotCorrelate_data() {
+  QTest::addColumn<QList<double>>("secondColumn");
+  QTest::addColumn<QString>("message");
+  const double inf = std::numeric_limits<double>::infinity();
+  // The mean of three 0.1s is not 0.1 in doubles: the column must still be
+  // seen as constant, not correlated through rounding noise.
+  QTest::newRow("constant 0.1") << QList<double>{0.1, 0.1, 0.1}
+                                << "variable 2 ('b') has no variance: it has the same value for every subject";
+  QTest::newRow("constant near the largest double") << QList<double>{1.7e308, 1.7e308, 1.7e308} << "variable 2 ('b') has no variance";
+  QTest::newRow("infinity") << QList<double>{1.0, -inf, 2.0}
+                            << "the value of subject 2 in variable 2 ('b') is not a finite number";
+  QTest::newRow("NaN") << QList<double>{1.0, 2.0, std::nan("")} << "the value of subject 3 in variable 2 ('b') is not a finite number";
+}
+
+void TestParallelAnalysis::refusesDataItCannotCorrelate() {
+  QFETCH(QList<double>, secondColumn);
+  QFETCH(QString, message);
+  DataTable data;
+  data.names = {"a", "b"};
+  for (int r = 0; r < 3; ++r) data.values.insert(data.values.end(), {double(r * r), secondColumn[r]});
+  data.rows = 3;
+  try {
+    CorrelationOfData(data);
+    QFAIL("accepted");
+  } catch (const InputError& error) {
+    QVERIFY2(QString(error.what()).contains(message), error.what());
+  }
+}
+
 void TestParallelAnalysis::rankDeficientDataHaveZeroTrailingComponents() {
   const DataTable data = FactorData(1, 6, 4, 0.5, 3);  // 4 subjects: rank 3 at most
   const std::vector<double> values = EigenvaluesForKind(CorrelationOfData(data), EigenKind::Components, 4).values;
@@ -230,19 +307,7 @@ void TestParallelAnalysis::refusesUnusableCorrelationMatrices() {
   }
 }
 
-void TestParallelAnalysis::readsCsvForms() {
-  const DataTable data = ParseDataCsv("\xEF\xBB\xBF\"first, a\",b\r\n1, 2.5\r\n\r\n-3,+4e1\r\n");
-  QCOMPARE(data.names, (std::vector<std::string>{"first, a", "b"}));
-  QCOMPARE(data.rows, 2);
-  QCOMPARE(data.values, (std::vector<double>{1, 2.5, -3, 40}));
-
-  // With a header row and a first column of names, and plain.
-  const SquareMatrix labelled = ParseCorrelationCsv(",a,b\na,1,0.25\nb,0.25,1\n");
-  const SquareMatrix plain = ParseCorrelationCsv("1,0.25\n0.25,1");
-  QCOMPARE(labelled.size, 2);
-  QCOMPARE(labelled.values, (std::vector<double>{1, 0.25, 0.25, 1}));
-  QCOMPARE(plain.values, labelled.values);
-
+void TestParallelAnalysis::readsNumberLists() {
   QCOMPARE(ParseNumberList(" 3.2, 1.9 ,1.1"), (std::vector<double>{3.2, 1.9, 1.1}));
   for (const char* bad : {"3.2,,1.1", "3.2;1.9", "inf,1", ""}) {
     QVERIFY_THROWS_EXCEPTION(InputError, ParseNumberList(bad));

@@ -9,9 +9,12 @@
 
 namespace velmora::analysis {
 
-// The Pearson correlation matrix of raw scores (means removed first, then
-// the centred cross-products). Throws InputError for fewer than 2 variables,
-// fewer than 3 subjects or a variable without variance (named).
+// The Pearson correlation matrix of raw scores: each column scaled by a
+// power of two to within +-1 (exact, so the result does not depend on the
+// data's scale, from 1e-308 to 1e308), its mean removed, then the centred
+// cross-products. Throws InputError for fewer than 2 variables, fewer than 3
+// subjects, a cell that is not a finite number, or a variable without
+// variance (the same value for every subject; named).
 SquareMatrix CorrelationOfData(const DataTable& data);
 
 // Throws InputError unless `matrix` is a correlation matrix that can be

@@ -20,21 +20,11 @@ struct DataTable {
   }
 };
 
-// Comma-separated raw scores: a header row of variable names, then one row
-// of numbers per subject. Cells may be quoted ("..."), lines may end in
-// LF or CR LF, and blank lines are skipped. Throws InputError naming the line
-// and column of a ragged row, a missing value (an empty cell, NA, NaN, "." or
-// "?") or a cell that is not a finite number; missing values are never
-// dropped.
-DataTable ParseDataCsv(std::string_view text);
-
-// A comma-separated correlation matrix: V rows of V numbers, optionally
-// under a header row of names and after a first column of names. Checks
-// only its shape and numbers (see CheckCorrelationMatrix for the rest).
-SquareMatrix ParseCorrelationCsv(std::string_view text);
-
 // Numbers separated by commas (spaces around them allowed): "3.2, 1.9,1.1".
 std::vector<double> ParseNumberList(std::string_view text);
+
+// The text without spaces and tabs around it.
+std::string_view Trimmed(std::string_view text);
 
 // A finite decimal number with nothing around it but spaces, or nothing.
 bool ParseNumber(std::string_view text, double& value);

@@ -1,0 +1,104 @@
+#include "data_options.h"
+
+#include "analysis/csv_input.h"
+#include "input/file_pieces.h"
+#include "option_values.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr std::int64_t kMostFileMegabytesAllowed = 1'000'000;
+
+}  // namespace
+
+std::vector<OptionSpec> DataOptions() {
+  return {
+      {"no-header", "", false,
+       "--data: the first row holds data, not names; the columns are named V1, V2, ..."},
+      {"delimiter", "comma|semicolon|tab|pipe", false,
+       "the cell delimiter of --data or --correlation (default: detected from the first lines and stated)"},
+      {"decimal", "point|comma", false,
+       "the decimal mark (default: detected; a comma only when the delimiter is not a comma)"},
+      {"columns", "LIST", false,
+       "--data: analyse only these columns: names or positions from 1, separated by commas, ranges\n"
+       "      in file order such as A1-O5 or 3-27"},
+      {"exclude", "LIST", false, "--data: leave these columns out (same form as --columns)"},
+      {"missing", "listwise|pairwise", false,
+       "--data: how to treat missing values (empty, NA, NaN, '.', '?' and --missing-code): listwise\n"
+       "      analyses the complete rows; pairwise takes each correlation from the rows complete for its\n"
+       "      pair and gives the simulation the smallest such count. Without it missing values are refused"},
+      {"missing-code", "V", false,
+       "--data: a value that marks a missing cell, such as -99; give it once per code"},
+      {"max-file-mb", "MB", false, "the largest input file read, in megabytes (default 1,024)"},
+  };
+}
+
+std::vector<std::string> DataOnlyOptions() {
+  return {"no-header", "columns", "exclude", "missing", "missing-code"};
+}
+
+input::DialectChoice DialectOption(const ParsedOptions& options) {
+  input::DialectChoice choice;
+  if (options.values.contains("delimiter")) {
+    const std::string& name = options.value("delimiter");
+    if (name == "comma" || name == ",") {
+      choice.delimiter = ',';
+    } else if (name == "semicolon" || name == ";") {
+      choice.delimiter = ';';
+    } else if (name == "tab" || name == "\t") {
+      choice.delimiter = '\t';
+    } else if (name == "pipe" || name == "|") {
+      choice.delimiter = '|';
+    } else {
+      throw OptionError{"--delimiter must be comma, semicolon, tab or pipe (got '" + name + "')"};
+    }
+  }
+  if (options.values.contains("decimal")) {
+    const std::string& name = options.value("decimal");
+    if (name != "point" && name != "comma" && name != "." && name != ",") {
+      throw OptionError{"--decimal must be point or comma (got '" + name + "')"};
+    }
+    choice.decimalComma = name == "comma" || name == ",";
+  }
+  return choice;
+}
+
+std::uint64_t MostFileBytes(const ParsedOptions& options) {
+  const std::uint64_t megabytes = options.values.contains("max-file-mb")
+                                      ? static_cast<std::uint64_t>(WholeNumberOption(
+                                            options, "max-file-mb", 1, kMostFileMegabytesAllowed))
+                                      : input::kDefaultMostFileMegabytes;
+  return megabytes << 20;
+}
+
+input::DataFileOptions DataFileOptionsOf(const ParsedOptions& options) {
+  input::DataFileOptions file;
+  file.text.dialect = DialectOption(options);
+  file.text.header = !options.flag("no-header");
+  file.text.missingMarkers = options.all("missing-code");
+  file.mostBytes = MostFileBytes(options);
+  // The numbers held at once, 8 bytes each, stay within twice the file-size limit.
+  file.text.mostCells = static_cast<std::size_t>(file.mostBytes / 4);
+  file.howToRaise = kHowToRaiseFileLimit;
+  return file;
+}
+
+input::MissingRule MissingRuleOption(const ParsedOptions& options) {
+  if (!options.values.contains("missing")) return input::MissingRule::None;
+  const std::string& rule = options.value("missing");
+  if (rule == "listwise") return input::MissingRule::Listwise;
+  if (rule == "pairwise") return input::MissingRule::Pairwise;
+  throw OptionError{"--missing must be listwise or pairwise (got '" + rule + "')"};
+}
+
+std::vector<double> MissingCodeNumbers(const ParsedOptions& options) {
+  std::vector<double> numbers;
+  for (const std::string& code : options.all("missing-code")) {
+    double value = 0.0;
+    if (code.empty()) throw OptionError{"--missing-code needs a value such as -99"};
+    if (analysis::ParseNumber(code, value)) numbers.push_back(value);
+  }
+  return numbers;
+}
+
+}  // namespace velmora::cli

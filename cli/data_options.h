@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "input/data_file.h"
+#include "input/delimited_text.h"
+#include "input/missing_values.h"
+
+namespace velmora::cli {
+
+// The options of compare that say how to read a data file or a
+// correlation matrix, and how to treat its columns and missing values.
+std::vector<OptionSpec> DataOptions();
+
+// The options that only --data uses; refused with the other inputs.
+std::vector<std::string> DataOnlyOptions();
+
+// --delimiter and --decimal; nothing given: detect them.
+input::DialectChoice DialectOption(const ParsedOptions& options);
+
+// --max-file-mb in bytes (default 1,024 MB).
+std::uint64_t MostFileBytes(const ParsedOptions& options);
+
+// "allow more with --max-file-mb N", for the refusal of a larger file.
+inline constexpr const char* kHowToRaiseFileLimit = "allow more with --max-file-mb N if the file is right";
+
+// Everything the reader of --data needs from the options.
+input::DataFileOptions DataFileOptionsOf(const ParsedOptions& options);
+
+// --missing listwise|pairwise (none given: refuse missing values).
+input::MissingRule MissingRuleOption(const ParsedOptions& options);
+
+// The numbers among the --missing-code values.
+std::vector<double> MissingCodeNumbers(const ParsedOptions& options);
+
+}  // namespace velmora::cli

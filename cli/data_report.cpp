@@ -1,0 +1,157 @@
+#include "data_report.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "number_forms.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr std::size_t kNamesShown = 12;
+
+std::string Quoted(const std::string& name) {
+  return "'" + name + "'";
+}
+
+std::string Count(std::size_t count, std::string_view one, std::string_view many) {
+  return WithThousands(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string ColumnLabel(const input::LeftOutColumn& column) {
+  const std::string position = "column " + std::to_string(column.position);
+  return column.name.empty() ? position : Quoted(column.name) + " (" + position + ")";
+}
+
+std::string NameList(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += (i ? ", " : "") + names[i];
+  if (names.size() > kNamesShown) text += ", ... and " + WithThousands(names.size() - kNamesShown) + " more";
+  return text;
+}
+
+std::string PairRows(const DataDescription& data) {
+  return data.fewestPairRows == data.mostPairRows
+             ? WithThousands(data.fewestPairRows) + " rows each"
+             : WithThousands(data.fewestPairRows) + " to " + WithThousands(data.mostPairRows) + " rows";
+}
+
+// The missing values, the rule and N.
+std::string MissingNote(const DataDescription& data) {
+  if (data.missingCells == 0) {
+    return "Missing values: none among the analysed columns (" + MissingMarkers(data) +
+           " count as missing); N = " + WithThousands(data.rows) + ".";
+  }
+  std::string missing = "Missing values (" + MissingMarkers(data) +
+                        "): " + Count(data.missingCells, "cell", "cells") + " in " +
+                        WithThousands(data.incompleteRows) + " of " + Count(data.rows, "row", "rows") + "; ";
+  if (data.rule == input::MissingRule::Listwise) {
+    return missing + "listwise: the " + Count(data.incompleteRows, "incomplete row", "incomplete rows") +
+           " set aside, N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ".";
+  }
+  return missing + "pairwise: each correlation from the rows complete for its pair (" + PairRows(data) +
+         "); the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+         ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
+         "supported "
+         "correlation gives.";
+}
+
+}  // namespace
+
+DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
+                             const input::DataCorrelation& correlation, std::vector<std::string> missingCodes,
+                             std::vector<input::LikelyCode> likelyCodes) {
+  DataDescription data;
+  data.reading = std::move(reading);
+  data.analysed = correlation.names;
+  data.leftOut = choice.leftOut;
+  data.missingCodes = std::move(missingCodes);
+  data.rule = correlation.rule;
+  data.rows = correlation.rows;
+  data.missingCells = correlation.missingCells;
+  data.incompleteRows = correlation.incompleteRows;
+  data.fewestPairRows = correlation.fewestPairRows;
+  data.mostPairRows = correlation.mostPairRows;
+  data.subjects = correlation.subjects;
+  data.indefinite = correlation.indefinite;
+  data.likelyCodes = std::move(likelyCodes);
+  return data;
+}
+
+std::string_view MissingRuleName(input::MissingRule rule) {
+  switch (rule) {
+    case input::MissingRule::Listwise:
+      return "listwise";
+    case input::MissingRule::Pairwise:
+      return "pairwise";
+    default:
+      return "none";
+  }
+}
+
+std::string MissingMarkers(const DataDescription& data) {
+  std::string text = "empty, NA, NaN, '.', '?'";
+  for (const std::string& code : data.missingCodes) text += ", " + code;
+  return text;
+}
+
+std::vector<std::string> DataNotes(const DataDescription& data) {
+  std::vector<std::string> notes;
+  notes.push_back("Analysed: " + Count(data.analysed.size(), "variable", "variables") + " (" +
+                  NameList(data.analysed) + ").");
+  // Columns left out for the same reason share a note.
+  std::vector<std::pair<std::string, std::vector<std::string>>> byReason;
+  for (const input::LeftOutColumn& column : data.leftOut) {
+    auto group = std::find_if(byReason.begin(), byReason.end(),
+                              [&](const auto& g) { return g.first == column.reason; });
+    if (group == byReason.end()) group = byReason.insert(byReason.end(), {column.reason, {}});
+    group->second.push_back(ColumnLabel(column));
+  }
+  for (const auto& [reason, columns] : byReason)
+    notes.push_back("Not analysed, " + reason + ": " + NameList(columns) + ".");
+  notes.push_back(MissingNote(data));
+  const std::vector<std::string> warnings = DataWarnings(data);
+  notes.insert(notes.end(), warnings.begin(), warnings.end());
+  return notes;
+}
+
+std::vector<std::string> DataWarnings(const DataDescription& data) {
+  std::vector<std::string> warnings;
+  if (data.indefinite) {
+    warnings.push_back("The pairwise correlation matrix is not positive definite (smallest eigenvalue " +
+                       Format(*data.indefinite, NumberForm::ZeroPointFour) +
+                       "): no complete data set has these correlations, and its eigenvalues may mislead; "
+                       "consider --missing listwise.");
+  }
+  for (const input::LikelyCode& likely : data.likelyCodes) {
+    std::ostringstream text;
+    text << "'" << likely.column << "' holds " << likely.code << " in " << Count(likely.count, "row", "rows")
+         << ", far from its other values (" << likely.lowest << " to " << likely.highest << "): if "
+         << likely.code << " marks a missing value, give --missing-code " << likely.code << ".";
+    warnings.push_back(text.str());
+  }
+  return warnings;
+}
+
+std::string MissingMethods(const DataDescription& data) {
+  if (data.missingCells == 0) return "No value of the analysed variables was missing. ";
+  const std::string cells = Count(data.missingCells, "missing value", "missing values");
+  if (data.rule == input::MissingRule::Listwise) {
+    return "The " + cells + " (" + MissingMarkers(data) +
+           ") were handled by listwise deletion: " + WithThousands(data.incompleteRows) + " of the " +
+           WithThousands(data.rows) +
+           " cases were set aside, leaving N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+           ". ";
+  }
+  std::string text =
+      "The " + cells + " (" + MissingMarkers(data) +
+      ") were handled by pairwise deletion: each correlation was computed from the cases complete "
+      "for its pair of variables (" +
+      PairRows(data) + " of " + WithThousands(data.rows) +
+      "), and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+      ", the smallest of these counts. ";
+  if (data.indefinite) text += "The pairwise correlation matrix was not positive definite. ";
+  return text;
+}
+
+}  // namespace velmora::cli

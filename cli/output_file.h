@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmora::cli {
+
+// An output file that cannot be written; the message gives the reason in
+// words fit to show after "cannot write ... to 'FILE': ".
+class OutputFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file an output of the program (the report, the plot) goes to. It is
+// checked when made, before any work, so that a long run never ends in an
+// output that cannot be written, and it is only ever replaced whole: the
+// content goes to a new file beside it, which is renamed over it once
+// complete. Every writer of a file goes through here.
+class OutputFile {
+ public:
+  // Checks that `target` can take an output, or throws OutputFileError: its
+  // folder exists and a file can be created there; it is not a folder, a
+  // device or other special file, nor read-only; and it is not the same file
+  // (by device and inode, so links and other names for it count too) as any
+  // of `inputs`. A symbolic link is followed: the file it names is replaced.
+  OutputFile(std::filesystem::path target, std::span<const std::filesystem::path> inputs);
+
+  // Writes `content` to a new temporary file in the target's folder, flushes
+  // it to the disk and renames it over the target (replacing it in one step,
+  // on Windows too). Gives the empty text on success, otherwise the reason
+  // (the system's own message); the target then keeps its old content and
+  // no temporary file is left behind.
+  std::string Replace(std::string_view content) const;
+
+  // The file that will be replaced (a symbolic link resolved).
+  const std::filesystem::path& path() const { return target_; }
+
+ private:
+  std::filesystem::path target_;
+};
+
+}  // namespace velmora::cli

@@ -1,0 +1,104 @@
+#include "output_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+namespace velmora::cli {
+namespace {
+
+constexpr double kLargestFixed = 1e15;
+constexpr int kMostDecimals = 17;
+
+// Room for the 15 integer digits below kLargestFixed, the sign, the point and
+// 17 decimals, or for a scientific form ("-1.<17 digits>e+308").
+constexpr std::size_t kBufferSize = 48;
+
+std::string Chars(double value, std::chars_format format, int precision) {
+  char buffer[kBufferSize];
+  const auto [end, error] = std::to_chars(buffer, buffer + kBufferSize, value, format, precision);
+  if (error != std::errc()) throw std::length_error("a number did not fit its text buffer");
+  return {buffer, end};
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+std::size_t SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte, narrowed to exclude
+  unsigned char high = 0xBF;  // overlong forms, surrogates and code points above U+10FFFF
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+bool IsControl(std::string_view sequence) {
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  if (sequence.size() == 1) return lead < 0x20 || lead == 0x7F;
+  return lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
+std::string Repaired(std::string_view text, bool controlsToo) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t length = SequenceLength(text);
+    if (length == 0) {
+      out += kReplacement;
+      text.remove_prefix(1);
+      continue;
+    }
+    const std::string_view sequence = text.substr(0, length);
+    if (controlsToo && IsControl(sequence)) {
+      out += kReplacement;
+    } else {
+      out += sequence;
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ValidUtf8(std::string_view text) { return Repaired(text, false); }
+
+std::string PrintableText(std::string_view text) { return Repaired(text, true); }
+
+std::string FixedText(double value, int decimals) {
+  if (decimals < 0 || decimals > kMostDecimals) throw std::invalid_argument("decimals out of range");
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+  if (std::abs(value) >= kLargestFixed) return Chars(value, std::chars_format::scientific, decimals);
+  std::string text = Chars(value, std::chars_format::fixed, decimals);
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string ShortestText(double value) {
+  char buffer[kBufferSize];
+  const auto [end, error] = std::to_chars(buffer, buffer + kBufferSize, value);
+  if (error != std::errc()) throw std::length_error("a number did not fit its text buffer");
+  return {buffer, end};
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::cli {
+
+// How numbers and text are written in every output form.
+
+// A value with a fixed number of decimals (0 to 17), rounded from its exact
+// binary value; a result that rounds to zero carries no sign. From 1e15 on a
+// double holds no digit after the point, so fixed notation would print
+// invented digits (and at 1e308 over 300 of them): such a value, and any
+// other that fixed notation cannot hold, is written in scientific notation
+// with the same number of decimals ("1.2346e+59"). Infinities and NaN give
+// "inf", "-inf" and "nan".
+std::string FixedText(double value, int decimals);
+
+// The shortest text that reads back as the same double ("0.1", "1e+300").
+std::string ShortestText(double value);
+
+// Names and paths come from the user's files and file system in any bytes.
+// ValidUtf8 gives the text with every byte that does not belong to a
+// well-formed UTF-8 sequence (RFC 3629: no overlong forms, no surrogates,
+// nothing above U+10FFFF) replaced by U+FFFD; PrintableText also replaces
+// the control characters (U+0000-U+001F, U+007F-U+009F), which would break
+// a table's lines or an XML document.
+std::string ValidUtf8(std::string_view text);
+std::string PrintableText(std::string_view text);
+
+}  // namespace velmora::cli

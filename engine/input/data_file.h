@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "input/column_table.h"
+#include "input/text_table.h"
+
+namespace velmora::input {
+
+struct DataFileOptions {
+  TextTableOptions text;
+  std::uint64_t mostBytes = 0;  // the largest file read
+  std::string howToRaise;       // said when a file is larger, e.g. "allow more with --max-file-mb N"
+};
+
+// Reads a data file of raw scores into named columns with the reader its
+// content asks for: SPSS, Stata and SAS files by their first bytes (or,
+// when these show no format, by their extension), anything else as a
+// delimited text table. Throws InputError naming the file.
+ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options);
+
+}  // namespace velmora::input

@@ -1,0 +1,118 @@
+// Fuzz target: the output forms of simulate and compare (text, JSON, CSV and
+// the SVG scree plot) on reports of any numbers and any source text.
+//
+// The input fills a report: its settings, counts and flags, the bit
+// patterns of its values (so NaN, infinities, subnormals and the largest
+// doubles all come up) and the text naming where the actual eigenvalues came
+// from. A report holding a value that is not finite must be refused by
+// NonFiniteValue; every other report must come out as printable UTF-8 text,
+// JSON that parses, CSV of equal records and a well-formed SVG without NaN
+// or infinities, and the JSON must hold each value's shortest form.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "output_checks.h"
+#include "output_text.h"
+#include "parallel_report.h"
+#include "report_form.h"
+#include "scree_plot.h"
+
+namespace {
+
+using velmora::cli::ParallelReport;
+
+std::vector<double> Values(FuzzedDataProvider& in, std::size_t count) {
+  std::vector<double> values(count);
+  for (double& value : values) {
+    // Mostly ordinary eigenvalues, now and then any bit pattern.
+    value = in.ConsumeBool() ? std::bit_cast<double>(in.ConsumeIntegral<std::uint64_t>())
+                             : in.ConsumeFloatingPointInRange<double>(-2.0, 1000.0);
+  }
+  return values;
+}
+
+ParallelReport ReportFrom(FuzzedDataProvider& in) {
+  ParallelReport report;
+  report.comparison = in.ConsumeBool();
+  const int positions = in.ConsumeIntegralInRange<int>(1, 40);
+  const auto count = static_cast<std::size_t>(positions);
+  report.size = {positions, in.ConsumeIntegralInRange<int>(3, 1'000'000)};
+  report.settings.replications = in.ConsumeIntegralInRange<int>(2, 1'000'000);
+  report.settings.seed = in.ConsumeIntegral<std::uint64_t>();
+  report.settings.percentile = in.ConsumeIntegralInRange<int>(1, 9999);
+  report.settings.kind = in.ConsumeBool() ? velmora::analysis::EigenKind::Components : velmora::analysis::EigenKind::Factors;
+  report.simulated.singularFallback = in.ConsumeBool();
+  report.actualFallback = in.ConsumeBool();
+  report.tablePositions = in.ConsumeIntegralInRange<int>(0, positions);
+  report.retainedByMean = in.ConsumeIntegralInRange<int>(0, positions);
+  report.retainedByPercentile = in.ConsumeIntegralInRange<int>(0, positions);
+  report.actualSource = in.ConsumeRandomLengthString(300);
+  report.simulated.mean = Values(in, count);
+  report.simulated.standardError = Values(in, count);
+  report.simulated.percentile = Values(in, count);
+  if (report.comparison) {
+    report.actual = Values(in, count);
+    report.randomMean = Values(in, count);
+  }
+  return report;
+}
+
+std::string Written(const ParallelReport& report, void (*write)(const ParallelReport&, std::ostream&)) {
+  std::ostringstream out;
+  write(report, out);
+  return out.str();
+}
+
+std::string Checked(std::string_view form, const std::string& fault) {
+  return fault.empty() ? std::string() : std::string(form) + ": " + fault;
+}
+
+std::string ReportFault(const ParallelReport& report) {
+  if (std::string fault = Checked("text", PrintableUtf8Fault(Written(report, velmora::cli::WriteText))); !fault.empty()) {
+    return fault;
+  }
+  const std::string json = Written(report, velmora::cli::WriteJson);
+  if (std::string fault = Checked("JSON", JsonFault(json)); !fault.empty()) return fault;
+  for (const double value : report.comparison ? report.actual : report.simulated.mean) {
+    if (json.find(": " + velmora::cli::ShortestText(value) + ",") == std::string::npos) {
+      return "JSON: a value is not written in its shortest form";
+    }
+  }
+  if (std::string fault = Checked("CSV", CsvFault(Written(report, velmora::cli::WriteCsv))); !fault.empty()) {
+    return fault;
+  }
+  const std::vector<velmora::cli::PlotSeries> lines = {
+      {"Actual eigenvalues", report.comparison ? report.actual : report.simulated.mean},
+      {"Random mean", report.comparison ? report.randomMean : report.simulated.mean},
+      {"Random 95th percentile", report.simulated.percentile}};
+  bool plottable = true;
+  for (const auto& line : lines) {
+    for (const double v : line.values) plottable = plottable && std::abs(v) <= 1e300;
+  }
+  try {
+    const std::string svg = velmora::cli::ScreePlotSvg("Parallel analysis: 5 variables, 100 subjects", lines);
+    if (!plottable) return "SVG: a value beyond 1e300 was drawn";
+    return Checked("SVG", SvgFault(svg));
+  } catch (const std::domain_error&) {
+    return plottable ? "SVG: refused plottable values" : std::string();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  const ParallelReport report = ReportFrom(in);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  if (!velmora::cli::NonFiniteValue(report).empty()) return 0;
+  FailOnFault(ReportFault(report), input);
+  return 0;
+}

@@ -1,0 +1,421 @@
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "cli_run.h"
+#if defined(VELMORA_HAVE_READSTAT)
+#include "statistical_test_files.h"
+#endif
+
+// velmora-cli compare --data and --correlation on files shaped as
+// researchers' files are: each shape read to the same eigenvalues, worked
+// out here from textbook sums and the closed form of a 3 x 3 symmetric
+// matrix's eigenvalues, or refused with the reason and the way on.
+
+namespace {
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+using Columns = std::array<std::vector<double>, 3>;
+
+// The clean data behind every fixture: 8 subjects, 3 variables.
+const Columns kScores = {
+    std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}, {2, 1, 4, 3, 6, 5, 8, 7}, {3, 1, 2, 5, 4, 8, 6, 7}};
+
+// Pearson's r over the rows where both are present (NaN marks a missing
+// value), by the textbook sums of raw products.
+double Textbook(const std::vector<double>& x, const std::vector<double>& y, int* rows = nullptr) {
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, n = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::isnan(x[i]) || std::isnan(y[i])) continue;
+    sa += x[i], sb += y[i], saa += x[i] * x[i], sbb += y[i] * y[i], sab += x[i] * y[i], n += 1;
+  }
+  if (rows) *rows = static_cast<int>(n);
+  return (n * sab - sa * sb) / std::sqrt((n * saa - sa * sa) * (n * sbb - sb * sb));
+}
+
+Matrix Correlation(const Columns& columns) {
+  Matrix r{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) r[i][j] = i == j ? 1.0 : Textbook(columns[i], columns[j]);
+  }
+  return r;
+}
+
+// The eigenvalues of a symmetric 3 x 3 matrix in closed form (the
+// trigonometric solution of its characteristic cubic), largest first.
+std::vector<double> Eigenvalues(const Matrix& a) {
+  const double q = (a[0][0] + a[1][1] + a[2][2]) / 3;
+  const double p1 = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+  const double p = std::sqrt(((a[0][0] - q) * (a[0][0] - q) + (a[1][1] - q) * (a[1][1] - q) +
+                              (a[2][2] - q) * (a[2][2] - q) + 2 * p1) /
+                             6);
+  Matrix b{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) b[i][j] = (a[i][j] - (i == j ? q : 0)) / p;
+  }
+  const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                     b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                     b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+  const double phi = std::acos(std::clamp(det / 2, -1.0, 1.0)) / 3;
+  const double largest = q + 2 * p * std::cos(phi);
+  const double smallest = q + 2 * p * std::cos(phi + 2 * std::numbers::pi / 3);
+  return {largest, 3 * q - largest - smallest, smallest};
+}
+
+// The rows of kScores, each cell written by `cell`, cells joined by `separator`.
+QByteArray Rows(const char* separator, const char* lineEnd, const std::function<QByteArray(double)>& cell,
+                const std::function<QByteArray(int)>& first = nullptr) {
+  QByteArray text;
+  for (int r = 0; r < 8; ++r) {
+    if (first) text += first(r) + separator;
+    for (std::size_t c = 0; c < 3; ++c) text += (c ? separator : "") + cell(kScores[c][std::size_t(r)]);
+    text += lineEnd;
+  }
+  return text;
+}
+
+QByteArray Plain(double v) {
+  return QByteArray::number(v);
+}
+
+QJsonObject JsonOf(const CliRun& run) {
+  return QJsonDocument::fromJson(run.out).object();
+}
+
+QString Notes(const QJsonObject& object) {
+  QStringList notes;
+  for (const QJsonValue& note : object["notes"].toArray()) notes << note.toString();
+  return notes.join('\n');
+}
+
+void CompareActual(const QJsonObject& object, const std::vector<double>& expected) {
+  const QJsonArray positions = object["positions"].toArray();
+  QCOMPARE(positions.size(), qsizetype(expected.size()));
+  for (qsizetype i = 0; i < positions.size(); ++i) {
+    const double actual = positions[i].toObject()["actual"].toDouble();
+    QVERIFY2(std::abs(actual - expected[std::size_t(i)]) < 1e-12,
+             qPrintable(QString("position %1: %2, expected %3")
+                            .arg(i + 1)
+                            .arg(actual, 0, 'g', 17)
+                            .arg(expected[std::size_t(i)], 0, 'g', 17)));
+  }
+}
+
+}  // namespace
+
+class TestCliData : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(dir_.isValid()); }
+  void readsEachShape_data();
+  void readsEachShape();
+  void pairwiseTakesTheFewestPairRows();
+  void warnsOfAnIndefinitePairwiseMatrix();
+  void warnsOfUndeclaredMissingCodes();
+  void everyOutputFormStatesTheRule();
+  void readsStatisticalFiles_data();
+  void readsStatisticalFiles();
+  void readsCorrelationShapes_data();
+  void readsCorrelationShapes();
+  void refuses_data();
+  void refuses();
+
+ private:
+  QString Write(const QString& name, const QByteArray& content) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(content);
+    return path;
+  }
+  QTemporaryDir dir_;
+};
+
+void TestCliData::readsEachShape_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QStringList>("variables");
+  QTest::addColumn<QString>("stated");  // in the notes or the actual eigenvalues' source
+  const QStringList abc{"a", "b", "c"};
+  const auto quoted = [](double v) { return "\"" + Plain(v) + "\""; };
+  QTest::newRow("R row names") << "\"\",\"a\",\"b\",\"c\"\n" +
+                                      Rows(",", "\n", Plain,
+                                           [](int r) { return "\"" + QByteArray::number(r + 1) + "\""; })
+                               << QStringList{} << abc
+                               << "Not analysed, row names (first column, no name in the header): column 1.";
+  QTest::newRow("semicolons, decimal commas, CR LF")
+      << "a;b;c\r\n" + Rows(";", "\r\n", [](double v) { return QByteArray::number(v / 4).replace('.', ','); })
+      << QStringList{} << abc << "semicolon-separated text, decimal comma, CR LF line ends";
+  QTest::newRow("tabs, text ID") << "id\ta\tb\tc\n" +
+                                        Rows("\t", "\n", Plain,
+                                             [](int r) { return "P00" + QByteArray::number(r + 1); })
+                                 << QStringList{} << abc
+                                 << "Not analysed, text, e.g. 'P001' at line 2, column 1: 'id' (column 1).";
+  QTest::newRow("quoted line breaks")
+      << "\"item\na\",\"item\r\nb\",\"c\"\n" + Rows(",", "\n", quoted) << QStringList{}
+      << QStringList{"item\na", "item\r\nb", "c"} << "Analysed: 3 variables";
+  QTest::newRow("numeric id") << "ID,a,b,c\n" +
+                                     Rows(",", "\n", Plain, [](int r) { return QByteArray::number(101 + r); })
+                              << QStringList{} << abc
+                              << "Not analysed, named like an identifier: 'ID' (column 1).";
+  QTest::newRow("-99 codes")
+      << "a,b,c\n" + Rows(",", "\n", Plain) + "-99,3,4\n5,-99.0,-99\n"
+      << QStringList{"--missing", "listwise", "--missing-code", "-99"} << abc
+      << "Missing values (empty, NA, NaN, '.', '?', -99): 3 cells in 2 of 10 rows; listwise: the 2 "
+         "incomplete rows set aside, N = 8.";
+  QTest::newRow("NA and empty") << "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,,6\n"
+                                << QStringList{"--missing", "listwise"} << abc
+                                << "listwise: the 2 incomplete rows set aside, N = 8.";
+  QTest::newRow("pipes, byte order mark, CR, no header")
+      << "\xEF\xBB\xBF" + Rows("|", "\r", Plain) << QStringList{"--no-header"}
+      << QStringList{"V1", "V2", "V3"}
+      << "pipe-separated text, decimal point, CR line ends, UTF-8 byte order mark";
+  QTest::newRow("columns left out by name")
+      << "x,noise,a,b,c\n" + Rows(",", "\n", Plain, [](int r) { return QByteArray::number(r % 3) + ",7"; })
+      << QStringList{"--exclude", "x,noise"} << abc
+      << "Not analysed, left out by --exclude: 'x' (column 1), 'noise' (column 2).";
+  QTest::newRow("a range of columns")
+      << "x,a,b,c\n" + Rows(",", "\n", Plain, [](int r) { return QByteArray::number(r % 3); })
+      << QStringList{"--columns", "a-c"} << abc << "Not analysed, not listed in --columns: 'x' (column 1).";
+}
+
+void TestCliData::readsEachShape() {
+  QFETCH(QByteArray, file);
+  QFETCH(QStringList, options);
+  QFETCH(QStringList, variables);
+  QFETCH(QString, stated);
+  const QString path = Write("shape.csv", file);
+  const CliRun run =
+      runCli(QStringList{"compare", "--data", path, "--json", "--replications", "20"} + options);
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  CompareActual(object, Eigenvalues(Correlation(kScores)));
+  QCOMPARE(object["subjects"].toInt(), 8);
+  QVERIFY(object["methods"].toString().contains(options.contains("--missing")
+                                                    ? "listwise deletion"
+                                                    : "No value of the analysed variables was missing."));
+  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), variables);
+  const QString said = Notes(object) + '\n' + object["actualSource"].toString();
+  QVERIFY2(said.contains(stated), qPrintable(said));
+}
+
+void TestCliData::pairwiseTakesTheFewestPairRows() {
+  Columns holes = kScores;
+  holes[0][1] = holes[1][4] = holes[1][6] = holes[2][0] = NAN;
+  QByteArray file = "a,b,c\n";
+  for (std::size_t r = 0; r < 8; ++r) {
+    for (std::size_t c = 0; c < 3; ++c)
+      file += (c ? "," : "") + (std::isnan(holes[c][r]) ? QByteArray("NA") : Plain(holes[c][r]));
+    file += '\n';
+  }
+  Matrix pairwise{};
+  int fewest = 8;
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      int rows = 0;
+      pairwise[i][j] = i == j ? 1.0 : Textbook(holes[i], holes[j], &rows);
+      if (i != j) fewest = std::min(fewest, rows);
+    }
+  }
+  const CliRun run = runCli({"compare", "--data", Write("holes.csv", file), "--missing", "pairwise", "--json",
+                             "--replications", "20"});
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  CompareActual(object, Eigenvalues(pairwise));
+  QCOMPARE(fewest, 5);  // b and c: rows 1, 5 and 7 each miss one of them
+  QCOMPARE(object["subjects"].toInt(), fewest);
+  const QJsonObject missing = object["data"].toObject()["missing"].toObject();
+  QCOMPARE(missing["rule"].toString(), QString("pairwise"));
+  QCOMPARE(missing["fewestPairRows"].toInt(), 5);
+  QCOMPARE(missing["mostPairRows"].toInt(), 6);
+  QCOMPARE(missing["positiveDefinite"].toBool(), true);
+  QVERIFY(object["methods"].toString().contains("pairwise deletion"));
+}
+
+void TestCliData::warnsOfAnIndefinitePairwiseMatrix() {
+  // r = 1, 1 and -1 from three disjoint sets of rows: no complete data give that.
+  const QString path =
+      Write("indefinite.csv", "x,y,z\n1,1,\n2,2,\n3,3,\n,1,1\n,2,2\n,3,3\n1,,3\n2,,2\n3,,1\n");
+  const CliRun run = runCli({"compare", "--data", path, "--missing", "pairwise", "--replications", "20"});
+  QCOMPARE(run.exitCode, 0);
+  QVERIFY2(run.err.contains(
+               "velmora-cli: warning: The pairwise correlation matrix is not positive definite (smallest "
+               "eigenvalue -1.0000)"),
+           run.err.constData());
+  QVERIFY(run.out.contains("Note:          The pairwise correlation matrix is not positive definite"));
+}
+
+void TestCliData::warnsOfUndeclaredMissingCodes() {
+  const QString path = Write("codes.csv", "a,b,c\n" + Rows(",", "\n", Plain) + "-99,3,4\n");
+  const QByteArray warning =
+      "'a' holds -99 in 1 row, far from its other values (1 to 8): if -99 marks a missing "
+      "value, give --missing-code -99.";
+  const CliRun undeclared = runCli({"compare", "--data", path, "--replications", "20"});
+  QCOMPARE(undeclared.exitCode, 0);
+  QVERIFY2(undeclared.err.contains("velmora-cli: warning: " + warning), undeclared.err.constData());
+  QVERIFY(undeclared.out.contains("Note:          " + warning));
+  const CliRun declared = runCli(
+      {"compare", "--data", path, "--missing-code", "-99", "--missing", "listwise", "--replications", "20"});
+  QCOMPARE(declared.exitCode, 0);
+  QCOMPARE(declared.err, QByteArray());
+}
+
+void TestCliData::everyOutputFormStatesTheRule() {
+  const QString path = Write("na.csv", "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,.,6\n");
+  const QStringList base{"compare", "--data", path, "--missing", "listwise", "--replications", "20"};
+  const QByteArray rule = "listwise: the 2 incomplete rows set aside, N = 8.";
+  const QByteArray methods =
+      "The 2 missing values (empty, NA, NaN, '.', '?') were handled by listwise deletion: 2 of the "
+      "10 cases were set aside, leaving N = 8.";
+  const CliRun text = runCli(base);
+  QVERIFY(text.out.contains("Actual:        the correlation matrix of the raw scores in '" + path.toUtf8() +
+                            "' (comma-separated"));
+  QVERIFY(text.out.contains("Note:          Analysed: 3 variables (a, b, c).\n"));
+  QVERIFY(text.out.contains(rule));
+  QVERIFY(text.out.contains(methods));
+  const CliRun json = runCli(base + QStringList{"--json"});
+  const QJsonObject object = JsonOf(json);
+  const QJsonObject missing = object["data"].toObject()["missing"].toObject();
+  QCOMPARE(missing["rule"].toString(), QString("listwise"));
+  QCOMPARE(missing["rowsSetAside"].toInt(), 2);
+  QCOMPARE(missing["subjects"].toInt(), 8);
+  QCOMPARE(object["data"].toObject()["variableCount"].toInt(), 3);
+  QVERIFY(object["methods"].toString().contains(methods));
+  const CliRun csv = runCli(base + QStringList{"--csv"});
+  QVERIFY(csv.out.startsWith("position,"));
+  QVERIFY2(csv.err.contains(rule) && csv.err.contains("velmora-cli: Analysed: 3 variables (a, b, c).") &&
+               csv.err.contains("comma-separated text"),
+           csv.err.constData());
+}
+
+void TestCliData::readsStatisticalFiles_data() {
+  QTest::addColumn<int>("format");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("SPSS, user-missing codes and ranges") << 0 << "survey.sav";
+  QTest::newRow("Stata, special missing values, named as text") << 1 << "survey.csv";
+}
+
+void TestCliData::readsStatisticalFiles() {
+#if defined(VELMORA_HAVE_READSTAT)
+  QFETCH(int, format);
+  QFETCH(QString, name);
+  using velmora::input::StatisticalFormat;
+  // Ten cases: SCORE is missing in four (declared and system missing), LEVEL
+  // in two more only in SPSS (90-99 declared missing there), ID is text.
+  const std::string file = statistical_test_files::WriteFile(
+      format == 0 ? StatisticalFormat::SpssSystem : StatisticalFormat::Stata, 10);
+  QVERIFY(!file.empty());
+  const QString path = Write(name, QByteArray::fromStdString(file));
+  const CliRun run =
+      runCli({"compare", "--data", path, "--missing", "listwise", "--json", "--replications", "20"});
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  // The complete cases are the first, third and fifth of each five: SCORE
+  // 1.5, 3.25, -2 against LEVEL 7, 8, 10, twice.
+  const std::vector<double> score{1.5, 3.25, -2, 1.5, 3.25, -2};
+  const std::vector<double> level{7, 8, 10, 7, 8, 10};
+  const double r = Textbook(score, level);
+  CompareActual(object, {1 + std::abs(r), 1 - std::abs(r)});
+  QCOMPARE(object["subjects"].toInt(), 6);
+  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(),
+           (QStringList{"SCORE", "LEVEL"}));
+  QVERIFY2(Notes(object).contains("Not analysed, text: 'ID' (column 3)."), qPrintable(Notes(object)));
+  QVERIFY2(object["actualSource"].toString().contains(format == 0 ? "SPSS" : "Stata"),
+           qPrintable(object["actualSource"].toString()));
+#else
+  QSKIP("built without ReadStat");
+#endif
+}
+
+void TestCliData::readsCorrelationShapes_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("shape");
+  const Matrix r = Correlation(kScores);
+  const auto number = [](double v, bool comma) {
+    QByteArray text = QByteArray::number(v, 'g', 17);
+    return comma ? text.replace('.', ',') : text;
+  };
+  QByteArray lower = "a;b;c\r\n", upper = "\ta\tb\tc\n", full;
+  for (std::size_t i = 0; i < 3; ++i) {
+    upper += QByteArray(1, char('a' + i));
+    for (std::size_t j = 0; j < 3; ++j) {
+      if (j <= i) lower += (j ? ";" : "") + number(r[i][j], true);
+      upper += '\t' + (j >= i ? number(r[i][j], false) : QByteArray());
+      full += (j ? "," : "") + number(r[i][j], false);
+    }
+    lower += "\r\n";
+    upper += '\n';
+    full += '\n';
+  }
+  QTest::newRow("lower triangle, semicolons, decimal commas")
+      << lower << "lower triangle, 3 variables, semicolon-separated text, decimal comma";
+  QTest::newRow("upper triangle, tabs, labelled")
+      << upper << "upper triangle, 3 variables, tab-separated text";
+  QTest::newRow("full matrix") << full << "full matrix, 3 variables, comma-separated text";
+}
+
+void TestCliData::readsCorrelationShapes() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, shape);
+  const QString path = Write("matrix.csv", file);
+  const CliRun run =
+      runCli({"compare", "--correlation", path, "--subjects", "8", "--json", "--replications", "20"});
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  CompareActual(object, Eigenvalues(Correlation(kScores)));
+  QVERIFY2(object["actualSource"].toString().contains(shape), qPrintable(object["actualSource"].toString()));
+}
+
+void TestCliData::refuses_data() {
+  QTest::addColumn<QStringList>("arguments");  // "@" stands for the file
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("message");
+  const QStringList data{"compare", "--data", "@"};
+  const QByteArray holes = "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,,\n";
+  QTest::newRow("missing values without a rule") << data << holes
+                                                 << "3 values are missing (empty, NA, NaN, '.' or a given "
+                                                    "code) in 2 of the 10 rows; most in 'a' (1), 'b' (1), "
+                                                    "'c' (1). Choose how to handle them: --missing listwise "
+                                                    "(analyse the 8 complete rows) or --missing pairwise";
+  QTest::newRow("unknown rule") << data + QStringList{"--missing", "mean"} << holes
+                                << "--missing must be listwise or pairwise (got 'mean')";
+  QTest::newRow("unknown delimiter") << data + QStringList{"--delimiter", "colon"} << holes
+                                     << "--delimiter must be comma, semicolon, tab or pipe (got 'colon')";
+  QTest::newRow("data option with a matrix")
+      << QStringList{"compare", "--correlation", "@", "--subjects", "9", "--exclude", "a"}
+      << QByteArray("1,0\n0,1\n") << "--exclude goes only with --data";
+  QTest::newRow("file larger than allowed")
+      << data + QStringList{"--max-file-mb", "1"} << QByteArray(1'600'000, '1')
+      << "holds 2 MB, more than the 1 MB read at most; allow more with --max-file-mb N";
+  QTest::newRow("endless device") << QStringList{"compare", "--data", "/dev/zero"} << QByteArray()
+                                  << "cannot read '/dev/zero': it is not a regular file";
+  QTest::newRow("SPSS file by content, not by name")
+      << data << QByteArray("$FL2@(#) IBM SPSS STATISTICS\0\0", 30)
+      << "refused.csv': reading it as SPSS system file (.sav) failed";
+  QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
+                                   << "at least 2 variables are needed for a parallel analysis; found 1";
+  QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}
+                                     << QByteArray("x;1\ny;0,5;1\nz;0,2;;1\n")
+                                     << "line 3, column 3: missing value in the lower triangle";
+}
+
+void TestCliData::refuses() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QByteArray, file);
+  QFETCH(QString, message);
+  const QString path = Write("refused.csv", file);
+  arguments.replaceInStrings(QRegularExpression("^@$"), path);
+  const CliRun run = runCli(arguments);
+  QCOMPARE(run.exitCode, 2);
+  QCOMPARE(run.out, QByteArray());
+  QVERIFY2(run.err.startsWith("velmora-cli: ") && run.err.contains(message.toUtf8()), run.err.constData());
+}
+
+QTEST_APPLESS_MAIN(TestCliData)
+#include "test_cli_data.moc"

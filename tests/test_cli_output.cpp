@@ -1,0 +1,283 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "output_file.h"
+#include "output_text.h"
+#include "parallel_report.h"
+#include "scree_plot.h"
+
+// How velmora-cli writes numbers, names and files: every output form and
+// every output file.
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmora::cli::OutputFile;
+using velmora::cli::OutputFileError;
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+// The names in a folder other than the ones given: temporary files left behind.
+QStringList strayFiles(const QString& folder, const QStringList& expected) {
+  QStringList found = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : expected) found.removeAll(name);
+  return found;
+}
+
+// A comparison of three positions with the given actual eigenvalues.
+velmora::cli::ParallelReport comparison(std::vector<double> actual, std::string source) {
+  velmora::cli::ParallelReport report;
+  report.comparison = true;
+  report.size = {3, 100};
+  report.settings.replications = 100;
+  report.actualSource = std::move(source);
+  report.actual = std::move(actual);
+  report.randomMean = {1.2, 1.0, 0.8};
+  report.simulated.mean = report.randomMean;
+  report.simulated.standardError = {0.01, 0.01, 0.01};
+  report.simulated.percentile = {1.3, 1.1, 0.9};
+  report.retainedByMean = 1;
+  report.retainedByPercentile = 1;
+  return report;
+}
+
+}  // namespace
+
+class TestCliOutput : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fixedText_data();
+  void fixedText();
+  void shortestTextReadsBack();
+  void repairsText_data();
+  void repairsText();
+  void reportFormsHoldExtremeValues();
+  void refusesOutputFiles_data();
+  void refusesOutputFiles();
+  void replacesTheFileWhole();
+  void failedWriteKeepsTheOldFile();
+};
+
+void TestCliOutput::fixedText_data() {
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("decimals");
+  QTest::addColumn<QByteArray>("text");
+  const double inf = std::numeric_limits<double>::infinity();
+  QTest::newRow("ordinary") << 1.354024 << 4 << QByteArray("1.3540");
+  QTest::newRow("negative rounding to zero") << -0.00004 << 4 << QByteArray("0.0000");
+  QTest::newRow("negative zero") << -0.0 << 2 << QByteArray("0.00");
+  QTest::newRow("negative") << -2.5 << 2 << QByteArray("-2.50");
+  QTest::newRow("last fixed") << 999999999999999.9 << 4 << QByteArray("999999999999999.8750");
+  QTest::newRow("1e15") << 1e15 << 4 << QByteArray("1.0000e+15");
+  QTest::newRow("1e59, past the old buffer") << 1e59 << 4 << QByteArray("1.0000e+59");
+  QTest::newRow("negative large") << -3.25e200 << 2 << QByteArray("-3.25e+200");
+  QTest::newRow("largest double") << std::numeric_limits<double>::max() << 17
+                                  << QByteArray("1.79769313486231571e+308");
+  QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << 4 << QByteArray("0.0000");
+  QTest::newRow("infinity") << -inf << 4 << QByteArray("-inf");
+  QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 4 << QByteArray("nan");
+}
+
+void TestCliOutput::fixedText() {
+  QFETCH(double, value);
+  QFETCH(int, decimals);
+  QFETCH(QByteArray, text);
+  QCOMPARE(QByteArray::fromStdString(velmora::cli::FixedText(value, decimals)), text);
+}
+
+void TestCliOutput::shortestTextReadsBack() {
+  for (const double value : {0.1, 1e300, -2.5e-310, std::numeric_limits<double>::max(), 1.0 / 3.0}) {
+    const std::string text = velmora::cli::ShortestText(value);
+    double back = 0.0;
+    QVERIFY(std::from_chars(text.data(), text.data() + text.size(), back).ec == std::errc());
+    QCOMPARE(back, value);
+  }
+  QCOMPARE(velmora::cli::ShortestText(0.1), std::string("0.1"));
+}
+
+void TestCliOutput::repairsText_data() {
+  QTest::addColumn<QByteArray>("given");
+  QTest::addColumn<QByteArray>("valid");
+  QTest::addColumn<QByteArray>("printable");
+  const QByteArray r = "\xEF\xBF\xBD";  // U+FFFD
+  QTest::newRow("ASCII and accents") << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC") << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC")
+                                     << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC");
+  QTest::newRow("four-byte sequence") << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80")
+                                      << QByteArray("\xF0\x9F\x98\x80");
+  QTest::newRow("Latin-1 byte") << QByteArray("M\xFCller") << "M" + r + "ller" << "M" + r + "ller";
+  QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << r + r << r + r;
+  QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << r + r + r << r + r + r;
+  QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << r + r + r + r << r + r + r + r;
+  QTest::newRow("cut off at the end") << QByteArray("a\xE2\x82") << "a" + r + r << "a" + r + r;
+  QTest::newRow("line break and tab") << QByteArray("a\nb\tc") << QByteArray("a\nb\tc") << "a" + r + "b" + r + "c";
+  QTest::newRow("NUL, DEL and C1") << QByteArray("a\0b\x7F\xC2\x85", 6) << QByteArray("a\0b\x7F\xC2\x85", 6)
+                                   << "a" + r + "b" + r + r;
+}
+
+void TestCliOutput::repairsText() {
+  QFETCH(QByteArray, given);
+  QFETCH(QByteArray, valid);
+  QFETCH(QByteArray, printable);
+  const std::string_view text(given.constData(), static_cast<std::size_t>(given.size()));
+  QCOMPARE(QByteArray::fromStdString(velmora::cli::ValidUtf8(text)), valid);
+  QCOMPARE(QByteArray::fromStdString(velmora::cli::PrintableText(text)), printable);
+}
+
+void TestCliOutput::reportFormsHoldExtremeValues() {
+  // Values past fixed notation's reach and a path that is not UTF-8: every
+  // form stays well-formed, the JSON keeps every digit.
+  const std::vector<double> actual = {1e59, 2.5e-310, -0.00001};
+  const auto report = comparison(actual, "the raw scores in 'M\xFC\nller.csv'");
+  std::ostringstream text;
+  velmora::cli::WriteText(report, text);
+  QVERIFY2(text.str().find("  1.0000e+59  ") != std::string::npos, text.str().c_str());
+  QVERIFY(text.str().find("M\xEF\xBF\xBD\xEF\xBF\xBDller.csv") != std::string::npos);
+  for (const char c : text.str()) QVERIFY(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+
+  std::ostringstream json;
+  velmora::cli::WriteJson(report, json);
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
+  QCOMPARE(error.error, QJsonParseError::NoError);
+  const QJsonArray positions = document.object()["positions"].toArray();
+  for (int p = 0; p < 3; ++p) QCOMPARE(positions[p].toObject()["actual"].toDouble(), actual[std::size_t(p)]);
+  QCOMPARE(document.object()["actualSource"].toString(), QString::fromUtf8("the raw scores in 'M\xEF\xBF\xBD\nller.csv'"));
+
+  std::ostringstream csv;
+  velmora::cli::WriteCsv(report, csv);
+  QVERIFY(csv.str().find("\n1,1e+59,1.2,simulation,1.3,yes,yes\n") != std::string::npos);
+
+  const std::string svg = velmora::cli::ScreePlotSvg("Plot \x01<&>", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}});
+  QXmlStreamReader xml(QByteArray::fromStdString(svg));
+  while (!xml.atEnd()) xml.readNext();
+  QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  QVERIFY(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
+  QVERIFY(svg.find(">1.00e+59</text>") != std::string::npos);
+  QVERIFY_THROWS_EXCEPTION(std::domain_error, velmora::cli::ScreePlotSvg("t", {{"a", {1.0, std::nan("")}}}));
+}
+
+void TestCliOutput::refusesOutputFiles_data() {
+  QTest::addColumn<QString>("target");  // in the scratch folder, which holds input.csv and a folder "sub"
+  QTest::addColumn<QByteArray>("reason");
+  QTest::newRow("missing folder") << "no/such/out.svg" << QByteArray("the folder '%/no/such' does not exist");
+  QTest::newRow("folder") << "sub" << QByteArray("it is a folder");
+  QTest::newRow("file as folder") << "input.csv/out.svg" << QByteArray("'%/input.csv' is not a folder");
+  QTest::newRow("the input") << "input.csv" << QByteArray("it is the input file '%/input.csv'");
+  QTest::newRow("the input by another path") << "sub/../input.csv" << QByteArray("it is the input file");
+  QTest::newRow("a hard link to the input") << "hard.csv" << QByteArray("it is the input file");
+  QTest::newRow("a symbolic link to the input") << "soft.csv" << QByteArray("it is the input file");
+  QTest::newRow("read-only file") << "locked.txt" << QByteArray("it is read-only");
+#if defined(Q_OS_LINUX)
+  QTest::newRow("device") << "/dev/null" << QByteArray("it is not a regular file");
+  // No one, root included, creates files in /sys.
+  QTest::newRow("folder without new files") << "/sys/out.svg"
+                                            << QByteArray("cannot create a file in the folder '/sys': Permission denied");
+#endif
+}
+
+void TestCliOutput::refusesOutputFiles() {
+  QFETCH(QString, target);
+  QFETCH(QByteArray, reason);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString input = dir.filePath("input.csv");
+  writeAll(input, "a,b\n1,2\n");
+  writeAll(dir.filePath("locked.txt"), "old");
+  QVERIFY(QFile::setPermissions(dir.filePath("locked.txt"), QFile::ReadOwner));
+  QVERIFY(QDir(dir.path()).mkdir("sub"));
+  std::error_code ignored;
+  fs::create_hard_link(input.toStdString(), dir.filePath("hard.csv").toStdString(), ignored);
+  QVERIFY(QFile::link(input, dir.filePath("soft.csv")));
+  const QString path = target.startsWith('/') ? target : dir.filePath(target);
+  const std::vector<fs::path> inputs = {input.toStdString()};
+  try {
+    OutputFile file(path.toStdString(), inputs);
+    QFAIL("accepted");
+  } catch (const OutputFileError& error) {
+    QVERIFY2(QByteArray(error.what()).contains(reason.replace("%", dir.path().toUtf8())), error.what());
+  }
+  QCOMPARE(readAll(input), QByteArray("a,b\n1,2\n"));
+  QCOMPARE(readAll(dir.filePath("locked.txt")), QByteArray("old"));
+  QCOMPARE(strayFiles(dir.path(), {"input.csv", "locked.txt", "hard.csv", "soft.csv"}), QStringList());
+}
+
+void TestCliOutput::replacesTheFileWhole() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("report.txt");
+  const OutputFile fresh(path.toStdString(), {});
+  QCOMPARE(QByteArray::fromStdString(fresh.Replace("first")), QByteArray());
+  QCOMPARE(readAll(path), QByteArray("first"));
+
+  // An existing file keeps its permissions; a link to it stays a link.
+  QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  QVERIFY(QFile::link(path, dir.filePath("link.txt")));
+  const OutputFile throughLink(dir.filePath("link.txt").toStdString(), {});
+  QCOMPARE(QByteArray::fromStdString(throughLink.Replace("second, longer")), QByteArray());
+  QCOMPARE(readAll(path), QByteArray("second, longer"));
+  QVERIFY(QFileInfo(dir.filePath("link.txt")).isSymLink());
+  QCOMPARE(fs::status(path.toStdString()).permissions(),
+           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  QCOMPARE(QByteArray::fromStdString(fresh.Replace("")), QByteArray());
+  QCOMPARE(readAll(path), QByteArray());
+  QCOMPARE(strayFiles(dir.path(), {"report.txt", "link.txt"}), QStringList());
+}
+
+void TestCliOutput::failedWriteKeepsTheOldFile() {
+#if defined(Q_OS_UNIX)
+  // A file size limit makes the write fail as a full disk would, after the
+  // file was checked and created.
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("plot.svg");
+  writeAll(path, "old plot");
+  const OutputFile file(path.toStdString(), {});
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 4096;
+  QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string problem = file.Replace(std::string(100000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  QCOMPARE(QByteArray::fromStdString(problem), QByteArray(std::strerror(EFBIG)));
+  QCOMPARE(readAll(path), QByteArray("old plot"));
+  QCOMPARE(strayFiles(dir.path(), {"plot.svg"}), QStringList());
+#else
+  QSKIP("the file size limit is a POSIX facility");
+#endif
+}
+
+QTEST_APPLESS_MAIN(TestCliOutput)
+#include "test_cli_output.moc"
