@@ -51,6 +51,10 @@ std::vector<OptionSpec> SimulationOptions() {
        "components: eigenvalues of the correlation matrix (default); factors: of the reduced correlation\n"
        "      matrix with squared multiple correlations on the diagonal (a singular matrix, as with no more\n"
        "      subjects than variables, gets each variable's largest absolute correlation instead)"},
+      {"method", "wishart|data", false,
+       "how the random correlation matrices are drawn, both exact for normal data: wishart (default) draws\n"
+       "      the centred cross-products at once by Bartlett's decomposition, at a cost independent of N;\n"
+       "      data draws every one of the N x V values"},
       {"threads", "T", false, "threads to simulate on (default: the processor count); the results do not depend on it"},
   };
 }

@@ -44,6 +44,14 @@ analysis::EigenKind KindOption(const ParsedOptions& options) {
   throw OptionError{"--kind must be 'components' or 'factors'" + Got(options, "kind")};
 }
 
+analysis::ReferenceMethod MethodOption(const ParsedOptions& options) {
+  if (!options.values.contains("method") || options.value("method") == "wishart") {
+    return analysis::ReferenceMethod::Wishart;
+  }
+  if (options.value("method") == "data") return analysis::ReferenceMethod::Data;
+  throw OptionError{"--method must be 'wishart' or 'data'" + Got(options, "method")};
+}
+
 std::uint64_t SeedOption(const ParsedOptions& options) {
   if (!options.values.contains("seed")) return kDefaultSeed;
   const std::string& text = options.value("seed");
@@ -79,6 +87,7 @@ analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options) {
   settings.seed = SeedOption(options);
   settings.percentile = PercentileOption(options);
   settings.kind = KindOption(options);
+  settings.method = MethodOption(options);
   settings.threads = options.values.contains("threads")
                          ? static_cast<int>(WholeNumberOption(options, "threads", 1, kMostThreads))
                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
