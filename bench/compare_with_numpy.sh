@@ -1,39 +1,71 @@
 #!/usr/bin/env bash
-# Times `velmora-cli simulate` against the same computation in numpy
-# (numpy_simulate.py), one run each, at 100 variables, 2,500 subjects and
-# 1,000 replications unless other sizes are given:
+# The speed goals of `velmora-cli simulate`, measured side by side in one run
+# as ratios (absolute times depend on the machine and its load):
 #
-#   bash bench/compare_with_numpy.sh [build-dir] [V N R]
+#   1. 100 variables x 2,500 subjects x 1,000 replications against the same
+#      computation in numpy with OpenBLAS (numpy_simulate.py), on all cores;
+#      also the literal data method (--method data) for comparison;
+#   2. 250,000 subjects against 2,500 (the drawn cross-products cost the
+#      same for any number of subjects);
+#   3. 10,000 replications at 100 x 2,500;
+#   4. 1,000 variables x 1,000,000 subjects, timed on a few replications and
+#      scaled to 1,000.
 #
-# numpy is used only here: this script installs Debian's python3-numpy when
-# it is missing (as root), nothing else needs it.
+#   bash bench/compare_with_numpy.sh [build-dir] [replications for goal 4]
+#
+# numpy and OpenBLAS are used only here: this script installs Debian's
+# python3-numpy and libopenblas0-pthread when they are missing (as root);
+# nothing else needs them. OpenBLAS then serves as the system's BLAS and
+# LAPACK (the alternatives system prefers it to the reference ones).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build}"
-variables="${2:-100}"
-subjects="${3:-2500}"
-replications="${4:-1000}"
+large_replications="${2:-20}"
 python=/usr/bin/python3  # Debian's interpreter, the one python3-numpy installs into
+cli="$build/velmora-cli"
+threads="$(nproc)"
 
-if ! "$python" -c 'import numpy' 2>/dev/null; then
+missing=()
+"$python" -c 'import numpy' 2>/dev/null || missing+=(python3-numpy)
+dpkg -s libopenblas0-pthread >/dev/null 2>&1 || missing+=(libopenblas0-pthread)
+if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "numpy is missing: run 'apt-get install python3-numpy' as root" >&2
+    echo "missing: ${missing[*]}: run 'apt-get install ${missing[*]}' as root" >&2
     exit 1
   fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3-numpy >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-start=$(date +%s.%N)
-"$build/velmora-cli" simulate --variables "$variables" --subjects "$subjects" --replications "$replications" \
-  --threads "$(nproc)" --csv >/dev/null 2>&1
-end=$(date +%s.%N)
-velmora=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
-printf 'velmora-cli simulate (%s threads): V=%s N=%s R=%s: %.2f s\n' "$(nproc)" "$variables" "$subjects" \
-  "$replications" "$velmora"
-numpy_output=$("$python" "$here/numpy_simulate.py" "$variables" "$subjects" "$replications")
-numpy_line=${numpy_output%%$'\n'*}
-echo "$numpy_line"
-numpy=$(echo "$numpy_line" | sed -E 's/.*: ([0-9.]+) s$/\1/')
-awk -v n="$numpy" -v v="$velmora" 'BEGIN { printf "velmora-cli is %.1f times as fast as numpy\n", n / v }'
+# Wall time in seconds of one command, its output discarded.
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+simulate() {
+  seconds "$cli" simulate --variables "$1" --subjects "$2" --replications "$3" --threads "$threads" --csv "${@:4}"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $threads threads; BLAS: $(readlink -f /usr/lib/x86_64-linux-gnu/libblas.so.3)"
+
+numpy_output=$("$python" "$here/numpy_simulate.py" 100 2500 1000)
+numpy=$(echo "${numpy_output%%$'\n'*}" | sed -E 's/.*: ([0-9.]+) s$/\1/')
+wishart=$(simulate 100 2500 1000 --kind components)
+both=$(simulate 100 2500 1000)
+data=$(simulate 100 2500 1000 --kind components --method data)
+echo "1. V=100 N=2,500 R=1,000: numpy ${numpy} s; velmora components ${wishart} s ($(ratio "$numpy" "$wishart") x numpy)," \
+     "both kinds ${both} s ($(ratio "$numpy" "$both") x), --method data ${data} s ($(ratio "$numpy" "$data") x)"
+
+many=$(simulate 100 250000 1000 --kind components)
+echo "2. N=250,000 against N=2,500: ${many} s / ${wishart} s = $(ratio "$many" "$wishart")"
+
+tenfold=$(simulate 100 2500 10000 --kind components)
+echo "3. R=10,000: ${tenfold} s ($(ratio "$tenfold" "$wishart") x R=1,000; numpy would take about $(ratio "$numpy" 0.1) s)"
+
+large=$(simulate 1000 1000000 "$large_replications" --kind components)
+echo "4. V=1,000 N=1,000,000: ${large} s for R=${large_replications}, about" \
+     "$(awk -v t="$large" -v r="$large_replications" 'BEGIN { printf "%.0f", t * 1000 / r }') s for R=1,000"

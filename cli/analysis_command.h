@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,11 @@ namespace velmora::cli {
 std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own);
 
 // Runs the simulation the report's size and settings ask for, with a
-// progress meter on the error stream, into report.simulated. Refuses (and
-// gives kExitUsage) a run whose simulated eigenvalues would not fit the
-// memory allowed for them; gives kExitSuccess otherwise.
-int SimulateForReport(ParallelReport& report, Streams streams);
+// progress meter on the error stream: one entry of report.kinds per kind, in
+// order, from the same random data sets. Refuses (and gives kExitUsage) a
+// run whose simulated eigenvalues would not fit the memory allowed for them;
+// gives kExitSuccess otherwise.
+int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams);
 
 // Writes the report in the form the options ask for (text, --json or
 // --csv), and the scree plot to --plot FILE.svg if asked. Gives the exit
