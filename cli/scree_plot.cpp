@@ -159,8 +159,8 @@ void DrawLeftOut(const Frame& frame, const PlotPanel& panel, std::size_t positio
     const auto [low, high] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(frame.positions), values.end());
     text += (i ? "; " : " ") + panel.series[i].label + " " + Number(*low) + " to " + Number(*high);
   }
-  svg << "<text x=\"" << kLeft << "\" y=\"" << Number(frame.plotBottom + 64)
-      << "\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#333\">" << Escaped(text) << "</text>\n";
+  svg << "<text x=\"20\" y=\"" << Number(frame.plotBottom + 64)
+      << "\" font-family=\"sans-serif\" font-size=\"10\" fill=\"#333\">" << Escaped(text) << "</text>\n";
 }
 
 void DrawLegend(const Frame& frame, const std::vector<PlotSeries>& series, std::ostringstream& svg) {
