@@ -1,14 +1,15 @@
 // The eigenvalue step of a replication, eigenvalues only, by the solver the
 // simulation uses (Eigen's SelfAdjointEigenSolver) against LAPACK's dsyevr
-// and dsytrd + dsterf, each from the LAPACK libraries found at run time
-// (Debian's reference LAPACK, OpenBLAS). LAPACK is loaded with dlopen so that
-// nothing in the build links it; a library that is not installed is left
-// out. Run after bench/compare_with_numpy.sh, which installs OpenBLAS.
+// and dsytrd + dsterf from a LAPACK library loaded at run time (see
+// LoadLapack; bench/compare_with_numpy.sh runs it for Debian's reference
+// LAPACK and for OpenBLAS). LAPACK is loaded with dlopen so that nothing in
+// the build links it.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <Eigen/Dense>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -110,36 +111,63 @@ void BM_LapackDsytrdDsterf(benchmark::State& state, const Lapack& lapack) {
   if (info != 0) state.SkipWithError("dsytrd/dsterf failed");
 }
 
-// The LAPACK libraries Debian installs side by side (the alternatives
-// system picks one of them for liblapack.so.3).
-std::vector<Lapack> LoadLapacks() {
-  const std::pair<const char*, const char*> candidates[] = {
-      {"reference LAPACK", "/usr/lib/x86_64-linux-gnu/lapack/liblapack.so.3"},
-      {"OpenBLAS (pthread)", "/usr/lib/x86_64-linux-gnu/openblas-pthread/liblapack.so.3"},
-  };
-  std::vector<Lapack> found;
-  for (const auto& [name, path] : candidates) {
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      std::fprintf(stderr, "%s not found (%s): left out\n", name, path);
-      continue;
-    }
-    Lapack lapack{name, reinterpret_cast<Dsyevr>(dlsym(library, "dsyevr_")),
-                  reinterpret_cast<Dsytrd>(dlsym(library, "dsytrd_")), reinterpret_cast<Dsterf>(dlsym(library, "dsterf_"))};
-    if (lapack.dsyevr && lapack.dsytrd && lapack.dsterf) found.push_back(lapack);
+// The second half alone: the eigenvalues of the tridiagonal matrix that
+// Eigen's reduction gives, by LAPACK's root-free QL/QR (dsterf).
+void BM_LapackDsterf(benchmark::State& state, const Lapack& lapack) {
+  const Eigen::MatrixXd matrix = RandomCorrelation(static_cast<int>(state.range(0)));
+  const int n = static_cast<int>(matrix.rows());
+  Eigen::Tridiagonalization<Eigen::MatrixXd> reduction(matrix);
+  const Eigen::VectorXd diagonal = reduction.diagonal();
+  const Eigen::VectorXd subDiagonal = reduction.subDiagonal();
+  Eigen::VectorXd d(n);
+  Eigen::VectorXd e(n);
+  int info = 0;
+  for (auto _ : state) {
+    d = diagonal;
+    e.head(n - 1) = subDiagonal;
+    lapack.dsterf(&n, d.data(), e.data(), &info);
+    benchmark::DoNotOptimize(d.data());
   }
-  return found;
+  if (info != 0) state.SkipWithError("dsterf failed");
+}
+
+// The LAPACK library named by VELMORA_BENCH_LAPACK, after the BLAS named by
+// VELMORA_BENCH_BLAS if given (loaded first, so that the LAPACK library
+// takes it for its libblas.so.3 instead of the one the alternatives system
+// picks). One library per process: two libraries of the same soname cannot
+// be told apart within one.
+std::vector<Lapack> LoadLapack() {
+  const char* lapackPath = std::getenv("VELMORA_BENCH_LAPACK");
+  if (lapackPath == nullptr) return {};
+  if (const char* blasPath = std::getenv("VELMORA_BENCH_BLAS")) {
+    if (dlopen(blasPath, RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+      std::fprintf(stderr, "cannot load %s: %s\n", blasPath, dlerror());
+      return {};
+    }
+  }
+  void* library = dlopen(lapackPath, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", lapackPath, dlerror());
+    return {};
+  }
+  const char* label = std::getenv("VELMORA_BENCH_LABEL");
+  Lapack lapack{label ? label : lapackPath, reinterpret_cast<Dsyevr>(dlsym(library, "dsyevr_")),
+                reinterpret_cast<Dsytrd>(dlsym(library, "dsytrd_")), reinterpret_cast<Dsterf>(dlsym(library, "dsterf_"))};
+  if (!lapack.dsyevr || !lapack.dsytrd || !lapack.dsterf) return {};
+  return {lapack};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::vector<Lapack> lapacks = LoadLapacks();
+  static const std::vector<Lapack> lapacks = LoadLapack();
   for (const Lapack& lapack : lapacks) {
     for (const int n : {100, 1000}) {
       benchmark::RegisterBenchmark(("dsyevr " + lapack.name).c_str(), BM_LapackDsyevr, lapack)
           ->Arg(n)->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(("dsytrd+dsterf " + lapack.name).c_str(), BM_LapackDsytrdDsterf, lapack)
+          ->Arg(n)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("dsterf alone " + lapack.name).c_str(), BM_LapackDsterf, lapack)
           ->Arg(n)->Unit(benchmark::kMicrosecond);
     }
   }

@@ -9,7 +9,8 @@
 #      same for any number of subjects);
 #   3. 10,000 replications at 100 x 2,500;
 #   4. 1,000 variables x 1,000,000 subjects, timed on a few replications and
-#      scaled to 1,000.
+#      scaled to 1,000;
+#   5. the eigenvalue step alone against LAPACK (bench/bench_eigenvalues.cpp).
 #
 #   bash bench/compare_with_numpy.sh [build-dir] [replications for goal 4]
 #
@@ -69,3 +70,16 @@ echo "3. R=10,000: ${tenfold} s ($(ratio "$tenfold" "$wishart") x R=1,000; numpy
 large=$(simulate 1000 1000000 "$large_replications" --kind components)
 echo "4. V=1,000 N=1,000,000: ${large} s for R=${large_replications}, about" \
      "$(awk -v t="$large" -v r="$large_replications" 'BEGIN { printf "%.0f", t * 1000 / r }') s for R=1,000"
+
+# 5. The eigenvalue step alone (eigenvalues only), Eigen's solver against
+#    LAPACK: Debian's reference LAPACK with the reference BLAS, and OpenBLAS
+#    on one thread (the simulation runs one replication per thread).
+bench="$build/bench/velmora_bench_eigenvalues"
+if [ -x "$bench" ]; then
+  lib=/usr/lib/x86_64-linux-gnu
+  echo "5. eigenvalue step (CPU time per matrix):"
+  VELMORA_BENCH_LAPACK=$lib/lapack/liblapack.so.3 VELMORA_BENCH_BLAS=$lib/blas/libblas.so.3 \
+    VELMORA_BENCH_LABEL="reference LAPACK" "$bench" --benchmark_min_time=0.3 2>/dev/null | grep -E '^(BM|dsy|dst)'
+  OPENBLAS_NUM_THREADS=1 VELMORA_BENCH_LAPACK=$lib/openblas-pthread/liblapack.so.3 VELMORA_BENCH_LABEL="OpenBLAS" \
+    "$bench" --benchmark_min_time=0.3 --benchmark_filter=OpenBLAS 2>/dev/null | grep -E '^(dsy|dst)'
+fi
