@@ -1,5 +1,6 @@
-// The eigenvalue step of a replication, eigenvalues only, by the solver the
-// simulation uses (Eigen's SelfAdjointEigenSolver) against LAPACK's dsyevr
+// The eigenvalue step of a replication, eigenvalues only, by the simulation's
+// own (SymmetricEigenvalues) and Eigen's SelfAdjointEigenSolver against
+// LAPACK's dsyevr
 // and dsytrd + dsterf from a LAPACK library loaded at run time (see
 // LoadLapack; bench/compare_with_numpy.sh runs it for Debian's reference
 // LAPACK and for OpenBLAS). LAPACK is loaded with dlopen so that nothing in
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "simulation/normal_generator.h"
+#include "simulation/symmetric_eigenvalues.h"
 #include "simulation/wishart_replicator.h"
 
 namespace {
@@ -40,6 +42,14 @@ void BM_EigenSolver(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EigenSolver)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The simulation's own: Eigen's reduction, then the root-free QR iteration.
+void BM_SymmetricEigenvalues(benchmark::State& state) {
+  const Eigen::MatrixXd matrix = RandomCorrelation(static_cast<int>(state.range(0)));
+  velmora::simulation::SymmetricEigenvalues eigenvalues(matrix.rows());
+  for (auto _ : state) benchmark::DoNotOptimize(eigenvalues.Compute(matrix).data());
+}
+BENCHMARK(BM_SymmetricEigenvalues)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Its first half alone: the reduction to a tridiagonal matrix (the rest is
 // the implicit QR iteration on the tridiagonal, in a fixed order).

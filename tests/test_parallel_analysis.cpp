@@ -11,10 +11,12 @@
 #include "analysis/percentile.h"
 #include "analysis/random_eigenvalues.h"
 #include "analysis/retention.h"
+#include "analysis/smc_reduction.h"
 #include "analysis/table_values.h"
 #include "parallel_test_data.h"
 #include "simulation/chi_square.h"
 #include "simulation/replicator.h"
+#include "simulation/symmetric_eigenvalues.h"
 #include "simulation/wishart_replicator.h"
 
 // The computations behind velmora-cli simulate and compare, checked against
@@ -130,6 +132,8 @@ class TestParallelAnalysis : public QObject {
   void methodsAgreeInDistribution_data();
   void methodsAgreeInDistribution();
   void bothKindsComeFromTheSameDataSets();
+  void tridiagonalIterationAgreesWithEigen_data();
+  void tridiagonalIterationAgreesWithEigen();
   void resultsDoNotDependOnThreads_data();
   void resultsDoNotDependOnThreads();
   void rankDeficientSimulation();
@@ -471,6 +475,50 @@ void TestParallelAnalysis::bothKindsComeFromTheSameDataSets() {
     QVERIFY(SameBits(together[k].percentile, alone.percentile));
   }
   QVERIFY(together[0].mean[0] > together[1].mean[0]);  // the reduced diagonal lowers the eigenvalues
+}
+
+void TestParallelAnalysis::tridiagonalIterationAgreesWithEigen_data() {
+  QTest::addColumn<int>("variables");
+  QTest::addColumn<int>("subjects");  // 0: the matrix given by `shape`
+  QTest::addColumn<QString>("shape");
+  QTest::newRow("correlation 100 x 2500") << 100 << 2500 << "correlation";
+  QTest::newRow("singular correlation 30 x 10") << 30 << 10 << "correlation";
+  QTest::newRow("reduced (negative eigenvalues) 40 x 200") << 40 << 200 << "reduced";
+  QTest::newRow("2 x 2") << 2 << 50 << "correlation";
+  QTest::newRow("equicorrelation (a repeated eigenvalue)") << 12 << 0 << "equicorrelation";
+  QTest::newRow("identity (already diagonal)") << 7 << 0 << "identity";
+  QTest::newRow("graded diagonal") << 9 << 0 << "graded";
+}
+
+void TestParallelAnalysis::tridiagonalIterationAgreesWithEigen() {
+  QFETCH(int, variables);
+  QFETCH(int, subjects);
+  QFETCH(QString, shape);
+  Eigen::MatrixXd matrix = Eigen::MatrixXd::Identity(variables, variables);
+  if (subjects > 0) {
+    velmora::simulation::MersenneTwister64 bits(std::uint64_t(variables) * 7 + std::uint64_t(subjects));
+    velmora::simulation::NormalGenerator normal(bits);
+    velmora::simulation::WishartReplicator replicator({variables, subjects});
+    matrix = replicator.Correlation(normal);
+    if (shape == "reduced") SmcReducer(variables).Reduce(matrix, false);
+  } else if (shape == "equicorrelation") {
+    matrix.setConstant(0.4);
+    matrix.diagonal().setOnes();
+  } else if (shape == "graded") {
+    for (int i = 0; i < variables; ++i) matrix(i, i) = std::pow(10.0, -i);
+  }
+  Eigen::MatrixXd lower = matrix.triangularView<Eigen::Lower>();  // the upper triangle is not read
+  velmora::simulation::SymmetricEigenvalues eigenvalues(variables);
+  const Eigen::VectorXd mine = eigenvalues.Compute(lower);
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(lower, Eigen::EigenvaluesOnly);
+  const double scale = std::max(1.0, solver.eigenvalues().cwiseAbs().maxCoeff());
+  for (int i = 0; i < variables; ++i) {
+    QVERIFY2(std::abs(mine[i] - solver.eigenvalues()[i]) <= 1e-13 * scale * variables,
+             qPrintable(QString("eigenvalue %1: %2 against %3").arg(i).arg(mine[i], 0, 'g', 17).arg(solver.eigenvalues()[i], 0, 'g', 17)));
+  }
+  QVERIFY(std::is_sorted(mine.begin(), mine.end()));
+  // The same bits again from the same matrix (no state carried over).
+  QVERIFY(eigenvalues.Compute(lower) == mine);
 }
 
 void TestParallelAnalysis::resultsDoNotDependOnThreads_data() {

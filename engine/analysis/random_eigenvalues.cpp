@@ -13,6 +13,7 @@
 #include "analysis/smc_reduction.h"
 #include "simulation/normal_generator.h"
 #include "simulation/replicator.h"
+#include "simulation/symmetric_eigenvalues.h"
 #include "simulation/wishart_replicator.h"
 
 namespace velmora::analysis {
@@ -32,7 +33,7 @@ void CheckArguments(const RandomSettings& settings, StudySize size) {
 class Worker {
  public:
   Worker(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds)
-      : settings_(settings), size_(size), kinds_(kinds), reducer_(size.variables), solver_(size.variables) {
+      : settings_(settings), size_(size), kinds_(kinds), reducer_(size.variables), eigenvalues_(size.variables) {
     if (settings.method == ReferenceMethod::Wishart) {
       wishart_.emplace(size);
     } else {
@@ -50,17 +51,15 @@ class Worker {
     const Eigen::MatrixXd& correlation = wishart_ ? wishart_->Correlation(normal) : data_->Correlation(normal);
     bool fallback = false;
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
-      if (kinds_[k] == EigenKind::Components) {
-        solver_.compute(correlation, Eigen::EigenvaluesOnly);
-      } else {
+      const bool components = kinds_[k] == EigenKind::Components;
+      if (!components) {
         reduced_ = correlation;
         fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables) || fallback;
-        solver_.compute(reduced_, Eigen::EigenvaluesOnly);
       }
-      const Eigen::VectorXd& ascending = solver_.eigenvalues();
+      const Eigen::VectorXd& ascending = eigenvalues_.Compute(components ? correlation : reduced_);
       const Eigen::Index v = ascending.size();
       for (Eigen::Index p = 0; p < v; ++p) out[k][p] = ascending[v - 1 - p];
-      if (kinds_[k] == EigenKind::Components) {
+      if (components) {
         ZeroBeyondRank(std::span<double>(out[k], static_cast<std::size_t>(v)), size_.subjects);
       }
     }
@@ -75,7 +74,7 @@ class Worker {
   std::optional<simulation::Replicator> data_;
   SmcReducer reducer_;
   Eigen::MatrixXd reduced_;
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver_;
+  simulation::SymmetricEigenvalues eigenvalues_;
 };
 
 // Every replication's eigenvalues, replication by replication, per kind.
