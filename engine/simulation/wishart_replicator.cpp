@@ -25,7 +25,9 @@ WishartReplicator::WishartReplicator(StudySize size)
       degrees_(size.subjects - 1),
       columns_(std::min(size.subjects - 1, size.variables)),
       normals_(BelowDiagonal(variables_, columns_)),
-      factor_(Index(columns_) * Index(variables_), 0.0),
+      stride_((Index(variables_) + kBlock - 1) / kBlock * kBlock),
+      factor_(Index(columns_) * stride_, 0.0),
+      rows_(Index(columns_) * Index(variables_), 0.0),
       scatter_(Index(variables_) * Index(variables_), 0.0),
       correlation_(Eigen::MatrixXd::Zero(size.variables, size.variables)) {}
 
@@ -45,27 +47,36 @@ const Eigen::MatrixXd& WishartReplicator::Correlation(NormalGenerator& normal) {
 
 void WishartReplicator::DrawFactor(NormalGenerator& normal) {
   normal.Fill(normals_);
-  const std::size_t v = Index(variables_);
   std::size_t next = 0;
   for (int i = 0; i < variables_; ++i) {
-    for (int k = 0; k < std::min(i, columns_); ++k) factor_[Index(k) * v + Index(i)] = normals_[next++];
+    for (int k = 0; k < std::min(i, columns_); ++k) {
+      rows_[Index(i) * Index(columns_) + Index(k)] = factor_[Index(k) * stride_ + Index(i)] = normals_[next++];
+    }
   }
-  for (int i = 0; i < columns_; ++i) factor_[Index(i) * v + Index(i)] = std::sqrt(ChiSquare(normal, degrees_ - i));
+  for (int i = 0; i < columns_; ++i) {
+    rows_[Index(i) * Index(columns_) + Index(i)] = factor_[Index(i) * stride_ + Index(i)] =
+        std::sqrt(ChiSquare(normal, degrees_ - i));
+  }
 }
 
-// Row i of L L^T: (L L^T)(i, j) = sum over k <= min(j, columns - 1) of
-// L(i, k) L(j, k), added for k = 0, 1, ... in turn. The inner loop runs over
-// j, each sum on its own, so vector units change no rounding.
+// Row i of L L^T: (L L^T)(i, j) = sum over k <= min(i, j, columns - 1) of
+// L(i, k) L(j, k), added for k = 0, 1, ... in turn (L(j, k) is 0 for k > j, so
+// a block of four j may run k to its largest j). Four sums at a time are
+// held in registers, each on its own, so vector units change no rounding.
 void WishartReplicator::FormScatter() {
   const std::size_t v = Index(variables_);
+  const std::size_t columns = Index(columns_);
   for (std::size_t i = 0; i < v; ++i) {
+    const double* left = rows_.data() + i * columns;
     double* row = scatter_.data() + i * v;
-    std::fill(row, row + i + 1, 0.0);
-    const std::size_t terms = std::min(i + 1, Index(columns_));
-    for (std::size_t k = 0; k < terms; ++k) {
-      const double* column = factor_.data() + k * v;
-      const double left = column[i];
-      for (std::size_t j = k; j <= i; ++j) row[j] += left * column[j];
+    for (std::size_t j0 = 0; j0 <= i; j0 += kBlock) {
+      const std::size_t terms = std::min({i, j0 + kBlock - 1, columns - 1}) + 1;
+      double sums[kBlock] = {};
+      for (std::size_t k = 0; k < terms; ++k) {
+        const double* column = factor_.data() + k * stride_ + j0;
+        for (std::size_t b = 0; b < kBlock; ++b) sums[b] += left[k] * column[b];
+      }
+      for (std::size_t b = 0; b < kBlock && j0 + b <= i; ++b) row[j0 + b] = sums[b];
     }
   }
 }
