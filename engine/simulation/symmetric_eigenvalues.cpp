@@ -23,7 +23,9 @@ SymmetricEigenvalues::SymmetricEigenvalues(Eigen::Index size)
     : reduction_(size), values_(size), squares_(size), fallback_(size) {}
 
 const Eigen::VectorXd& SymmetricEigenvalues::Compute(const Eigen::MatrixXd& matrix) {
-  reduction_.compute(matrix);
+  // The analyser takes the buffer Eigen's product puts on the stack or the
+  // heap, and frees in its destructor, for a leak.
+  reduction_.compute(matrix);  // NOLINT(clang-analyzer-unix.Malloc)
   values_ = reduction_.diagonal();
   const Eigen::Index n = values_.size();
   for (Eigen::Index i = 0; i + 1 < n; ++i) {
