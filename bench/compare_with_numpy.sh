@@ -38,38 +38,43 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Wall time in seconds of one command, its output discarded.
+# Wall and processor time (user + system) in seconds of one command, its
+# output discarded: "wall cpu". The wall-time ratios hold on an idle machine;
+# the processor-time ratios are the fairer ones on a busy one.
 seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+  local TIMEFORMAT='%R %U %S' times
+  times=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+  awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$times"
 }
 simulate() {
   seconds "$cli" simulate --variables "$1" --subjects "$2" --replications "$3" --threads "$threads" --csv "${@:4}"
 }
+wall() { echo "${1% *}"; }
+cpu() { echo "${1#* }"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $threads threads; BLAS: $(readlink -f /usr/lib/x86_64-linux-gnu/libblas.so.3)"
 
-numpy_output=$("$python" "$here/numpy_simulate.py" 100 2500 1000)
-numpy=$(echo "${numpy_output%%$'\n'*}" | sed -E 's/.*: ([0-9.]+) s$/\1/')
+numpy=$(seconds "$python" "$here/numpy_simulate.py" 100 2500 1000)
 wishart=$(simulate 100 2500 1000 --kind components)
 both=$(simulate 100 2500 1000)
 data=$(simulate 100 2500 1000 --kind components --method data)
-echo "1. V=100 N=2,500 R=1,000: numpy ${numpy} s; velmora components ${wishart} s ($(ratio "$numpy" "$wishart") x numpy)," \
-     "both kinds ${both} s ($(ratio "$numpy" "$both") x), --method data ${data} s ($(ratio "$numpy" "$data") x)"
+echo "1. V=100 N=2,500 R=1,000, wall (processor) seconds: numpy $(wall "$numpy") ($(cpu "$numpy"));" \
+     "velmora components $(wall "$wishart") ($(cpu "$wishart")): $(ratio "$(wall "$numpy")" "$(wall "$wishart")") x numpy" \
+     "($(ratio "$(cpu "$numpy")" "$(cpu "$wishart")") x); both kinds $(wall "$both") ($(cpu "$both"));" \
+     "--method data $(wall "$data") ($(cpu "$data")): $(ratio "$(wall "$numpy")" "$(wall "$data")") x numpy"
 
 many=$(simulate 100 250000 1000 --kind components)
-echo "2. N=250,000 against N=2,500: ${many} s / ${wishart} s = $(ratio "$many" "$wishart")"
+echo "2. N=250,000 against N=2,500: $(wall "$many") s / $(wall "$wishart") s = $(ratio "$(wall "$many")" "$(wall "$wishart")")" \
+     "(processor time $(ratio "$(cpu "$many")" "$(cpu "$wishart")"))"
 
 tenfold=$(simulate 100 2500 10000 --kind components)
-echo "3. R=10,000: ${tenfold} s ($(ratio "$tenfold" "$wishart") x R=1,000; numpy would take about $(ratio "$numpy" 0.1) s)"
+echo "3. R=10,000: $(wall "$tenfold") s ($(cpu "$tenfold") s processor time)"
 
 large=$(simulate 1000 1000000 "$large_replications" --kind components)
-echo "4. V=1,000 N=1,000,000: ${large} s for R=${large_replications}, about" \
-     "$(awk -v t="$large" -v r="$large_replications" 'BEGIN { printf "%.0f", t * 1000 / r }') s for R=1,000"
+echo "4. V=1,000 N=1,000,000: $(wall "$large") s for R=${large_replications}, about" \
+     "$(awk -v t="$(wall "$large")" -v r="$large_replications" 'BEGIN { printf "%.0f", t * 1000 / r }') s for R=1,000" \
+     "($(awk -v t="$(cpu "$large")" -v r="$large_replications" 'BEGIN { printf "%.0f", t * 1000 / r }') s processor time)"
 
 # 5. The eigenvalue step alone (eigenvalues only), Eigen's solver against
 #    LAPACK: Debian's reference LAPACK with the reference BLAS, and OpenBLAS
