@@ -424,8 +424,9 @@ void TestParallelAnalysis::methodsAgreeInDistribution_data() {
 void TestParallelAnalysis::methodsAgreeInDistribution() {
   // The drawn cross-products and the drawn data give the same distribution.
   // Fixed seeds make the test deterministic; with these checks a correct
-  // engine fails about once in 200 seed choices (KS at 0.1% per size, each
-  // mean at 4 combined standard errors, 6e-5 per position).
+  // engine would fail for about one seed choice in 140 (0.7%: KS at 0.1% per
+  // size, each mean at 4 combined standard errors, 6e-5 for each of the 49
+  // positions that are not 0 by rank).
   QFETCH(int, variables);
   QFETCH(int, subjects);
   const StudySize size{variables, subjects};
