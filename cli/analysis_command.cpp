@@ -18,24 +18,30 @@ namespace {
 std::string PlotTitle(const ParallelReport& report) {
   return std::string(report.comparison ? "Parallel analysis" : "Random eigenvalues") + ": " +
          std::to_string(report.size.variables) + " variables, " +
-         WithThousands(static_cast<std::uint64_t>(report.size.subjects)) + " subjects, " +
-         std::string(analysis::KindName(report.settings.kind));
+         WithThousands(static_cast<std::uint64_t>(report.size.subjects)) + " subjects";
 }
 
-std::vector<PlotSeries> PlotLines(const ParallelReport& report) {
+std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
   const std::string p = PercentileOrdinal(report.settings.percentile) + " percentile";
-  std::vector<PlotSeries> lines;
-  if (report.comparison) {
-    const std::size_t n = report.actual.size();
-    lines.push_back({"Actual eigenvalues", report.actual});
-    lines.push_back({"Random mean", {report.randomMean.begin(), report.randomMean.begin() + static_cast<std::ptrdiff_t>(n)}});
-    lines.push_back({"Random " + p,
-                     {report.simulated.percentile.begin(), report.simulated.percentile.begin() + static_cast<std::ptrdiff_t>(n)}});
-  } else {
-    lines.push_back({"Random mean", report.simulated.mean});
-    lines.push_back({"Random " + p, report.simulated.percentile});
+  std::vector<PlotPanel> panels;
+  for (const KindResult& result : report.kinds) {
+    PlotPanel panel;
+    panel.title = result.kind == analysis::EigenKind::Components ? "Components" : "Common factors";
+    if (report.comparison) {
+      const auto n = static_cast<std::ptrdiff_t>(result.actual.size());
+      panel.series.push_back({"Actual eigenvalues", result.actual});
+      panel.series.push_back({"Random mean", {result.randomMean.begin(), result.randomMean.begin() + n}});
+      panel.series.push_back({"Random " + p, {result.simulated.percentile.begin(), result.simulated.percentile.begin() + n}});
+      panel.retained = result.retainedByMean;
+      panel.title += ": " + std::to_string(result.retainedByMean) + " retained by the mean rule, " +
+                     std::to_string(result.retainedByPercentile) + " by the " + p;
+    } else {
+      panel.series.push_back({"Random mean", result.simulated.mean});
+      panel.series.push_back({"Random " + p, result.simulated.percentile});
+    }
+    panels.push_back(std::move(panel));
   }
-  return lines;
+  return panels;
 }
 
 // Every simulated eigenvalue is kept until the percentiles are taken.
@@ -48,10 +54,15 @@ std::vector<OptionSpec> SimulationOptions() {
       {"percentile", "P", false,
        "percentile of the random eigenvalues, above 0 and below 100 (default 95); nearest rank: the\n"
        "      ceil(P/100 x R)-th smallest of the R simulated values at each position"},
-      {"kind", "components|factors", false,
-       "components: eigenvalues of the correlation matrix (default); factors: of the reduced correlation\n"
-       "      matrix with squared multiple correlations on the diagonal (a singular matrix, as with no more\n"
-       "      subjects than variables, gets each variable's largest absolute correlation instead)"},
+      {"kind", "components|factors|both", false,
+       "components: eigenvalues of the correlation matrix; factors: of the reduced correlation matrix with\n"
+       "      squared multiple correlations on the diagonal (a singular matrix, as with no more subjects than\n"
+       "      variables, gets each variable's largest absolute correlation instead); both (default): the two\n"
+       "      side by side from the same random data sets"},
+      {"method", "wishart|data", false,
+       "how the random correlation matrices are drawn, both exact for normal data: wishart (default) draws\n"
+       "      the centred cross-products at once by Bartlett's decomposition, at a cost independent of N;\n"
+       "      data draws every one of the N x V values"},
       {"threads", "T", false, "threads to simulate on (default: the processor count); the results do not depend on it"},
   };
 }
@@ -76,16 +87,23 @@ std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own) {
   return own;
 }
 
-int SimulateForReport(ParallelReport& report, Streams streams) {
+int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams) {
   if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
     return RefuseInput("replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
                        "is kept for the percentiles)",
                        streams.err);
   }
   ProgressMeter meter(streams.err);
-  report.simulated = analysis::SimulateRandomEigenvalues(report.settings, report.size,
-                                                         [&](int done, int total) { meter(done, total); });
+  std::vector<analysis::RandomEigenvalues> simulated = analysis::SimulateRandomEigenvalues(
+      report.settings, report.size, kinds, [&](int done, int total) { meter(done, total); });
   meter.Finish();
+  report.kinds.clear();
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    KindResult result;
+    result.kind = kinds[k];
+    result.simulated = std::move(simulated[k]);
+    report.kinds.push_back(std::move(result));
+  }
   return kExitSuccess;
 }
 
@@ -129,7 +147,7 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, cons
   if (const std::string fault = NonFiniteValue(report); !fault.empty()) return RefuseInput(fault, streams.err);
   int status = kExitSuccess;
   if (files.plot) {
-    if (const std::string problem = files.plot->Replace(ScreePlotSvg(PlotTitle(report), PlotLines(report)));
+    if (const std::string problem = files.plot->Replace(ScreePlotSvg(PlotTitle(report), PlotPanels(report)));
         !problem.empty()) {
       status = RefuseOutput("cannot write the plot to '" + options.value("plot") + "': " + problem +
                                 "; the file was left as it was",

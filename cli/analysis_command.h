@@ -18,10 +18,11 @@ namespace velmora::cli {
 std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own);
 
 // Runs the simulation the report's size and settings ask for, with a
-// progress meter on the error stream, into report.simulated. Refuses (and
-// gives kExitUsage) a run whose simulated eigenvalues would not fit the
-// memory allowed for them; gives kExitSuccess otherwise.
-int SimulateForReport(ParallelReport& report, Streams streams);
+// progress meter on the error stream: one entry of report.kinds per kind, in
+// order, from the same random data sets. Refuses (and gives kExitUsage) a
+// run whose simulated eigenvalues would not fit the memory allowed for them;
+// gives kExitSuccess otherwise.
+int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams);
 
 // The files the options ask to write (--output FILE, --plot FILE.svg),
 // checked before any work: see OutputFile. Throws OutputFileError with the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <span>
 
 #include "analysis/actual_eigenvalues.h"
 #include "analysis/csv_input.h"
@@ -25,14 +26,21 @@ using analysis::InputError;
 constexpr std::int64_t kMostVariables = 1000;
 constexpr std::int64_t kMostSubjects = 1'000'000;
 
-// The actual eigenvalues of the study and where they came from.
+// The actual eigenvalues of the study, one list per kind asked for, and
+// where they came from.
 struct ActualInput {
-  std::vector<double> values;
+  std::vector<analysis::ActualEigenvalues> kinds;
   analysis::StudySize size;
   std::string source;
-  bool fallback = false;
   std::optional<DataDescription> data;
 };
+
+std::vector<analysis::ActualEigenvalues> EachKind(const analysis::SquareMatrix& correlation,
+                                                  std::span<const EigenKind> kinds, int subjects) {
+  std::vector<analysis::ActualEigenvalues> actual;
+  for (const EigenKind kind : kinds) actual.push_back(analysis::EigenvaluesForKind(correlation, kind, subjects));
+  return actual;
+}
 
 int SubjectsOption(const ParsedOptions& options, std::string_view input) {
   if (!options.values.contains("subjects")) {
@@ -48,21 +56,26 @@ void CheckVariables(int variables) {
   if (variables > kMostVariables) throw InputError("at most 1,000 variables can be analysed");
 }
 
-ActualInput FromEigenvalues(const ParsedOptions& options, EigenKind kind) {
+ActualInput FromEigenvalues(const ParsedOptions& options, std::span<const EigenKind> kinds) {
+  if (kinds.size() != 1) {
+    throw OptionError{"--eigenvalues lists one kind of eigenvalues: give --kind components or --kind factors"};
+  }
+  const EigenKind kind = kinds.front();
   ActualInput input;
-  input.values = analysis::ParseNumberList(options.value("eigenvalues"));
-  const auto given = static_cast<std::int64_t>(input.values.size());
+  input.kinds.push_back({analysis::ParseNumberList(options.value("eigenvalues")), false});
+  const std::vector<double>& values = input.kinds.front().values;
+  const auto given = static_cast<std::int64_t>(values.size());
   input.size.variables = static_cast<int>(
       options.values.contains("variables") ? WholeNumberOption(options, "variables", std::max<std::int64_t>(given, 2), kMostVariables)
                                            : given);
   CheckVariables(input.size.variables);
   input.size.subjects = SubjectsOption(options, "eigenvalues");
-  if (!std::is_sorted(input.values.rbegin(), input.values.rend())) {
+  if (!std::is_sorted(values.rbegin(), values.rend())) {
     throw InputError("the eigenvalues must be listed largest first");
   }
   if (kind == EigenKind::Components) {
-    if (input.values.back() < 0.0) throw InputError("eigenvalues of a correlation matrix cannot be negative");
-    const double sum = std::accumulate(input.values.begin(), input.values.end(), 0.0);
+    if (values.back() < 0.0) throw InputError("eigenvalues of a correlation matrix cannot be negative");
+    const double sum = std::accumulate(values.begin(), values.end(), 0.0);
     if (sum > input.size.variables * 1.001) {
       throw InputError("the eigenvalues of a correlation matrix of " + std::to_string(input.size.variables) +
                        " variables sum to " + std::to_string(input.size.variables) +
@@ -72,18 +85,18 @@ ActualInput FromEigenvalues(const ParsedOptions& options, EigenKind kind) {
   // Every eigenvalue of a symmetric matrix whose entries lie within +-1 (a
   // correlation matrix, reduced or not) lies within +-V (Gershgorin).
   const int variables = input.size.variables;
-  for (std::size_t k = 0; k < input.values.size(); ++k) {
-    if (std::abs(input.values[k]) > variables) {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (std::abs(values[k]) > variables) {
       throw InputError("eigenvalue " + std::to_string(k + 1) + " lies beyond -" + std::to_string(variables) + ".." +
                        std::to_string(variables) + ": no correlation matrix of " + std::to_string(variables) +
                        " variables, reduced or not, has such an eigenvalue");
     }
   }
-  input.source = std::to_string(input.values.size()) + " eigenvalues as given";
+  input.source = std::to_string(values.size()) + " eigenvalues as given";
   return input;
 }
 
-ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
+ActualInput FromCorrelation(const ParsedOptions& options, std::span<const EigenKind> kinds) {
   const std::string& path = options.value("correlation");
   const std::uint64_t size = input::CheckedFileSize(path, MostFileBytes(options), kHowToRaiseFileLimit);
   input::CorrelationFile file;
@@ -103,14 +116,12 @@ ActualInput FromCorrelation(const ParsedOptions& options, EigenKind kind) {
                      " variables needs more subjects than variables; --subjects is " +
                      std::to_string(input.size.subjects));
   }
-  const analysis::ActualEigenvalues actual = analysis::EigenvaluesForKind(correlation, kind, input.size.subjects);
-  input.values = actual.values;
-  input.fallback = actual.singularFallback;
+  input.kinds = EachKind(correlation, kinds, input.size.subjects);
   input.source = "the correlation matrix in '" + path + "' (" + file.source + ")";
   return input;
 }
 
-ActualInput FromData(const ParsedOptions& options, EigenKind kind) {
+ActualInput FromData(const ParsedOptions& options, std::span<const EigenKind> kinds) {
   if (options.values.contains("subjects")) throw OptionError{"--subjects is taken from the rows of --data; leave it out"};
   if (options.values.contains("variables")) throw OptionError{"--variables is taken from the columns of --data; leave it out"};
   const std::string& path = options.value("data");
@@ -134,10 +145,7 @@ ActualInput FromData(const ParsedOptions& options, EigenKind kind) {
   table = {};  // the raw scores are no longer needed: free them before the simulation
   ActualInput input;
   input.size = {static_cast<int>(choice.analysed.size()), correlation.subjects};
-  const analysis::ActualEigenvalues actual =
-      analysis::EigenvaluesForKind(correlation.correlation, kind, input.size.subjects);
-  input.values = actual.values;
-  input.fallback = actual.singularFallback;
+  input.kinds = EachKind(correlation.correlation, kinds, input.size.subjects);
   input.source = "the correlation matrix of the raw scores in '" + path + "' (" + reading + ")";
   input.data = DescribeData(reading, choice, correlation, options.all("missing-code"), std::move(likelyCodes));
   return input;
@@ -157,30 +165,31 @@ void CheckInputOptions(const ParsedOptions& options) {
   }
 }
 
-ActualInput ReadActual(const ParsedOptions& options, EigenKind kind) {
+ActualInput ReadActual(const ParsedOptions& options, std::span<const EigenKind> kinds) {
   const int given = static_cast<int>(options.values.contains("eigenvalues")) +
                     static_cast<int>(options.values.contains("correlation")) +
                     static_cast<int>(options.values.contains("data"));
   if (given != 1) throw OptionError{"give exactly one of --eigenvalues, --correlation and --data"};
   CheckInputOptions(options);
-  if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kind);
+  if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kinds);
   if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
-  if (options.values.contains("correlation")) return FromCorrelation(options, kind);
-  return FromData(options, kind);
+  if (options.values.contains("correlation")) return FromCorrelation(options, kinds);
+  return FromData(options, kinds);
 }
 
-
-// Random means from the built-in tables where they cover the study (for
-// components only), the rest from the simulation.
-void ChooseRandomMeans(ParallelReport& report, bool simulatedOnly) {
-  report.randomMean = report.simulated.mean;
-  if (simulatedOnly || report.settings.kind != EigenKind::Components ||
+// The random means: from the simulation, or with --table-means from the
+// built-in tables where they cover the study (components only).
+void ChooseRandomMeans(const ParallelReport& report, KindResult& result, bool tableMeans) {
+  result.randomMean = result.simulated.mean;
+  result.randomMeanError = result.simulated.standardError;
+  if (!tableMeans || result.kind != EigenKind::Components ||
       !analysis::TablesCover(report.size.variables, report.size.subjects)) {
     return;
   }
   const analysis::TableValues table = analysis::InterpolatedTableValues(report.size.variables, report.size.subjects);
-  report.tablePositions = static_cast<int>(table.mean.size());
-  std::copy(table.mean.begin(), table.mean.end(), report.randomMean.begin());
+  result.tablePositions = static_cast<int>(table.mean.size());
+  std::copy(table.mean.begin(), table.mean.end(), result.randomMean.begin());
+  std::copy(table.standardError.begin(), table.standardError.end(), result.randomMeanError.begin());
 }
 
 // The files the actual eigenvalues are read from, which no output may replace.
@@ -196,16 +205,17 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
   report.comparison = true;
   ReportFiles files;
+  ActualInput actual;
+  std::vector<EigenKind> kinds;
   try {
     report.settings = RandomSettingsOptions(options);
     if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) throw OptionError{problem};
+    if (options.flag("table-means") && options.flag("simulated-means")) {
+      throw OptionError{"choose one of --table-means and --simulated-means"};
+    }
+    kinds = KindsOption(options, options.values.contains("eigenvalues") ? "components" : "both");
     files = CheckReportFiles(options, InputFiles(options));
-    ActualInput actual = ReadActual(options, report.settings.kind);
-    report.size = actual.size;
-    report.actual = std::move(actual.values);
-    report.actualSource = std::move(actual.source);
-    report.actualFallback = actual.fallback;
-    report.data = std::move(actual.data);
+    actual = ReadActual(options, kinds);
   } catch (const OptionError& error) {
     return RefuseInput(error.message, streams.err);
   } catch (const InputError& error) {
@@ -213,14 +223,22 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
   } catch (const OutputFileError& error) {
     return RefuseOutput(error.what(), streams.err);
   }
+  report.size = actual.size;
+  report.actualSource = std::move(actual.source);
+  report.data = std::move(actual.data);
   if (report.data && !options.flag("csv")) {
     // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error anyway.
     for (const std::string& warning : DataWarnings(*report.data)) streams.err << "velmora-cli: warning: " << warning << '\n';
   }
-  if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
-  ChooseRandomMeans(report, options.flag("simulated-means"));
-  report.retainedByMean = analysis::RetainedCount(report.actual, report.randomMean);
-  report.retainedByPercentile = analysis::RetainedCount(report.actual, report.simulated.percentile);
+  if (const int status = SimulateForReport(report, kinds, streams); status != kExitSuccess) return status;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    KindResult& result = report.kinds[k];
+    result.actual = std::move(actual.kinds[k].values);
+    result.actualFallback = actual.kinds[k].singularFallback;
+    ChooseRandomMeans(report, result, options.flag("table-means"));
+    result.retainedByMean = analysis::RetainedCount(result.actual, result.randomMean);
+    result.retainedByPercentile = analysis::RetainedCount(result.actual, result.simulated.percentile);
+  }
   return WriteReport(report, options, files, streams);
 }
 
@@ -239,16 +257,20 @@ Subcommand CompareCommand() {
        "      the dialect is detected and stated. Row names, text columns and columns named like an\n"
        "      identifier are left out and named; missing values are refused unless --missing says how"},
       {"subjects", "N", false, "number of subjects behind --eigenvalues or --correlation, 3 to 1,000,000"},
-      {"simulated-means", "", false, "take every random mean from the simulation, never from the built-in tables"},
+      {"table-means", "", false,
+       "take the random means of components from the built-in tables (interpolated between grid points, as\n"
+       "      the window's instant answer) where they cover the study (5-100 variables, 100-2,500 subjects),\n"
+       "      for the positions they list; biased between two variables levels at the last positions they\n"
+       "      cover (9 variables, position 5: 0.9746 against a simulated 0.9902, 18 standard errors)"},
+      {"simulated-means", "", false, "take every random mean from the simulation: the default, accepted for scripts"},
   };
   for (const OptionSpec& option : DataOptions()) options.push_back(option);
   return {"compare",
           "Parallel analysis of a study: its actual eigenvalues against random ones, per position, with the\n"
-          "number of factors to retain by the mean and by the percentile rule, and a methods paragraph.\n"
-          "Random means come from the built-in tables (interpolated, as the window's report) when the\n"
-          "study lies in their range (5-100 variables, 100-2,500 subjects) and --kind is components, for\n"
-          "the positions they list (1 to the lower variables level); every other random value, all the\n"
-          "percentiles included (the tables hold none), comes from the simulation, whose seed is printed.",
+          "number of components and factors to retain by the mean and by the percentile rule, and a methods\n"
+          "paragraph. Both kinds by default from the same random data sets (with --eigenvalues the list's\n"
+          "kind, components unless --kind factors). Every random value comes from the simulation, whose seed\n"
+          "is printed, unless --table-means asks for the built-in tables' means.",
           WithSharedOptions(std::move(options)), RunCompare};
 }
 

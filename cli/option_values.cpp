@@ -36,12 +36,12 @@ analysis::PercentileHundredths PercentileOption(const ParsedOptions& options) {
   return hundredths;
 }
 
-analysis::EigenKind KindOption(const ParsedOptions& options) {
-  if (!options.values.contains("kind") || options.value("kind") == "components") {
-    return analysis::EigenKind::Components;
+analysis::ReferenceMethod MethodOption(const ParsedOptions& options) {
+  if (!options.values.contains("method") || options.value("method") == "wishart") {
+    return analysis::ReferenceMethod::Wishart;
   }
-  if (options.value("kind") == "factors") return analysis::EigenKind::Factors;
-  throw OptionError{"--kind must be 'components' or 'factors'" + Got(options, "kind")};
+  if (options.value("method") == "data") return analysis::ReferenceMethod::Data;
+  throw OptionError{"--method must be 'wishart' or 'data'" + Got(options, "method")};
 }
 
 std::uint64_t SeedOption(const ParsedOptions& options) {
@@ -78,11 +78,19 @@ analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options) {
                               : kDefaultReplications;
   settings.seed = SeedOption(options);
   settings.percentile = PercentileOption(options);
-  settings.kind = KindOption(options);
+  settings.method = MethodOption(options);
   settings.threads = options.values.contains("threads")
                          ? static_cast<int>(WholeNumberOption(options, "threads", 1, kMostThreads))
                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   return settings;
+}
+
+std::vector<analysis::EigenKind> KindsOption(const ParsedOptions& options, std::string_view fallback) {
+  const std::string kind = options.values.contains("kind") ? options.value("kind") : std::string(fallback);
+  if (kind == "both") return {analysis::EigenKind::Components, analysis::EigenKind::Factors};
+  if (kind == "components") return {analysis::EigenKind::Components};
+  if (kind == "factors") return {analysis::EigenKind::Factors};
+  throw OptionError{"--kind must be 'components', 'factors' or 'both'" + Got(options, "kind")};
 }
 
 std::string PercentileNumber(analysis::PercentileHundredths percentile) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/eigen_kind.h"
 #include "analysis/random_eigenvalues.h"
@@ -23,8 +24,12 @@ std::int64_t WholeNumberOption(const ParsedOptions& options, std::string_view na
                                std::int64_t most);
 
 // The settings of a simulation common to simulate and compare: --replications,
-// --seed, --percentile, --kind and --threads with their defaults.
+// --seed, --percentile, --method and --threads with their defaults.
 analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options);
+
+// The kinds --kind asks for (components, factors or both, in that order);
+// `fallback` names the kind without the option.
+std::vector<analysis::EigenKind> KindsOption(const ParsedOptions& options, std::string_view fallback);
 
 // "95", "99.5", "97.25" as hundredths of a percent; the ordinal name and
 // back: 9500 -> "95th", 9950 -> "99.5th", 100 -> "1st".

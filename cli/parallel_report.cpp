@@ -1,5 +1,6 @@
 #include "parallel_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <utility>
@@ -47,8 +48,8 @@ std::string CsvCell(std::string_view given) {
   return out + "\"";
 }
 
-std::size_t Positions(const ParallelReport& report) {
-  return report.comparison ? report.actual.size() : report.simulated.mean.size();
+std::size_t Positions(const ParallelReport& report, const KindResult& result) {
+  return report.comparison ? result.actual.size() : result.simulated.mean.size();
 }
 
 std::string KindDescription(EigenKind kind) {
@@ -58,49 +59,86 @@ std::string KindDescription(EigenKind kind) {
                "diagonal)";
 }
 
+std::string KindsDescription(const ParallelReport& report) {
+  std::string text;
+  for (const KindResult& result : report.kinds) text += (text.empty() ? "" : " and ") + KindDescription(result.kind);
+  return text;
+}
+
+std::string KindNames(const ParallelReport& report) {
+  std::string text;
+  for (const KindResult& result : report.kinds) text += (text.empty() ? "" : " and ") + std::string(analysis::KindName(result.kind));
+  return text;
+}
+
+std::string MethodDescription(analysis::ReferenceMethod method) {
+  return method == analysis::ReferenceMethod::Wishart
+             ? "each correlation matrix from cross-products drawn as Wishart (Bartlett's decomposition)"
+             : "each correlation matrix from subjects x variables normal values drawn one by one";
+}
+
 std::string PercentileLabel(const ParallelReport& report) {
   std::string label = "P";
   return label.append(PercentileNumber(report.settings.percentile));
 }
 
-std::string MeanSource(const ParallelReport& report, std::size_t position) {
-  return static_cast<int>(position) < report.tablePositions ? "tables" : "simulation";
+std::string MeanSource(const KindResult& result, std::size_t position) {
+  return static_cast<int>(position) < result.tablePositions ? "tables" : "simulation";
 }
 
 bool Retained(int count, std::size_t position) { return static_cast<int>(position) < count; }
 
+// "position 6" or "positions 6-9".
+std::string PositionRange(int first, int last) {
+  return first == last ? "position " + std::to_string(first)
+                       : "positions " + std::to_string(first) + "-" + std::to_string(last);
+}
+
 std::string RandomMeanSources(const ParallelReport& report) {
-  const int positions = static_cast<int>(Positions(report));
-  if (report.tablePositions == 0) return "all positions from the simulation";
-  std::string text = "positions 1-" + std::to_string(report.tablePositions) +
-                     " from the built-in tables (interpolated between grid points)";
-  if (positions > report.tablePositions) {
-    text += ", positions " + std::to_string(report.tablePositions + 1) + "-" + std::to_string(positions) +
-            " from the simulation (the tables list only as many positions as their lower variables level)";
+  std::string text;
+  for (const KindResult& result : report.kinds) {
+    if (result.tablePositions == 0) continue;
+    const int positions = static_cast<int>(Positions(report, result));
+    text = PositionRange(1, result.tablePositions) +
+           " of the components from the built-in tables (interpolated between grid points; biased at the last "
+           "positions they cover when the study lies between two variables levels)";
+    if (positions > result.tablePositions) {
+      text += ", " + PositionRange(result.tablePositions + 1, positions) +
+              " from the simulation (the tables list only as many positions as their lower variables level)";
+    }
+    if (report.kinds.size() > 1) text += "; the factors' from the simulation";
   }
-  return text;
+  return text.empty() ? "all positions from the simulation" : text;
 }
 
 std::vector<std::string> Notes(const ParallelReport& report) {
   std::vector<std::string> notes;
   const analysis::StudySize size = report.size;
-  if (report.settings.kind == EigenKind::Components && size.subjects <= size.variables) {
-    notes.push_back("With " + std::to_string(size.subjects) + " subjects the correlation matrix has rank " +
-                    std::to_string(size.subjects - 1) + " at most: eigenvalues past position " +
-                    std::to_string(size.subjects - 1) + " are 0.");
-  }
-  if (report.simulated.singularFallback) {
-    notes.push_back(std::string(size.subjects <= size.variables
-                                    ? "The simulated correlation matrices are singular (no more subjects than "
-                                      "variables)"
-                                    : "Some simulated correlation matrices are singular") +
-                    ": their reduced diagonals hold each variable's largest absolute correlation with another "
-                    "variable instead of its squared multiple correlation.");
-  }
-  if (report.actualFallback) {
-    notes.emplace_back(
-        "The actual correlation matrix is singular: its reduced diagonal holds each variable's largest "
-        "absolute correlation with another variable instead of its squared multiple correlation.");
+  for (const KindResult& result : report.kinds) {
+    if (result.kind == EigenKind::Components && size.subjects <= size.variables) {
+      notes.push_back("With " + std::to_string(size.subjects) + " subjects the correlation matrix has rank " +
+                      std::to_string(size.subjects - 1) + " at most: component eigenvalues past position " +
+                      std::to_string(size.subjects - 1) + " are 0.");
+    }
+    if (result.simulated.singularFallback) {
+      notes.push_back(std::string(size.subjects <= size.variables
+                                      ? "The simulated correlation matrices are singular (no more subjects than "
+                                        "variables)"
+                                      : "Some simulated correlation matrices are singular") +
+                      ": their reduced diagonals hold each variable's largest absolute correlation with another "
+                      "variable instead of its squared multiple correlation.");
+    }
+    if (result.actualFallback) {
+      notes.emplace_back(
+          "The actual correlation matrix is singular: its reduced diagonal holds each variable's largest "
+          "absolute correlation with another variable instead of its squared multiple correlation.");
+    }
+    if (result.tablePositions > 0) {
+      notes.emplace_back(
+          "The table means (--table-means) are interpolated between grid points: between two variables levels "
+          "they are biased at the last positions the tables cover (for 9 variables position 5 reads 0.9746 "
+          "where the simulation gives 0.9902, 18 standard errors); the simulated means are not.");
+    }
   }
   if (report.data) {
     const std::vector<std::string> data = DataNotes(*report.data);
@@ -109,26 +147,35 @@ std::vector<std::string> Notes(const ParallelReport& report) {
   return notes;
 }
 
-void WriteSimulationTable(const ParallelReport& report, std::ostream& out) {
+std::string KindHeading(EigenKind kind) {
+  return kind == EigenKind::Components
+             ? "Components: eigenvalues of the correlation matrix"
+             : "Common factors: eigenvalues of the reduced correlation matrix (squared multiple correlations "
+               "on the diagonal)";
+}
+
+std::string Unit(EigenKind kind) { return kind == EigenKind::Components ? "component" : "factor"; }
+
+void WriteSimulationTable(const ParallelReport& report, const KindResult& result, std::ostream& out) {
   const std::string p = PercentileLabel(report);
   out << "Position        Mean   SE of mean  " << std::setw(10) << p << '\n';
-  for (std::size_t i = 0; i < Positions(report); ++i) {
-    out << std::setw(8) << i + 1 << std::setw(12) << Fixed(report.simulated.mean[i], 4) << std::setw(13)
-        << Fixed(report.simulated.standardError[i], 5) << std::setw(12) << Fixed(report.simulated.percentile[i], 4)
+  for (std::size_t i = 0; i < Positions(report, result); ++i) {
+    out << std::setw(8) << i + 1 << std::setw(12) << Fixed(result.simulated.mean[i], 4) << std::setw(13)
+        << Fixed(result.simulated.standardError[i], 5) << std::setw(12) << Fixed(result.simulated.percentile[i], 4)
         << '\n';
   }
 }
 
-void WriteComparisonTable(const ParallelReport& report, std::ostream& out) {
+void WriteComparisonTable(const ParallelReport& report, const KindResult& result, std::ostream& out) {
   const std::string p = PercentileLabel(report);
   out << "Position      Actual  Random mean  " << std::left << std::setw(10) << "Mean from" << std::right
       << std::setw(12) << "Random " + p << "  Mean rule  " << p << " rule\n";
-  for (std::size_t i = 0; i < Positions(report); ++i) {
-    out << std::setw(8) << i + 1 << std::setw(12) << Fixed(report.actual[i], 4) << std::setw(13)
-        << Fixed(report.randomMean[i], 4) << "  " << std::left << std::setw(10) << MeanSource(report, i)
-        << std::right << std::setw(12) << Fixed(report.simulated.percentile[i], 4) << "  " << std::left
-        << std::setw(9) << (Retained(report.retainedByMean, i) ? "retain" : "-") << "  "
-        << (Retained(report.retainedByPercentile, i) ? "retain" : "-") << std::right << '\n';
+  for (std::size_t i = 0; i < Positions(report, result); ++i) {
+    out << std::setw(8) << i + 1 << std::setw(12) << Fixed(result.actual[i], 4) << std::setw(13)
+        << Fixed(result.randomMean[i], 4) << "  " << std::left << std::setw(10) << MeanSource(result, i)
+        << std::right << std::setw(12) << Fixed(result.simulated.percentile[i], 4) << "  " << std::left
+        << std::setw(9) << (Retained(result.retainedByMean, i) ? "retain" : "-") << "  "
+        << (Retained(result.retainedByPercentile, i) ? "retain" : "-") << std::right << '\n';
   }
 }
 
@@ -184,49 +231,67 @@ std::string PercentileDefinition(const analysis::RandomSettings& settings) {
 std::string SettingsLine(const ParallelReport& report) {
   return "seed " + std::to_string(report.settings.seed) + ", " +
          WithThousands(static_cast<std::uint64_t>(report.settings.replications)) + " replications, " +
-         std::string(analysis::KindName(report.settings.kind)) + ", " +
+         KindNames(report) + ", " + std::string(analysis::MethodName(report.settings.method)) + " method, " +
          PercentileOrdinal(report.settings.percentile) + " percentile by " +
          PercentileDefinition(report.settings);
 }
 
 std::string MethodsParagraph(const ParallelReport& report) {
   const analysis::RandomSettings& s = report.settings;
-  const bool components = s.kind == EigenKind::Components;
-  const std::string unit = components ? "component" : "factor";
   const std::string replications = WithThousands(static_cast<std::uint64_t>(s.replications));
-  const int positions = static_cast<int>(Positions(report));
+  const bool both = report.kinds.size() > 1;
+  std::string units;
+  std::string matrices;
+  bool fallback = false;
+  for (const KindResult& result : report.kinds) {
+    const bool components = result.kind == EigenKind::Components;
+    units += (units.empty() ? "" : " and ") + std::string(components ? "components" : "common factors");
+    matrices += (matrices.empty() ? "" : " and of the ") +
+                std::string(components ? "correlation matrix (principal components)"
+                                       : "reduced correlation matrix, with squared multiple correlations on the "
+                                         "diagonal (common factors),");
+    fallback = fallback || result.actualFallback || result.simulated.singularFallback;
+  }
   std::ostringstream text;
-  text << "The number of " << unit << "s to retain was determined by parallel analysis (Horn, 1965) with "
-       << kProgram << ". The eigenvalues of the "
-       << (components ? "correlation matrix (principal components)"
-                      : "reduced correlation matrix, with squared multiple correlations on the diagonal "
-                        "(common factors),")
-       << " of the " << report.size.variables << " variables (N = " << WithThousands(static_cast<std::uint64_t>(report.size.subjects))
-       << ") were compared with those of random, uncorrelated normal data of the same size. ";
+  text << "The number of " << units << " to retain was determined by parallel analysis (Horn, 1965) with "
+       << kProgram << ". The eigenvalues of the " << matrices << " of the " << report.size.variables
+       << " variables (N = " << WithThousands(static_cast<std::uint64_t>(report.size.subjects))
+       << ") were compared with those of random, uncorrelated normal data of the same size"
+       << (both ? ", both kinds from the same random data sets. " : ". ");
   if (report.data) text << MissingMethods(*report.data);
-  if (report.tablePositions > 0) {
-    text << "Mean random eigenvalues for positions 1 to " << report.tablePositions
+  const auto tables = std::find_if(report.kinds.begin(), report.kinds.end(),
+                                   [](const KindResult& result) { return result.tablePositions > 0; });
+  if (tables != report.kinds.end()) {
+    text << "Mean random eigenvalues of the components for positions 1 to " << tables->tablePositions
          << " were interpolated from the program's built-in reference tables of Monte Carlo random "
-            "eigenvalues; ";
-    text << (positions > report.tablePositions ? "the mean random eigenvalues of the later positions and " : "")
-         << "the " << PercentileOrdinal(s.percentile) << " percentiles were obtained by simulation with "
-         << replications << " replications (seed " << s.seed << "). ";
+            "eigenvalues; the other mean random eigenvalues and the "
+         << PercentileOrdinal(s.percentile) << " percentiles were obtained by simulation with " << replications
+         << " replications (seed " << s.seed << "). ";
   } else {
     text << "Mean random eigenvalues and " << PercentileOrdinal(s.percentile) << " percentiles were obtained by "
          << "simulation with " << replications << " replications (seed " << s.seed << "). ";
   }
+  if (s.method == analysis::ReferenceMethod::Wishart) {
+    text << "The cross-products of each random data set were drawn directly from their Wishart distribution "
+            "(Bartlett decomposition). ";
+  }
   const int rank = analysis::PercentileRank(s.percentile, s.replications);
   text << "The percentile was taken as the nearest-rank order statistic, the " << RankOrdinal(rank)
        << " smallest of the " << replications << " simulated values at each position. ";
-  if (report.actualFallback || report.simulated.singularFallback) {
+  if (fallback) {
     text << "Where a correlation matrix was singular, each variable's largest absolute correlation with another "
             "variable took the place of its squared multiple correlation. ";
   }
-  text << "Counting from the first, a " << unit
-       << " was retained while its actual eigenvalue exceeded the random one: "
-       << Plural(report.retainedByMean, unit, unit + "s") << " by the mean criterion and "
-       << Plural(report.retainedByPercentile, unit, unit + "s") << " by the " << PercentileOrdinal(s.percentile)
-       << " percentile criterion.";
+  text << "Counting from the first, a " << (both ? "component or factor" : Unit(report.kinds.front().kind))
+       << " was retained while its actual eigenvalue exceeded the random one: ";
+  for (std::size_t k = 0; k < report.kinds.size(); ++k) {
+    const KindResult& result = report.kinds[k];
+    const std::string unit = Unit(result.kind);
+    text << (k ? "; " : "") << Plural(result.retainedByMean, unit, unit + "s") << " by the mean criterion and "
+         << Plural(result.retainedByPercentile, unit, unit + "s") << " by the " << PercentileOrdinal(s.percentile)
+         << " percentile criterion";
+  }
+  text << '.';
   return text.str();
 }
 
@@ -236,61 +301,70 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
       << "\n\n";
   out << "Study:         " << report.size.variables << " variables, "
       << WithThousands(static_cast<std::uint64_t>(report.size.subjects)) << " subjects\n";
-  out << "Eigenvalues:   " << KindDescription(s.kind) << '\n';
+  out << "Eigenvalues:   " << KindsDescription(report) << '\n';
   if (report.comparison) {
     out << "Actual:        " << PrintableText(report.actualSource) << '\n';
     out << "Random means:  " << RandomMeanSources(report) << '\n';
   }
   out << "Simulation:    " << WithThousands(static_cast<std::uint64_t>(s.replications)) << " replications, seed "
-      << s.seed << '\n';
+      << s.seed << ", " << MethodDescription(s.method) << '\n';
   out << "Percentile:    " << PercentileOrdinal(s.percentile) << ", " << PercentileDefinition(s) << '\n';
   for (const std::string& note : Notes(report)) out << "Note:          " << PrintableText(note) << '\n';
-  out << '\n';
-  if (!report.comparison) {
-    WriteSimulationTable(report, out);
-    return;
+  for (const KindResult& result : report.kinds) {
+    out << '\n' << KindHeading(result.kind) << "\n\n";
+    if (!report.comparison) {
+      WriteSimulationTable(report, result, out);
+      continue;
+    }
+    WriteComparisonTable(report, result, out);
+    out << "\nNumber of " << Unit(result.kind) << "s to retain: " << result.retainedByMean << " by the mean rule, "
+        << result.retainedByPercentile << " by the " << PercentileOrdinal(s.percentile) << " percentile rule.\n";
   }
-  WriteComparisonTable(report, out);
-  const std::string unit = s.kind == EigenKind::Components ? "components" : "factors";
-  out << "\nNumber of " << unit << " to retain: " << report.retainedByMean << " by the mean rule, "
-      << report.retainedByPercentile << " by the " << PercentileOrdinal(s.percentile) << " percentile rule.\n";
-  out << "\nMethods:\n" << MethodsParagraph(report) << '\n';
+  if (report.comparison) out << "\nMethods:\n" << MethodsParagraph(report) << '\n';
 }
 
 void WriteJson(const ParallelReport& report, std::ostream& out) {
   const analysis::RandomSettings& s = report.settings;
   out << "{\n  \"program\": " << JsonString(kProgram) << ",\n  \"command\": "
       << JsonString(report.comparison ? "compare" : "simulate") << ",\n  \"variables\": " << report.size.variables
-      << ",\n  \"subjects\": " << report.size.subjects << ",\n  \"kind\": " << JsonString(analysis::KindName(s.kind))
+      << ",\n  \"subjects\": " << report.size.subjects << ",\n  \"kinds\": [";
+  for (std::size_t k = 0; k < report.kinds.size(); ++k) out << (k ? ", " : "") << JsonString(analysis::KindName(report.kinds[k].kind));
+  out << "],\n  \"method\": " << JsonString(analysis::MethodName(s.method))
       << ",\n  \"replications\": " << s.replications << ",\n  \"seed\": " << s.seed
       << ",\n  \"percentile\": " << PercentileNumber(s.percentile)
       << ",\n  \"percentileDefinition\": " << JsonString(PercentileDefinition(s));
-  if (report.comparison) {
-    out << ",\n  \"actualSource\": " << JsonString(report.actualSource)
-        << ",\n  \"tablePositions\": " << report.tablePositions
-        << ",\n  \"retainedByMean\": " << report.retainedByMean
-        << ",\n  \"retainedByPercentile\": " << report.retainedByPercentile;
-  }
+  if (report.comparison) out << ",\n  \"actualSource\": " << JsonString(report.actualSource);
   out << ",\n  \"notes\": [";
   const std::vector<std::string> notes = Notes(report);
   for (std::size_t i = 0; i < notes.size(); ++i) out << (i ? ", " : "") << JsonString(notes[i]);
   out << ']';
   if (report.data) WriteDataJson(*report.data, out);
-  out << ",\n  \"positions\": [";
-  for (std::size_t i = 0; i < Positions(report); ++i) {
-    out << (i ? ",\n" : "\n") << "    {\"position\": " << i + 1;
+  out << ",\n  \"results\": [";
+  for (std::size_t k = 0; k < report.kinds.size(); ++k) {
+    const KindResult& result = report.kinds[k];
+    out << (k ? ",\n" : "\n") << "    {\"kind\": " << JsonString(analysis::KindName(result.kind));
     if (report.comparison) {
-      out << ", \"actual\": " << Exact(report.actual[i]) << ", \"randomMean\": " << Exact(report.randomMean[i])
-          << ", \"randomMeanSource\": " << JsonString(MeanSource(report, i))
-          << ", \"randomPercentile\": " << Exact(report.simulated.percentile[i])
-          << ", \"retainByMean\": " << (Retained(report.retainedByMean, i) ? "true" : "false")
-          << ", \"retainByPercentile\": " << (Retained(report.retainedByPercentile, i) ? "true" : "false");
-    } else {
-      out << ", \"mean\": " << Exact(report.simulated.mean[i])
-          << ", \"standardError\": " << Exact(report.simulated.standardError[i])
-          << ", \"percentile\": " << Exact(report.simulated.percentile[i]);
+      out << ", \"tablePositions\": " << result.tablePositions << ", \"retainedByMean\": " << result.retainedByMean
+          << ", \"retainedByPercentile\": " << result.retainedByPercentile;
     }
-    out << '}';
+    out << ", \"positions\": [";
+    for (std::size_t i = 0; i < Positions(report, result); ++i) {
+      out << (i ? ",\n" : "\n") << "      {\"position\": " << i + 1;
+      if (report.comparison) {
+        out << ", \"actual\": " << Exact(result.actual[i]) << ", \"randomMean\": " << Exact(result.randomMean[i])
+            << ", \"randomMeanStandardError\": " << Exact(result.randomMeanError[i])
+            << ", \"randomMeanSource\": " << JsonString(MeanSource(result, i))
+            << ", \"randomPercentile\": " << Exact(result.simulated.percentile[i])
+            << ", \"retainByMean\": " << (Retained(result.retainedByMean, i) ? "true" : "false")
+            << ", \"retainByPercentile\": " << (Retained(result.retainedByPercentile, i) ? "true" : "false");
+      } else {
+        out << ", \"mean\": " << Exact(result.simulated.mean[i])
+            << ", \"standardError\": " << Exact(result.simulated.standardError[i])
+            << ", \"percentile\": " << Exact(result.simulated.percentile[i]);
+      }
+      out << '}';
+    }
+    out << "\n    ]}";
   }
   out << "\n  ]";
   if (report.comparison) out << ",\n  \"methods\": " << JsonString(MethodsParagraph(report));
@@ -298,38 +372,43 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
 }
 
 void WriteCsv(const ParallelReport& report, std::ostream& out) {
-  std::string p = "p";
-  p.append(PercentileNumber(report.settings.percentile));
-  if (!report.comparison) {
-    out << "position,mean,standard_error," << p << '\n';
-    for (std::size_t i = 0; i < Positions(report); ++i) {
-      out << i + 1 << ',' << Exact(report.simulated.mean[i]) << ',' << Exact(report.simulated.standardError[i])
-          << ',' << Exact(report.simulated.percentile[i]) << '\n';
+  const std::string seed = std::to_string(report.settings.seed);
+  const std::string percentile = PercentileNumber(report.settings.percentile);
+  out << (report.comparison ? "seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
+                              "percentile,random_percentile_value,retain_by_mean,retain_by_percentile\n"
+                            : "seed,kind,position,mean,standard_error,percentile,percentile_value\n");
+  for (const KindResult& result : report.kinds) {
+    const std::string kind(analysis::KindName(result.kind));
+    for (std::size_t i = 0; i < Positions(report, result); ++i) {
+      out << seed << ',' << kind << ',' << i + 1 << ',';
+      if (!report.comparison) {
+        out << Exact(result.simulated.mean[i]) << ',' << Exact(result.simulated.standardError[i]) << ','
+            << percentile << ',' << Exact(result.simulated.percentile[i]) << '\n';
+        continue;
+      }
+      out << Exact(result.actual[i]) << ',' << Exact(result.randomMean[i]) << ',' << Exact(result.randomMeanError[i])
+          << ',' << CsvCell(MeanSource(result, i)) << ',' << percentile << ','
+          << Exact(result.simulated.percentile[i]) << ',' << (Retained(result.retainedByMean, i) ? "yes" : "no")
+          << ',' << (Retained(result.retainedByPercentile, i) ? "yes" : "no") << '\n';
     }
-    return;
-  }
-  out << "position,actual,random_mean,random_mean_source,random_" << p << ",retain_by_mean,retain_by_" << p
-      << '\n';
-  for (std::size_t i = 0; i < Positions(report); ++i) {
-    out << i + 1 << ',' << Exact(report.actual[i]) << ',' << Exact(report.randomMean[i]) << ','
-        << CsvCell(MeanSource(report, i)) << ',' << Exact(report.simulated.percentile[i]) << ','
-        << (Retained(report.retainedByMean, i) ? "yes" : "no") << ','
-        << (Retained(report.retainedByPercentile, i) ? "yes" : "no") << '\n';
   }
 }
 
 std::string NonFiniteValue(const ParallelReport& report) {
-  const std::pair<const char*, const std::vector<double>*> columns[] = {
-      {"actual eigenvalue", &report.actual},
-      {"random mean", &report.randomMean},
-      {"simulated mean", &report.simulated.mean},
-      {"standard error", &report.simulated.standardError},
-      {"random percentile", &report.simulated.percentile}};
-  for (const auto& [name, values] : columns) {
-    for (std::size_t i = 0; i < values->size(); ++i) {
-      if (!std::isfinite((*values)[i])) {
-        return "the " + std::string(name) + " at position " + std::to_string(i + 1) +
-               " is not a finite number; nothing was written";
+  for (const KindResult& result : report.kinds) {
+    const std::pair<const char*, const std::vector<double>*> columns[] = {
+        {"actual eigenvalue", &result.actual},
+        {"random mean", &result.randomMean},
+        {"random mean's standard error", &result.randomMeanError},
+        {"simulated mean", &result.simulated.mean},
+        {"standard error", &result.simulated.standardError},
+        {"random percentile", &result.simulated.percentile}};
+    for (const auto& [name, values] : columns) {
+      for (std::size_t i = 0; i < values->size(); ++i) {
+        if (!std::isfinite((*values)[i])) {
+          return "the " + std::string(name) + " of the " + Unit(result.kind) + "s at position " +
+                 std::to_string(i + 1) + " is not a finite number; nothing was written";
+        }
       }
     }
   }

@@ -11,11 +11,25 @@ struct PlotSeries {
   std::vector<double> values;
 };
 
-// A scree plot as a stand-alone SVG document: eigenvalue against position,
-// labelled axes with ticks, one line per series (the first drawn solid with
-// markers, the others dashed and dotted) and a legend. The values must be
-// finite and within +-1e300 (eigenvalues of correlation matrices are within
-// +-V); throws std::domain_error otherwise.
-std::string ScreePlotSvg(const std::string& title, const std::vector<PlotSeries>& series);
+// One panel of a scree plot. With `retained` set (compare), the first series
+// is the actual eigenvalues and the second the random ones they are
+// compared with: the last retained position and the crossing of the two
+// lines are marked.
+struct PlotPanel {
+  std::string title;
+  std::vector<PlotSeries> series;
+  int retained = -1;  // positions retained; -1: nothing to mark
+};
+
+// Positions a panel draws; later ones are summarised under it, so that a
+// study of many variables keeps the leading positions readable.
+inline constexpr std::size_t kMostPlottedPositions = 40;
+
+// A scree plot as a stand-alone SVG document, the panels one under another:
+// eigenvalue against position, labelled axes with ticks, one line per series
+// (the first drawn solid with markers, the others dashed and dotted) and a
+// legend. The values must be finite and within +-1e300 (eigenvalues of
+// correlation matrices are within +-V); throws std::domain_error otherwise.
+std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>& panels);
 
 }  // namespace velmora::cli

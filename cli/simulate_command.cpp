@@ -8,10 +8,12 @@ namespace {
 
 int RunSimulate(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
+  std::vector<analysis::EigenKind> kinds;
   try {
     report.size.variables = static_cast<int>(WholeNumberOption(options, "variables", 2, 1000));
     report.size.subjects = static_cast<int>(WholeNumberOption(options, "subjects", 3, 1'000'000));
     report.settings = RandomSettingsOptions(options);
+    kinds = KindsOption(options, "both");
   } catch (const OptionError& error) {
     return RefuseInput(error.message, streams.err);
   }
@@ -24,7 +26,7 @@ int RunSimulate(const ParsedOptions& options, Streams streams) {
   } catch (const OutputFileError& error) {
     return RefuseOutput(error.what(), streams.err);
   }
-  if (const int status = SimulateForReport(report, streams); status != kExitSuccess) return status;
+  if (const int status = SimulateForReport(report, kinds, streams); status != kExitSuccess) return status;
   return WriteReport(report, options, files, streams);
 }
 
@@ -39,7 +41,8 @@ Subcommand SimulateCommand() {
   };
   return {"simulate",
           "Random eigenvalues of a study of V variables and N subjects by Monte Carlo simulation:\n"
-          "per position the mean, its standard error and a percentile. The same seed gives the\n"
+          "per position the mean, its standard error and a percentile, for components and common factors\n"
+          "from the same random data sets (--kind narrows it). The same seed gives the\n"
           "same digits on any thread count. Progress goes to standard error after\n"
           "the first second, only when it is a terminal.",
           WithSharedOptions(std::move(options)), RunSimulate};

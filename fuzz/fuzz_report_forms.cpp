@@ -42,25 +42,33 @@ std::vector<double> Values(FuzzedDataProvider& in, std::size_t count) {
 ParallelReport ReportFrom(FuzzedDataProvider& in) {
   ParallelReport report;
   report.comparison = in.ConsumeBool();
-  const int positions = in.ConsumeIntegralInRange<int>(1, 40);
+  const int positions = in.ConsumeIntegralInRange<int>(1, 60);
   const auto count = static_cast<std::size_t>(positions);
   report.size = {positions, in.ConsumeIntegralInRange<int>(3, 1'000'000)};
   report.settings.replications = in.ConsumeIntegralInRange<int>(2, 1'000'000);
   report.settings.seed = in.ConsumeIntegral<std::uint64_t>();
   report.settings.percentile = in.ConsumeIntegralInRange<int>(1, 9999);
-  report.settings.kind = in.ConsumeBool() ? velmora::analysis::EigenKind::Components : velmora::analysis::EigenKind::Factors;
-  report.simulated.singularFallback = in.ConsumeBool();
-  report.actualFallback = in.ConsumeBool();
-  report.tablePositions = in.ConsumeIntegralInRange<int>(0, positions);
-  report.retainedByMean = in.ConsumeIntegralInRange<int>(0, positions);
-  report.retainedByPercentile = in.ConsumeIntegralInRange<int>(0, positions);
   report.actualSource = in.ConsumeRandomLengthString(300);
-  report.simulated.mean = Values(in, count);
-  report.simulated.standardError = Values(in, count);
-  report.simulated.percentile = Values(in, count);
-  if (report.comparison) {
-    report.actual = Values(in, count);
-    report.randomMean = Values(in, count);
+  // One kind or both, components first, as the commands give them.
+  const bool both = in.ConsumeBool();
+  const bool factorsOnly = !both && in.ConsumeBool();
+  for (const auto kind : {velmora::analysis::EigenKind::Components, velmora::analysis::EigenKind::Factors}) {
+    if (!both && (kind == velmora::analysis::EigenKind::Factors) != factorsOnly) continue;
+    velmora::cli::KindResult& result = report.kinds.emplace_back();
+    result.kind = kind;
+    result.simulated.singularFallback = in.ConsumeBool();
+    result.actualFallback = in.ConsumeBool();
+    result.tablePositions = in.ConsumeIntegralInRange<int>(0, positions);
+    result.retainedByMean = in.ConsumeIntegralInRange<int>(0, positions);
+    result.retainedByPercentile = in.ConsumeIntegralInRange<int>(0, positions);
+    result.simulated.mean = Values(in, count);
+    result.simulated.standardError = Values(in, count);
+    result.simulated.percentile = Values(in, count);
+    if (report.comparison) {
+      result.actual = Values(in, count);
+      result.randomMean = Values(in, count);
+      result.randomMeanError = Values(in, count);
+    }
   }
   return report;
 }
@@ -81,24 +89,31 @@ std::string ReportFault(const ParallelReport& report) {
   }
   const std::string json = Written(report, velmora::cli::WriteJson);
   if (std::string fault = Checked("JSON", JsonFault(json)); !fault.empty()) return fault;
-  for (const double value : report.comparison ? report.actual : report.simulated.mean) {
-    if (json.find(": " + velmora::cli::ShortestText(value) + ",") == std::string::npos) {
-      return "JSON: a value is not written in its shortest form";
+  for (const velmora::cli::KindResult& result : report.kinds) {
+    for (const double value : report.comparison ? result.actual : result.simulated.mean) {
+      if (json.find(": " + velmora::cli::ShortestText(value) + ",") == std::string::npos) {
+        return "JSON: a value is not written in its shortest form";
+      }
     }
   }
   if (std::string fault = Checked("CSV", CsvFault(Written(report, velmora::cli::WriteCsv))); !fault.empty()) {
     return fault;
   }
-  const std::vector<velmora::cli::PlotSeries> lines = {
-      {"Actual eigenvalues", report.comparison ? report.actual : report.simulated.mean},
-      {"Random mean", report.comparison ? report.randomMean : report.simulated.mean},
-      {"Random 95th percentile", report.simulated.percentile}};
+  std::vector<velmora::cli::PlotPanel> panels;
   bool plottable = true;
-  for (const auto& line : lines) {
-    for (const double v : line.values) plottable = plottable && std::abs(v) <= 1e300;
+  for (const velmora::cli::KindResult& result : report.kinds) {
+    velmora::cli::PlotPanel& panel = panels.emplace_back();
+    panel.title = "Panel";
+    panel.series = {{"Actual eigenvalues", report.comparison ? result.actual : result.simulated.mean},
+                    {"Random mean", report.comparison ? result.randomMean : result.simulated.mean},
+                    {"Random 95th percentile", result.simulated.percentile}};
+    if (report.comparison) panel.retained = result.retainedByMean;
+    for (const auto& line : panel.series) {
+      for (const double v : line.values) plottable = plottable && std::abs(v) <= 1e300;
+    }
   }
   try {
-    const std::string svg = velmora::cli::ScreePlotSvg("Parallel analysis: 5 variables, 100 subjects", lines);
+    const std::string svg = velmora::cli::ScreePlotSvg("Parallel analysis: 5 variables, 100 subjects", panels);
     if (!plottable) return "SVG: a value beyond 1e300 was drawn";
     return Checked("SVG", SvgFault(svg));
   } catch (const std::domain_error&) {

@@ -94,8 +94,9 @@ QString Notes(const QJsonObject& object) {
   return notes.join('\n');
 }
 
+// The components' actual eigenvalues (the first of the results).
 void CompareActual(const QJsonObject& object, const std::vector<double>& expected) {
-  const QJsonArray positions = object["positions"].toArray();
+  const QJsonArray positions = object["results"].toArray()[0].toObject()["positions"].toArray();
   QCOMPARE(positions.size(), qsizetype(expected.size()));
   for (qsizetype i = 0; i < positions.size(); ++i) {
     const double actual = positions[i].toObject()["actual"].toDouble();
@@ -288,7 +289,7 @@ void TestCliData::everyOutputFormStatesTheRule() {
   QCOMPARE(object["data"].toObject()["variableCount"].toInt(), 3);
   QVERIFY(object["methods"].toString().contains(methods));
   const CliRun csv = runCli(base + QStringList{"--csv"});
-  QVERIFY(csv.out.startsWith("position,"));
+  QVERIFY(csv.out.startsWith("seed,kind,position,"));
   QVERIFY2(csv.err.contains(rule) && csv.err.contains("velmora-cli: Analysed: 3 variables (a, b, c).") &&
                csv.err.contains("comma-separated text"),
            csv.err.constData());

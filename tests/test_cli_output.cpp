@@ -60,13 +60,15 @@ velmora::cli::ParallelReport comparison(std::vector<double> actual, std::string 
   report.size = {3, 100};
   report.settings.replications = 100;
   report.actualSource = std::move(source);
-  report.actual = std::move(actual);
-  report.randomMean = {1.2, 1.0, 0.8};
-  report.simulated.mean = report.randomMean;
-  report.simulated.standardError = {0.01, 0.01, 0.01};
-  report.simulated.percentile = {1.3, 1.1, 0.9};
-  report.retainedByMean = 1;
-  report.retainedByPercentile = 1;
+  velmora::cli::KindResult& result = report.kinds.emplace_back();
+  result.actual = std::move(actual);
+  result.randomMean = {1.2, 1.0, 0.8};
+  result.randomMeanError = {0.01, 0.01, 0.01};
+  result.simulated.mean = result.randomMean;
+  result.simulated.standardError = result.randomMeanError;
+  result.simulated.percentile = {1.3, 1.1, 0.9};
+  result.retainedByMean = 1;
+  result.retainedByPercentile = 1;
   return report;
 }
 
@@ -169,21 +171,22 @@ void TestCliOutput::reportFormsHoldExtremeValues() {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
   QCOMPARE(error.error, QJsonParseError::NoError);
-  const QJsonArray positions = document.object()["positions"].toArray();
+  const QJsonArray positions = document.object()["results"].toArray()[0].toObject()["positions"].toArray();
   for (int p = 0; p < 3; ++p) QCOMPARE(positions[p].toObject()["actual"].toDouble(), actual[std::size_t(p)]);
   QCOMPARE(document.object()["actualSource"].toString(), QString::fromUtf8("the raw scores in 'M\xEF\xBF\xBD\nller.csv'"));
 
   std::ostringstream csv;
   velmora::cli::WriteCsv(report, csv);
-  QVERIFY(csv.str().find("\n1,1e+59,1.2,simulation,1.3,yes,yes\n") != std::string::npos);
+  QVERIFY2(csv.str().find(",components,1,1e+59,1.2,0.01,simulation,") != std::string::npos, csv.str().c_str());
 
-  const std::string svg = velmora::cli::ScreePlotSvg("Plot \x01<&>", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}});
+  const std::string svg =
+      velmora::cli::ScreePlotSvg("Plot \x01<&>", {{"Components", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}}, 1}});
   QXmlStreamReader xml(QByteArray::fromStdString(svg));
   while (!xml.atEnd()) xml.readNext();
   QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
   QVERIFY(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
   QVERIFY(svg.find(">1.00e+59</text>") != std::string::npos);
-  QVERIFY_THROWS_EXCEPTION(std::domain_error, velmora::cli::ScreePlotSvg("t", {{"a", {1.0, std::nan("")}}}));
+  QVERIFY_THROWS_EXCEPTION(std::domain_error, velmora::cli::ScreePlotSvg("t", {{"p", {{"a", {1.0, std::nan("")}}}}}));
 }
 
 void TestCliOutput::refusesOutputFiles_data() {

@@ -73,13 +73,18 @@ void TestCliParallel::simulatePrintsSeedAndDefinition() {
   const Run run = runCli({"simulate", "--variables", "8", "--subjects", "150", "--replications", "200", "--seed", "77"});
   QCOMPARE(run.exitCode, 0);
   QCOMPARE(run.err, QByteArray());
-  QVERIFY(run.out.contains("200 replications, seed 77\n"));
+  QVERIFY(run.out.contains("200 replications, seed 77, "));
   QVERIFY(run.out.contains("95th, nearest rank: at each position the 190th smallest of the 200 simulated values"));
   QVERIFY(run.out.contains("Position        Mean   SE of mean         P95\n"));
-  QCOMPARE(run.out.count('\n'), 7 + 9);  // seven header lines, the column header and eight positions
+  // Six header lines, then per kind a blank line, its heading, a blank line,
+  // the column header and eight positions.
+  QCOMPARE(run.out.count('\n'), 6 + 2 * 12);
+  QVERIFY(run.out.contains("\nComponents: eigenvalues of the correlation matrix\n"));
+  QVERIFY(run.out.contains("\nCommon factors: eigenvalues of the reduced correlation matrix"));
+  QVERIFY(run.out.contains("seed 77, each correlation matrix from cross-products drawn as Wishart"));
 
   const Run defaults = runCli({"simulate", "--variables", "8", "--subjects", "150", "--percentile", "99.5"});
-  QVERIFY(defaults.out.contains("1,000 replications, seed 20261213\n"));
+  QVERIFY(defaults.out.contains("1,000 replications, seed 20261213, "));
   QVERIFY(defaults.out.contains("99.5th, nearest rank: at each position the 995th smallest of the 1,000"));
   QVERIFY(defaults.out.contains("P99.5"));
 }
@@ -99,36 +104,48 @@ void TestCliParallel::simulateIsTheSameOnAnyThreadCount() {
 }
 
 void TestCliParallel::longRunsShowNoProgressOffATerminal() {
-  // Well over a second on one thread; standard error is a pipe here.
+  // Well over a second on one thread (the data drawn value by value);
+  // standard error is a pipe here.
   const Run run = runCli({"simulate", "--variables", "100", "--subjects", "2500", "--replications", "700",
-                          "--threads", "1"});
+                          "--threads", "1", "--method", "data", "--kind", "components"});
   QCOMPARE(run.exitCode, 0);
   QCOMPARE(run.err, QByteArray());
-  QCOMPARE(run.out.count('\n'), 7 + 101);
+  QCOMPARE(run.out.count('\n'), 6 + 3 + 101);
 }
 
 void TestCliParallel::simulateJsonAndCsvCarryTheSameNumbers() {
-  const QStringList base{"simulate", "--variables", "6", "--subjects", "5", "--replications", "100"};
+  const QStringList base{"simulate", "--variables", "6", "--subjects", "5", "--replications", "100",
+                         "--percentile", "97.5"};
   const Run json = runCli(base + QStringList{"--json"});
   const Run csv = runCli(base + QStringList{"--csv"});
   QCOMPARE(json.exitCode, 0);
   QCOMPARE(csv.exitCode, 0);
-  QVERIFY(csv.err.contains("seed 20261213, 100 replications"));
+  QVERIFY(csv.err.contains("seed 20261213, 100 replications, components and factors, wishart method"));
   const QJsonObject object = jsonOf(json);
   QCOMPARE(object["seed"].toInteger(), 20261213);
   QCOMPARE(object["program"].toString(), QString("Velmora Analysis 2.0"));
-  const QJsonArray positions = object["positions"].toArray();
+  QCOMPARE(object["kinds"].toArray(), (QJsonArray{"components", "factors"}));
   const QList<QByteArray> lines = csv.out.trimmed().split('\n');
-  QCOMPARE(lines.front(), QByteArray("position,mean,standard_error,p95"));
-  QCOMPARE(positions.size(), 6);
-  QCOMPARE(lines.size(), 7);
-  for (int p = 0; p < 6; ++p) {
-    const QList<QByteArray> cells = lines[p + 1].split(',');
-    const QJsonObject row = positions[p].toObject();
-    QCOMPARE(cells[1].toDouble(), row["mean"].toDouble());
-    QCOMPARE(cells[2].toDouble(), row["standardError"].toDouble());
-    QCOMPARE(cells[3].toDouble(), row["percentile"].toDouble());
+  QCOMPARE(lines.front(), QByteArray("seed,kind,position,mean,standard_error,percentile,percentile_value"));
+  QCOMPARE(lines.size(), 1 + 2 * 6);  // both kinds, components first
+  const QJsonArray results = object["results"].toArray();
+  QCOMPARE(results.size(), 2);
+  for (int k = 0; k < 2; ++k) {
+    const QJsonArray positions = results[k].toObject()["positions"].toArray();
+    QCOMPARE(positions.size(), 6);
+    for (int p = 0; p < 6; ++p) {
+      const QList<QByteArray> cells = lines[1 + 6 * k + p].split(',');
+      const QJsonObject row = positions[p].toObject();
+      QCOMPARE(cells[0], QByteArray("20261213"));
+      QCOMPARE(QString(cells[1]), results[k].toObject()["kind"].toString());
+      QCOMPARE(cells[2].toInt(), p + 1);
+      QCOMPARE(cells[3].toDouble(), row["mean"].toDouble());
+      QCOMPARE(cells[4].toDouble(), row["standardError"].toDouble());
+      QCOMPARE(cells[5], QByteArray("97.5"));
+      QCOMPARE(cells[6].toDouble(), row["percentile"].toDouble());
+    }
   }
+  const QJsonArray positions = results[0].toObject()["positions"].toArray();
   // 5 subjects: rank 4 at most, so positions 5 and 6 are 0 exactly.
   QCOMPARE(positions[4].toObject()["mean"].toDouble(), 0.0);
   QCOMPARE(positions[5].toObject()["percentile"].toDouble(), 0.0);
@@ -136,53 +153,79 @@ void TestCliParallel::simulateJsonAndCsvCarryTheSameNumbers() {
 }
 
 void TestCliParallel::compareFindsThreeFactorsInData_data() {
-  QTest::addColumn<QString>("kind");
-  QTest::addColumn<int>("tablePositions");
-  QTest::newRow("components") << "components" << 20;
-  QTest::newRow("factors") << "factors" << 0;
+  QTest::addColumn<QStringList>("kindOption");
+  QTest::addColumn<QStringList>("kinds");
+  QTest::newRow("both by default") << QStringList() << QStringList{"components", "factors"};
+  QTest::newRow("components") << QStringList{"--kind", "components"} << QStringList{"components"};
+  QTest::newRow("factors") << QStringList{"--kind", "factors"} << QStringList{"factors"};
 }
 
 void TestCliParallel::compareFindsThreeFactorsInData() {
-  QFETCH(QString, kind);
-  QFETCH(int, tablePositions);
+  QFETCH(QStringList, kindOption);
+  QFETCH(QStringList, kinds);
   const QString path = writeFile(dir_, "three_factors.csv", dataCsv(FactorData(3, 20, 500, 0.7, 424242)));
-  const Run run = runCli({"compare", "--data", path, "--kind", kind, "--json", "--replications", "300"});
+  const QStringList base = QStringList{"compare", "--data", path, "--replications", "300"} + kindOption;
+  const Run run = runCli(base + QStringList{"--json"});
   QCOMPARE(run.exitCode, 0);
   const QJsonObject object = jsonOf(run);
   QCOMPARE(object["variables"].toInt(), 20);
   QCOMPARE(object["subjects"].toInt(), 500);
-  QCOMPARE(object["retainedByMean"].toInt(), 3);
-  QCOMPARE(object["retainedByPercentile"].toInt(), 3);
-  QCOMPARE(object["tablePositions"].toInt(), tablePositions);
+  const QJsonArray results = object["results"].toArray();
+  QCOMPARE(results.size(), kinds.size());
   const QString methods = object["methods"].toString();
+  for (int k = 0; k < kinds.size(); ++k) {
+    const QJsonObject result = results[k].toObject();
+    QCOMPARE(result["kind"].toString(), kinds[k]);
+    QCOMPARE(result["retainedByMean"].toInt(), 3);
+    QCOMPARE(result["retainedByPercentile"].toInt(), 3);
+    QCOMPARE(result["tablePositions"].toInt(), 0);  // simulated means by default
+    const QJsonObject first = result["positions"].toArray()[0].toObject();
+    QVERIFY(first["randomMeanStandardError"].toDouble() > 0.001 && first["randomMeanStandardError"].toDouble() < 0.01);
+    QCOMPARE(first["randomMeanSource"].toString(), QString("simulation"));
+    const QString unit = kinds[k] == "components" ? "components" : "factors";
+    QVERIFY2(methods.contains("3 " + unit + " by the mean criterion and 3 " + unit + " by the 95th percentile criterion"),
+             qPrintable(methods));
+  }
   for (const char* part : {"Velmora Analysis 2.0", "300 replications (seed 20261213)", "nearest-rank",
                            "285th smallest of the 300"}) {
     QVERIFY2(methods.contains(part), qPrintable(methods));
   }
-  QVERIFY(methods.contains(kind == "components" ? "principal components" : "squared multiple correlations"));
-  const QString unit = kind == "components" ? "components" : "factors";
-  QVERIFY(methods.contains("3 " + unit + " by the mean criterion and 3 " + unit + " by the 95th percentile criterion"));
+  QCOMPARE(methods.contains("principal components"), kinds.contains("components"));
+  QCOMPARE(methods.contains("squared multiple correlations"), kinds.contains("factors"));
+  QCOMPARE(methods.contains("both kinds from the same random data sets"), kinds.size() == 2);
 
-  const Run text = runCli({"compare", "--data", path, "--kind", kind, "--replications", "300"});
-  QVERIFY(text.out.contains("to retain: 3 by the mean rule, 3 by the 95th percentile rule.\n"));
+  const Run text = runCli(base);
+  for (const QString& kind : kinds) {
+    QVERIFY(text.out.contains(("Number of " + kind + " to retain: 3 by the mean rule, 3 by the 95th percentile rule.\n").toUtf8()));
+  }
   QVERIFY(text.out.contains("\nMethods:\n"));
 }
 
 void TestCliParallel::compareCorrelationMatrixInClosedForm() {
   // Eigenvalues of the 3 x 3 equicorrelation matrix with r = 0.5: 2, 0.5, 0.5.
   const QString path = writeFile(dir_, "equi.csv", ",a,b,c\na,1,0.5,0.5\nb,0.5,1,0.5\nc,0.5,0.5,1\n");
-  const Run run = runCli({"compare", "--correlation", path, "--subjects", "300", "--csv", "--replications", "100"});
+  const Run run = runCli({"compare", "--correlation", path, "--subjects", "300", "--csv", "--replications", "100",
+                          "--seed", "5"});
   QCOMPARE(run.exitCode, 0);
   const QList<QByteArray> lines = run.out.trimmed().split('\n');
-  QCOMPARE(lines.size(), 4);
-  QCOMPARE(lines[0], QByteArray("position,actual,random_mean,random_mean_source,random_p95,retain_by_mean,retain_by_p95"));
-  const double expected[] = {2.0, 0.5, 0.5};
-  for (int p = 0; p < 3; ++p) {
-    QVERIFY(std::abs(lines[p + 1].split(',')[1].toDouble() - expected[p]) < 1e-14);
-    QCOMPARE(lines[p + 1].split(',')[3], QByteArray("simulation"));  // 3 variables: below the tables
+  QCOMPARE(lines.size(), 1 + 2 * 3);
+  QCOMPARE(lines[0], QByteArray("seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
+                                "percentile,random_percentile_value,retain_by_mean,retain_by_percentile"));
+  // Components 2, 0.5, 0.5; every SMC is 1 - 1/(R^-1)_ii = 1/3, so the
+  // reduced eigenvalues are 2/3 lower.
+  const double expected[] = {2.0, 0.5, 0.5, 4.0 / 3, -1.0 / 6, -1.0 / 6};
+  for (int row = 0; row < 6; ++row) {
+    const QList<QByteArray> cells = lines[row + 1].split(',');
+    QCOMPARE(cells[0], QByteArray("5"));
+    QCOMPARE(cells[1], QByteArray(row < 3 ? "components" : "factors"));
+    QVERIFY(std::abs(cells[3].toDouble() - expected[row]) < 1e-14);
+    QVERIFY(cells[5].toDouble() > 0.0);
+    QCOMPARE(cells[6], QByteArray("simulation"));
+    QCOMPARE(cells[7], QByteArray("95"));
   }
   QVERIFY(lines[1].endsWith(",yes,yes"));
   QVERIFY(lines[2].endsWith(",no,no"));
+  QVERIFY(lines[4].endsWith(",yes,yes"));
 }
 
 void TestCliParallel::compareDataAtAnyScale() {
@@ -201,7 +244,7 @@ void TestCliParallel::compareDataAtAnyScale() {
   }
   const Run run = runCli({"compare", "--data", writeFile(dir_, "scales.csv", csv), "--json", "--replications", "20"});
   QCOMPARE(run.exitCode, 0);
-  const QJsonArray positions = jsonOf(run)["positions"].toArray();
+  const QJsonArray positions = jsonOf(run)["results"].toArray()[0].toObject()["positions"].toArray();
   QCOMPARE(positions.size(), 3);
   const double expected[] = {1.1, 1.0, 0.9};
   for (int p = 0; p < 3; ++p) QVERIFY(std::abs(positions[p].toObject()["actual"].toDouble() - expected[p]) < 1e-10);
@@ -209,21 +252,31 @@ void TestCliParallel::compareDataAtAnyScale() {
 
 void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
   // 7 variables: the tables list positions 1-5 (the 5-variables level).
-  const Run run = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120", "--json"});
+  const Run run = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120", "--json",
+                          "--table-means"});
   QCOMPARE(run.exitCode, 0);
-  const QJsonArray positions = jsonOf(run)["positions"].toArray();
+  const QJsonObject result = jsonOf(run)["results"].toArray()[0].toObject();
+  const QJsonArray positions = result["positions"].toArray();
   QCOMPARE(positions.size(), 7);
   // The window's interpolation for 7 variables and 120 subjects: 1.354024 (its report: 1.3540).
   QVERIFY(std::abs(positions[0].toObject()["randomMean"].toDouble() - 1.354024) < 1e-12);
   QCOMPARE(positions[4].toObject()["randomMeanSource"].toString(), QString("tables"));
   QCOMPARE(positions[5].toObject()["randomMeanSource"].toString(), QString("simulation"));
-  QCOMPARE(jsonOf(run)["retainedByMean"].toInt(), 2);
+  QCOMPARE(result["retainedByMean"].toInt(), 2);
+  QVERIFY(jsonOf(run)["notes"].toArray()[0].toString().contains("biased at the last positions the tables cover"));
+
+  // 6 variables: a single later position, and the help says where the tables are biased.
+  const Run six = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.6,0.4,0.2", "--subjects", "120",
+                          "--table-means", "--replications", "100"});
+  QVERIFY(six.out.contains(", position 6 from the simulation"));
+  QVERIFY(runCli({"compare", "--help"}).out.contains("biased between two variables levels"));
 
   // Only the leading eigenvalues of 30 variables given.
-  const Run leading = runCli({"compare", "--eigenvalues", "4.1,2.2,1.6", "--variables", "30", "--subjects", "400"});
+  const Run leading = runCli({"compare", "--eigenvalues", "4.1,2.2,1.6", "--variables", "30", "--subjects", "400",
+                              "--table-means"});
   QCOMPARE(leading.exitCode, 0);
   QVERIFY(leading.out.contains("Study:         30 variables, 400 subjects\n"));
-  QVERIFY(leading.out.contains("Random means:  positions 1-30 from the built-in tables"));
+  QVERIFY(leading.out.contains("Random means:  positions 1-30 of the components from the built-in tables"));
   QVERIFY(leading.out.contains("to retain: 3 by the mean rule"));
 }
 
@@ -231,10 +284,14 @@ void TestCliParallel::compareOutsideTheTablesSimulates() {
   const Run simulated = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120",
                                 "--json", "--simulated-means"});
   const Run small = runCli({"compare", "--eigenvalues", "2.1,0.9,0.6,0.4", "--subjects", "60", "--json"});
+  const Run byDefault = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120",
+                                "--json"});
+  QCOMPARE(byDefault.out, simulated.out);  // the simulated means are the default
   for (const Run& run : {simulated, small}) {
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(jsonOf(run)["tablePositions"].toInt(), 0);
-    for (const auto& row : jsonOf(run)["positions"].toArray()) {
+    const QJsonObject result = jsonOf(run)["results"].toArray()[0].toObject();
+    QCOMPARE(result["tablePositions"].toInt(), 0);
+    for (const auto& row : result["positions"].toArray()) {
       QCOMPARE(row.toObject()["randomMeanSource"].toString(), QString("simulation"));
     }
   }
@@ -256,7 +313,24 @@ void TestCliParallel::drawsTheScreePlot() {
     QVERIFY2(svg.contains(part), part);
   }
   QCOMPARE(svg.count("<polyline"), 3);
-  QCOMPARE(svg.count("<circle"), 7);
+  QCOMPARE(svg.count("<circle"), 7 + 1);  // the actual eigenvalues and the crossing
+  QVERIFY(svg.contains(">last retained: 2</text>"));
+  QVERIFY(svg.contains(">crossing</text>"));
+
+  // Both kinds of 135 variables: a panel each, the first 40 positions drawn
+  // and the rest summarised.
+  const QString many = writeFile(dir_, "many.csv", dataCsv(FactorData(3, 135, 400, 0.7, 99)));
+  const QString wide = dir_.filePath("wide.svg");
+  QCOMPARE(runCli({"compare", "--data", many, "--plot", wide, "--replications", "50"}).exitCode, 0);
+  QFile wideFile(wide);
+  QVERIFY(wideFile.open(QIODevice::ReadOnly));
+  const QByteArray twoPanels = wideFile.readAll();
+  QCOMPARE(twoPanels.count("<polyline"), 6);
+  QCOMPARE(twoPanels.count("<circle"), 2 * (40 + 1));
+  QCOMPARE(twoPanels.count("Positions 41-135 not drawn: Actual eigenvalues "), 2);
+  QCOMPARE(twoPanels.count(">last retained: 3</text>"), 2);
+  QVERIFY(twoPanels.contains(">Components: 3 retained by the mean rule"));
+  QVERIFY(twoPanels.contains(">Common factors: 3 retained by the mean rule"));
 }
 
 void TestCliParallel::keepsTheUsersFiles() {
@@ -358,7 +432,14 @@ void TestCliParallel::refusesBadInput_data() {
   QTest::newRow("percentile 3 decimals") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", "97.125"}
                                          << none << QByteArray("--percentile must be a number above 0 and below 100");
   QTest::newRow("kind") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--kind", "pca"} << none
-                        << QByteArray("--kind must be 'components' or 'factors' (got 'pca')");
+                        << QByteArray("--kind must be 'components', 'factors' or 'both' (got 'pca')");
+  QTest::newRow("both kinds of one list") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100", "--kind", "both"}
+                                          << none << QByteArray("--eigenvalues lists one kind of eigenvalues");
+  QTest::newRow("method") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--method", "exact"} << none
+                          << QByteArray("--method must be 'wishart' or 'data' (got 'exact')");
+  QTest::newRow("two sources of means") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100",
+                                                       "--table-means", "--simulated-means"}
+                                        << none << QByteArray("choose one of --table-means and --simulated-means");
   QTest::newRow("one replication") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--replications", "1"}
                                    << none << QByteArray("--replications must be a whole number from 2 to 1,000,000");
   QTest::newRow("negative seed") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--seed", "-1"} << none
@@ -395,7 +476,8 @@ void TestCliParallel::listsTheCommands() {
   }
   const Run compareHelp = runCli({"compare", "--help"});
   for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE", "--percentile P",
-                             "--kind components|factors", "--plot FILE.svg", "--simulated-means"}) {
+                             "--kind components|factors|both", "--plot FILE.svg", "--simulated-means", "--table-means",
+                             "--method wishart|data"}) {
     QVERIFY2(compareHelp.out.contains(option), option);
   }
 }

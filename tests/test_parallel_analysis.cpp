@@ -12,8 +12,13 @@
 #include "analysis/percentile.h"
 #include "analysis/random_eigenvalues.h"
 #include "analysis/retention.h"
+#include "analysis/smc_reduction.h"
 #include "analysis/table_values.h"
 #include "parallel_test_data.h"
+#include "simulation/chi_square.h"
+#include "simulation/replicator.h"
+#include "simulation/symmetric_eigenvalues.h"
+#include "simulation/wishart_replicator.h"
 
 // The computations behind velmora-cli simulate and compare, checked against
 // closed forms, a second way of computing, the reference tables and the
@@ -67,6 +72,39 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+// The largest eigenvalue of `count` random correlation matrices drawn by
+// one method from one stream.
+template <typename Replicator>
+std::vector<double> LargestEigenvalues(StudySize size, int count, std::uint64_t seed) {
+  velmora::simulation::MersenneTwister64 bits(seed);
+  velmora::simulation::NormalGenerator normal(bits);
+  Replicator replicator(size);
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(size.variables);
+  std::vector<double> largest;
+  for (int r = 0; r < count; ++r) {
+    solver.compute(replicator.Correlation(normal), Eigen::EigenvaluesOnly);
+    largest.push_back(solver.eigenvalues()[size.variables - 1]);
+  }
+  return largest;
+}
+
+// The two-sample Kolmogorov-Smirnov statistic: the largest distance between
+// the two empirical distribution functions.
+double KolmogorovSmirnov(std::vector<double> a, std::vector<double> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  double largest = 0.0;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    const double x = std::min(a[i], b[j]);
+    while (i < a.size() && a[i] == x) ++i;
+    while (j < b.size() && b[j] == x) ++j;
+    largest = std::max(largest, std::abs(double(i) / double(a.size()) - double(j) / double(b.size())));
+  }
+  return largest;
+}
+
 }  // namespace
 
 class TestParallelAnalysis : public QObject {
@@ -94,6 +132,13 @@ class TestParallelAnalysis : public QObject {
   void simulatedPercentileNearMeanPlusNormalQuantile();
   void simulatedMeansAgreeWithTheTables_data();
   void simulatedMeansAgreeWithTheTables();
+  void chiSquareMoments_data();
+  void chiSquareMoments();
+  void methodsAgreeInDistribution_data();
+  void methodsAgreeInDistribution();
+  void bothKindsComeFromTheSameDataSets();
+  void tridiagonalIterationAgreesWithEigen_data();
+  void tridiagonalIterationAgreesWithEigen();
   void resultsDoNotDependOnThreads_data();
   void resultsDoNotDependOnThreads();
   void rankDeficientSimulation();
@@ -399,23 +444,173 @@ void TestParallelAnalysis::simulatedMeansAgreeWithTheTables() {
   }
 }
 
+void TestParallelAnalysis::chiSquareMoments_data() {
+  QTest::addColumn<int>("degrees");
+  QTest::newRow("1 (a squared normal)") << 1;
+  QTest::newRow("2") << 2;
+  QTest::newRow("7") << 7;
+  QTest::newRow("999,999 (a million subjects)") << 999999;
+}
+
+void TestParallelAnalysis::chiSquareMoments() {
+  // Mean k and variance 2k; with 200,000 variates each lies within 4
+  // standard errors of its estimate (false alarm about 1e-4 per check).
+  QFETCH(int, degrees);
+  velmora::simulation::MersenneTwister64 bits(std::uint64_t(degrees) + 17);
+  velmora::simulation::NormalGenerator normal(bits);
+  const int count = 200000;
+  double sum = 0.0;
+  double squares = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double x = velmora::simulation::ChiSquare(normal, degrees) - degrees;
+    QVERIFY(x > -degrees);
+    sum += x;
+    squares += x * x;
+  }
+  const double k = degrees;
+  const double mean = sum / count;
+  const double variance = squares / count - mean * mean;
+  QVERIFY2(std::abs(mean) < 4 * std::sqrt(2 * k / count), qPrintable(QString("mean off by %1").arg(mean)));
+  // The sample variance has variance about (mu4 - sigma^4) / n, for a
+  // chi-square (8k^2 + 48k) / n; again 4 of its standard errors.
+  QVERIFY2(std::abs(variance - 2 * k) < 4 * std::sqrt((8 * k * k + 48 * k) / count),
+           qPrintable(QString("variance %1, expected %2").arg(variance).arg(2 * k)));
+}
+
+void TestParallelAnalysis::methodsAgreeInDistribution_data() {
+  QTest::addColumn<int>("variables");
+  QTest::addColumn<int>("subjects");
+  QTest::newRow("10 x 200") << 10 << 200;
+  QTest::newRow("30 x 31 (N close to V)") << 30 << 31;
+  QTest::newRow("12 x 8 (N below V: singular)") << 12 << 8;
+  QTest::newRow("4 x 3 (fewest subjects)") << 4 << 3;
+}
+
+void TestParallelAnalysis::methodsAgreeInDistribution() {
+  // The drawn cross-products and the drawn data give the same distribution.
+  // Fixed seeds make the test deterministic; with these checks a correct
+  // engine would fail for about one seed choice in 140 (0.7%: KS at 0.1% per
+  // size, each mean at 4 combined standard errors, 6e-5 for each of the 49
+  // positions that are not 0 by rank).
+  QFETCH(int, variables);
+  QFETCH(int, subjects);
+  const StudySize size{variables, subjects};
+  RandomSettings settings;
+  settings.seed = 606;
+  settings.replications = 2000;
+  settings.threads = 2;
+  const RandomEigenvalues wishart = SimulateRandomEigenvalues(settings, size);
+  settings.method = ReferenceMethod::Data;
+  const RandomEigenvalues data = SimulateRandomEigenvalues(settings, size);
+  for (std::size_t p = 0; p < wishart.mean.size(); ++p) {
+    const double combined = std::hypot(wishart.standardError[p], data.standardError[p]);
+    QVERIFY2(std::abs(wishart.mean[p] - data.mean[p]) <= 4 * combined,
+             qPrintable(QString("position %1: %2 against %3 (SE %4)").arg(p + 1).arg(wishart.mean[p]).arg(data.mean[p]).arg(combined)));
+  }
+  // Two-sample Kolmogorov-Smirnov on the largest eigenvalue, 3,000 draws
+  // each: critical distance 1.949 sqrt(2 / 3000) at the 0.1% level.
+  const int count = 3000;
+  const double distance = KolmogorovSmirnov(LargestEigenvalues<velmora::simulation::WishartReplicator>(size, count, 71),
+                                            LargestEigenvalues<velmora::simulation::Replicator>(size, count, 72));
+  QVERIFY2(distance < 1.949 * std::sqrt(2.0 / count), qPrintable(QString("KS distance %1").arg(distance)));
+  // The drawn matrices are correlation matrices of rank min(N - 1, V).
+  velmora::simulation::MersenneTwister64 bits(5);
+  velmora::simulation::NormalGenerator normal(bits);
+  velmora::simulation::WishartReplicator replicator(size);
+  const Eigen::MatrixXd lower = replicator.Correlation(normal);
+  const Eigen::MatrixXd full = lower.selfadjointView<Eigen::Lower>();
+  for (int i = 0; i < variables; ++i) QVERIFY(std::abs(full(i, i) - 1) < 1e-15);
+  QCOMPARE(Eigen::FullPivLU<Eigen::MatrixXd>(full).rank(), std::min(subjects - 1, variables));
+}
+
+void TestParallelAnalysis::bothKindsComeFromTheSameDataSets() {
+  // Both kinds at once give, bit for bit, what each kind gives alone.
+  RandomSettings settings;
+  settings.seed = 77;
+  settings.replications = 150;
+  settings.threads = 2;
+  const StudySize size{11, 40};
+  const EigenKind both[] = {EigenKind::Components, EigenKind::Factors};
+  const std::vector<RandomEigenvalues> together = SimulateRandomEigenvalues(settings, size, both);
+  QCOMPARE(together.size(), std::size_t{2});
+  for (std::size_t k = 0; k < 2; ++k) {
+    settings.kind = both[k];
+    const RandomEigenvalues alone = SimulateRandomEigenvalues(settings, size);
+    QVERIFY(SameBits(together[k].mean, alone.mean));
+    QVERIFY(SameBits(together[k].standardError, alone.standardError));
+    QVERIFY(SameBits(together[k].percentile, alone.percentile));
+  }
+  QVERIFY(together[0].mean[0] > together[1].mean[0]);  // the reduced diagonal lowers the eigenvalues
+}
+
+void TestParallelAnalysis::tridiagonalIterationAgreesWithEigen_data() {
+  QTest::addColumn<int>("variables");
+  QTest::addColumn<int>("subjects");  // 0: the matrix given by `shape`
+  QTest::addColumn<QString>("shape");
+  QTest::newRow("correlation 100 x 2500") << 100 << 2500 << "correlation";
+  QTest::newRow("singular correlation 30 x 10") << 30 << 10 << "correlation";
+  QTest::newRow("reduced (negative eigenvalues) 40 x 200") << 40 << 200 << "reduced";
+  QTest::newRow("2 x 2") << 2 << 50 << "correlation";
+  QTest::newRow("equicorrelation (a repeated eigenvalue)") << 12 << 0 << "equicorrelation";
+  QTest::newRow("identity (already diagonal)") << 7 << 0 << "identity";
+  QTest::newRow("graded diagonal") << 9 << 0 << "graded";
+}
+
+void TestParallelAnalysis::tridiagonalIterationAgreesWithEigen() {
+  QFETCH(int, variables);
+  QFETCH(int, subjects);
+  QFETCH(QString, shape);
+  Eigen::MatrixXd matrix = Eigen::MatrixXd::Identity(variables, variables);
+  if (subjects > 0) {
+    velmora::simulation::MersenneTwister64 bits(std::uint64_t(variables) * 7 + std::uint64_t(subjects));
+    velmora::simulation::NormalGenerator normal(bits);
+    velmora::simulation::WishartReplicator replicator({variables, subjects});
+    matrix = replicator.Correlation(normal);
+    if (shape == "reduced") SmcReducer(variables).Reduce(matrix, false);
+  } else if (shape == "equicorrelation") {
+    matrix.setConstant(0.4);
+    matrix.diagonal().setOnes();
+  } else if (shape == "graded") {
+    for (int i = 0; i < variables; ++i) matrix(i, i) = std::pow(10.0, -i);
+  }
+  Eigen::MatrixXd lower = matrix.triangularView<Eigen::Lower>();  // the upper triangle is not read
+  velmora::simulation::SymmetricEigenvalues eigenvalues(variables);
+  const Eigen::VectorXd mine = eigenvalues.Compute(lower);
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(lower, Eigen::EigenvaluesOnly);
+  const double scale = std::max(1.0, solver.eigenvalues().cwiseAbs().maxCoeff());
+  for (int i = 0; i < variables; ++i) {
+    QVERIFY2(std::abs(mine[i] - solver.eigenvalues()[i]) <= 1e-13 * scale * variables,
+             qPrintable(QString("eigenvalue %1: %2 against %3").arg(i).arg(mine[i], 0, 'g', 17).arg(solver.eigenvalues()[i], 0, 'g', 17)));
+  }
+  QVERIFY(std::is_sorted(mine.begin(), mine.end()));
+  // The same bits again from the same matrix (no state carried over).
+  QVERIFY(eigenvalues.Compute(lower) == mine);
+}
+
 void TestParallelAnalysis::resultsDoNotDependOnThreads_data() {
   QTest::addColumn<int>("variables");
   QTest::addColumn<int>("subjects");
   QTest::addColumn<int>("kind");
-  QTest::newRow("components 9 x 60") << 9 << 60 << int(EigenKind::Components);
-  QTest::newRow("factors 9 x 60") << 9 << 60 << int(EigenKind::Factors);
-  QTest::newRow("factors 12 x 8 (singular)") << 12 << 8 << int(EigenKind::Factors);
+  QTest::addColumn<int>("method");
+  const int wishart = int(ReferenceMethod::Wishart);
+  const int data = int(ReferenceMethod::Data);
+  QTest::newRow("components 9 x 60") << 9 << 60 << int(EigenKind::Components) << wishart;
+  QTest::newRow("components 9 x 60, data") << 9 << 60 << int(EigenKind::Components) << data;
+  QTest::newRow("factors 9 x 60") << 9 << 60 << int(EigenKind::Factors) << wishart;
+  QTest::newRow("factors 12 x 8 (singular)") << 12 << 8 << int(EigenKind::Factors) << wishart;
+  QTest::newRow("factors 12 x 8 (singular), data") << 12 << 8 << int(EigenKind::Factors) << data;
 }
 
 void TestParallelAnalysis::resultsDoNotDependOnThreads() {
   QFETCH(int, variables);
   QFETCH(int, subjects);
   QFETCH(int, kind);
+  QFETCH(int, method);
   RandomSettings settings;
   settings.seed = 31;
   settings.replications = 203;
   settings.kind = EigenKind(kind);
+  settings.method = ReferenceMethod(method);
   settings.threads = 1;
   const RandomEigenvalues one = SimulateRandomEigenvalues(settings, {variables, subjects});
   for (const int threads : {2, 3, 8}) {

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -12,6 +13,8 @@
 #include "analysis/smc_reduction.h"
 #include "simulation/normal_generator.h"
 #include "simulation/replicator.h"
+#include "simulation/symmetric_eigenvalues.h"
+#include "simulation/wishart_replicator.h"
 
 namespace velmora::analysis {
 namespace {
@@ -29,29 +32,36 @@ void CheckArguments(const RandomSettings& settings, StudySize size) {
 // What one thread needs for its replications, allocated once.
 class Worker {
  public:
-  Worker(const RandomSettings& settings, StudySize size)
-      : settings_(settings), size_(size), replicator_(size), reducer_(size.variables), solver_(size.variables) {}
+  Worker(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds)
+      : settings_(settings), size_(size), kinds_(kinds), reducer_(size.variables), eigenvalues_(size.variables) {
+    if (settings.method == ReferenceMethod::Wishart) {
+      wishart_.emplace(size);
+    } else {
+      data_.emplace(size);
+    }
+  }
 
-  // Writes the eigenvalues of replication `r`, largest first, to `out`.
-  // Gives whether the SMC fallback was used.
-  bool Run(int r, double* out) {
+  // Writes the eigenvalues of replication `r`, largest first, for each kind
+  // k to out[k]. Gives whether the SMC fallback was used.
+  bool Run(int r, std::span<double* const> out) {
     const std::vector<std::uint32_t> seeds = ReplicationSeeds(settings_.seed, size_, r);
     std::seed_seq sequence(seeds.begin(), seeds.end());
     simulation::MersenneTwister64 stream(sequence);
     simulation::NormalGenerator normal(stream);
+    const Eigen::MatrixXd& correlation = wishart_ ? wishart_->Correlation(normal) : data_->Correlation(normal);
     bool fallback = false;
-    if (settings_.kind == EigenKind::Components) {
-      solver_.compute(replicator_.Correlation(normal), Eigen::EigenvaluesOnly);
-    } else {
-      reduced_ = replicator_.Correlation(normal);
-      fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables);
-      solver_.compute(reduced_, Eigen::EigenvaluesOnly);
-    }
-    const Eigen::VectorXd& ascending = solver_.eigenvalues();
-    const Eigen::Index v = ascending.size();
-    for (Eigen::Index p = 0; p < v; ++p) out[p] = ascending[v - 1 - p];
-    if (settings_.kind == EigenKind::Components) {
-      ZeroBeyondRank(std::span<double>(out, static_cast<std::size_t>(v)), size_.subjects);
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+      const bool components = kinds_[k] == EigenKind::Components;
+      if (!components) {
+        reduced_ = correlation;
+        fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables) || fallback;
+      }
+      const Eigen::VectorXd& ascending = eigenvalues_.Compute(components ? correlation : reduced_);
+      const Eigen::Index v = ascending.size();
+      for (Eigen::Index p = 0; p < v; ++p) out[k][p] = ascending[v - 1 - p];
+      if (components) {
+        ZeroBeyondRank(std::span<double>(out[k], static_cast<std::size_t>(v)), size_.subjects);
+      }
     }
     return fallback;
   }
@@ -59,28 +69,34 @@ class Worker {
  private:
   const RandomSettings& settings_;
   StudySize size_;
-  simulation::Replicator replicator_;
+  std::span<const EigenKind> kinds_;
+  std::optional<simulation::WishartReplicator> wishart_;
+  std::optional<simulation::Replicator> data_;
   SmcReducer reducer_;
   Eigen::MatrixXd reduced_;
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver_;
+  simulation::SymmetricEigenvalues eigenvalues_;
 };
 
-// Every replication's eigenvalues, replication by replication.
+// Every replication's eigenvalues, replication by replication, per kind.
 struct Draws {
-  std::vector<double> values;
+  std::vector<std::vector<double>> values;
   bool singularFallback = false;
 };
 
-Draws Simulate(const RandomSettings& settings, StudySize size, const ProgressCallback& progress) {
+Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds,
+               const ProgressCallback& progress) {
   const auto v = static_cast<std::size_t>(size.variables);
-  Draws draws{std::vector<double>(v * static_cast<std::size_t>(settings.replications)), false};
+  Draws draws{std::vector<std::vector<double>>(kinds.size(), std::vector<double>(v * static_cast<std::size_t>(settings.replications))),
+              false};
   std::atomic<int> next{0};
   std::atomic<int> done{0};
   std::atomic<bool> fallback{false};
   auto work = [&](bool reporting) {
-    Worker worker(settings, size);
+    Worker worker(settings, size, kinds);
+    std::vector<double*> out(kinds.size());
     for (int r = next++; r < settings.replications; r = next++) {
-      if (worker.Run(r, draws.values.data() + static_cast<std::size_t>(r) * v)) fallback = true;
+      for (std::size_t k = 0; k < kinds.size(); ++k) out[k] = draws.values[k].data() + static_cast<std::size_t>(r) * v;
+      if (worker.Run(r, out)) fallback = true;
       const int finished = ++done;
       if (reporting && progress) progress(finished, settings.replications);
     }
@@ -96,29 +112,17 @@ Draws Simulate(const RandomSettings& settings, StudySize size, const ProgressCal
   return draws;
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, int replication) {
-  return {static_cast<std::uint32_t>(seed & 0xFFFFFFFFu), static_cast<std::uint32_t>(seed >> 32),
-          static_cast<std::uint32_t>(size.variables), static_cast<std::uint32_t>(size.subjects),
-          static_cast<std::uint32_t>(replication)};
-}
-
-RandomEigenvalues SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
-                                            const ProgressCallback& progress) {
-  CheckArguments(settings, size);
-  const Draws draws = Simulate(settings, size, progress);
-  const auto v = static_cast<std::size_t>(size.variables);
+// Mean, standard error and percentile per position of one kind's draws.
+RandomEigenvalues Summarise(const std::vector<double>& values, const RandomSettings& settings, std::size_t v) {
   const int n = settings.replications;
-  RandomEigenvalues result{std::vector<double>(v), std::vector<double>(v), std::vector<double>(v),
-                           draws.singularFallback};
+  RandomEigenvalues result{std::vector<double>(v), std::vector<double>(v), std::vector<double>(v), false};
   std::vector<double> column(static_cast<std::size_t>(n));
   for (std::size_t p = 0; p < v; ++p) {
     // Welford's running mean and squared deviations, in replication order.
     double mean = 0.0;
     double squares = 0.0;
     for (int r = 0; r < n; ++r) {
-      const double value = draws.values[static_cast<std::size_t>(r) * v + p];
+      const double value = values[static_cast<std::size_t>(r) * v + p];
       column[static_cast<std::size_t>(r)] = value;
       const double delta = value - mean;
       mean += delta / (r + 1);
@@ -129,6 +133,35 @@ RandomEigenvalues SimulateRandomEigenvalues(const RandomSettings& settings, Stud
     result.percentile[p] = NearestRankPercentile(column, settings.percentile);
   }
   return result;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, int replication) {
+  return {static_cast<std::uint32_t>(seed & 0xFFFFFFFFu), static_cast<std::uint32_t>(seed >> 32),
+          static_cast<std::uint32_t>(size.variables), static_cast<std::uint32_t>(size.subjects),
+          static_cast<std::uint32_t>(replication)};
+}
+
+std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
+                                                         std::span<const EigenKind> kinds,
+                                                         const ProgressCallback& progress) {
+  CheckArguments(settings, size);
+  if (kinds.empty()) throw std::invalid_argument("at least one kind of eigenvalues is needed");
+  Draws draws = Simulate(settings, size, kinds, progress);
+  std::vector<RandomEigenvalues> results;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    results.push_back(Summarise(draws.values[k], settings, static_cast<std::size_t>(size.variables)));
+    draws.values[k] = {};  // free each kind's draws once summarised
+    results.back().singularFallback = kinds[k] == EigenKind::Factors && draws.singularFallback;
+  }
+  return results;
+}
+
+RandomEigenvalues SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
+                                            const ProgressCallback& progress) {
+  const EigenKind kind = settings.kind;
+  return SimulateRandomEigenvalues(settings, size, std::span<const EigenKind>(&kind, 1), progress).front();
 }
 
 }  // namespace velmora::analysis

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "analysis/eigen_kind.h"
@@ -12,11 +13,24 @@ namespace velmora::analysis {
 
 using simulation::StudySize;
 
+// How the random correlation matrices are drawn. Both give the correlation
+// matrix of subjects x variables independent standard normal values, in
+// exactly the same distribution.
+enum class ReferenceMethod {
+  Wishart,  // the centred cross-products drawn at once (Bartlett): cost independent of the subjects
+  Data,     // every value of the data drawn and its cross-products summed
+};
+
+inline std::string_view MethodName(ReferenceMethod method) {
+  return method == ReferenceMethod::Wishart ? "wishart" : "data";
+}
+
 struct RandomSettings {
   std::uint64_t seed = 0;
   int replications = 1000;
   PercentileHundredths percentile = 9500;
   EigenKind kind = EigenKind::Components;
+  ReferenceMethod method = ReferenceMethod::Wishart;
   int threads = 1;
 };
 
@@ -37,15 +51,21 @@ using ProgressCallback = std::function<void(int done, int total)>;
 // a function of the seed, the size and the replication alone.
 std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, int replication);
 
-// Simulates `settings.replications` data sets of size.subjects x
-// size.variables independent standard normal values and takes the
-// eigenvalues of each one's correlation matrix (components) or reduced
-// correlation matrix (factors; see ReduceWithSmc; with no more subjects than
-// variables always the fallback). Component eigenvalues past position
-// subjects - 1 are 0 exactly. Each replication draws from its own stream, so
-// the results are bit for bit the same on any number of threads. Needs
-// variables >= 2, subjects >= 3, replications >= 2, percentile 1..9999 and
-// threads >= 1; throws std::invalid_argument otherwise.
+// Simulates `settings.replications` random correlation matrices of the
+// study size (by settings.method) and takes the eigenvalues of each one
+// (components) or of its reduced matrix (factors; see ReduceWithSmc; with no
+// more subjects than variables always the fallback), for each of `kinds`
+// from the same matrices; one result per kind, in that order (settings.kind
+// is not read). Component eigenvalues past position subjects - 1 are 0
+// exactly. Each replication draws from its own stream, so the results are
+// bit for bit the same on any number of threads. Needs variables >= 2,
+// subjects >= 3, replications >= 2, percentile 1..9999, threads >= 1 and at
+// least one kind; throws std::invalid_argument otherwise.
+std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
+                                                         std::span<const EigenKind> kinds,
+                                                         const ProgressCallback& progress = {});
+
+// The same for settings.kind alone.
 RandomEigenvalues SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
                                             const ProgressCallback& progress = {});
 

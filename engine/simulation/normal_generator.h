@@ -20,10 +20,12 @@ class NormalGenerator {
   // Fills `out` with independent variates, in order.
   void Fill(std::span<double> out) noexcept;
 
+  // A uniform variate in (0, 1] from the same bits.
+  double OpenUnitUniform() noexcept;
+
  private:
   double Edge(std::uint64_t draw, double x) noexcept;
   double Tail(bool negative) noexcept;
-  double OpenUnitUniform() noexcept;  // in (0, 1]
 
   MersenneTwister64* bits_;
 };
