@@ -234,7 +234,8 @@ int OnVariable(int index, readstat_variable_t* variable, const char* /*valueLabe
     const char* name = readstat_variable_get_name(variable);
     column.name = name != nullptr ? name : "";
     column.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
-    column.values.assign(rows, kMissing);
+    // The columns grow with the values read, never to the declared case
+    // count alone: a damaged file of a few bytes may declare a million cases.
     columns.push_back(std::move(column));
   });
 }
@@ -268,7 +269,7 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     }
     Column& column = columns[static_cast<std::size_t>(index)];
     if (at >= column.values.size()) {
-      // The case count was not declared: the columns grow case by case.
+      // The columns grow case by case (geometrically, as vectors do).
       CheckCells(reading, at + 1, columns.size());
       if (!reading.refusal.empty()) return;
       column.values.resize(at + 1, kMissing);
