@@ -1,52 +1,36 @@
 #include "menu_bar.h"
 
-#include <QAction>
+#include <optional>
+#include <utility>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-
-#include "edit_commands.h"
-#include "menu_handlers.h"
 
 namespace velmora::gui {
 namespace {
 
-// Puts the menu bar into each main window as the window is about to appear.
-class MainWindowWatcher : public QObject {
- public:
-  explicit MainWindowWatcher(MenuBar& bar) : bar_(bar) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      auto* window = qobject_cast<QMainWindow*>(watched);
-      if (window != nullptr && window->isWindow()) {
-        bar_.showIn(window->menuBar());
-        // Take the bar's height into the window's size before it is shown.
-        if (window->layout() != nullptr) window->layout()->activate();
-      }
-    }
-    return false;
-  }
-
- private:
-  MenuBar& bar_;
-};
+// The editing command that the item of this name carries, if any.
+std::optional<EditCommands::Command> editCommandNamed(const QString& name) {
+  static const QHash<QString, EditCommands::Command> commands = {
+      {QStringLiteral("EditUndo"), EditCommands::Undo},   {QStringLiteral("EditCut"), EditCommands::Cut},
+      {QStringLiteral("EditCopy"), EditCommands::Copy},   {QStringLiteral("EditPaste"), EditCommands::Paste},
+      {QStringLiteral("EditClear"), EditCommands::Clear},
+  };
+  const auto found = commands.constFind(name);
+  if (found == commands.constEnd()) return std::nullopt;
+  return *found;
+}
 
 }  // namespace
 
-MenuBar::MenuBar() : context_(std::make_unique<QObject>()) {
-  QObject::connect(qApp, &QApplication::focusChanged, context_.get(), [this](QWidget*, QWidget* now) {
-    watchFocusedField(now);
-    updateEnabled();
-  });
-  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, context_.get(),
-                   [this] { updateEnabled(); });
+MenuBar::MenuBar() {
+  connect(qApp, &QApplication::focusChanged, this, &MenuBar::updateEnabled);
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MenuBar::updateEnabled);
+  connect(&editCommands_, &EditCommands::fieldChanged, this, &MenuBar::updateEnabled);
 }
 
 MenuBar::~MenuBar() = default;
@@ -59,51 +43,44 @@ void MenuBar::showIn(QMenuBar* bar) {
 }
 
 void MenuBar::showInEveryMainWindow() {
-  if (windowWatcher_) return;
-  windowWatcher_ = std::make_unique<MainWindowWatcher>(*this);
-  qApp->installEventFilter(windowWatcher_.get());
+  if (std::exchange(showingInEveryMainWindow_, true)) return;
+  qApp->installEventFilter(this);
+}
+
+// Puts the menu bar into each main window as the window is about to appear.
+bool MenuBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    auto* window = qobject_cast<QMainWindow*>(watched);
+    if (window != nullptr && window->isWindow()) {
+      showIn(window->menuBar());
+      // Take the bar's height into the window's size before it is shown.
+      if (window->layout() != nullptr) window->layout()->activate();
+    }
+  }
+  return false;
 }
 
 void MenuBar::attachChild(MenuItem& child) {
   QMenu* menu = child.ensureMenu();
-  QObject::connect(menu, &QMenu::aboutToShow, context_.get(), [this] { updateEnabled(); });
+  connect(menu, &QMenu::aboutToShow, this, &MenuBar::updateEnabled);
   for (const QPointer<QMenuBar>& bar : std::as_const(bars_)) {
     if (bar) bar->addAction(child.action());
   }
 }
 
 void MenuBar::updateEnabled() {
-  QWidget* focused = QApplication::focusWidget();
-  for (int i = 0; i < count(); ++i) updateEntry(*item(i), focused);
-  RaiseEnableMenuItems(QApplication::activeWindow());
+  for (int i = 0; i < count(); ++i) updateEntry(*item(i));
+  editCommands_.updateEnabled();
+  emit enablingMenuItems(QApplication::activeWindow());
 }
 
-void MenuBar::updateEntry(MenuItem& entry, QWidget* focused) {
-  for (int i = 0; i < entry.count(); ++i) updateEntry(*entry.item(i), focused);
-  if (!entry.autoEnable()) return;
-  if (dynamic_cast<QuitMenuItem*>(&entry) != nullptr || entry.count() > 0) {
-    entry.setEnabled(true);
-  } else if (const auto command = EditCommandNamed(entry.name())) {
-    entry.setEnabled(CanPerform(*command, focused));
-  } else {
-    entry.setEnabled(false);
-  }
-}
-
-// Follows the focused text field, so that Undo, Cut, Copy and Clear change as
-// its text and selection change.
-void MenuBar::watchFocusedField(QWidget* field) {
-  fieldContext_ = std::make_unique<QObject>();
-  const auto update = [this] { updateEnabled(); };
-  if (auto* line = qobject_cast<QLineEdit*>(field)) {
-    QObject::connect(line, &QLineEdit::textChanged, fieldContext_.get(), update);
-    QObject::connect(line, &QLineEdit::selectionChanged, fieldContext_.get(), update);
-  } else if (auto* area = qobject_cast<QTextEdit*>(field)) {
-    QObject::connect(area, &QTextEdit::undoAvailable, fieldContext_.get(), update);
-    QObject::connect(area, &QTextEdit::copyAvailable, fieldContext_.get(), update);
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) {
-    QObject::connect(plain, &QPlainTextEdit::undoAvailable, fieldContext_.get(), update);
-    QObject::connect(plain, &QPlainTextEdit::copyAvailable, fieldContext_.get(), update);
+void MenuBar::updateEntry(MenuItem& entry) {
+  for (int i = 0; i < entry.count(); ++i) updateEntry(*entry.item(i));
+  // The editing items are enabled by the commands they carry.
+  if (const auto command = editCommandNamed(entry.name())) {
+    editCommands_.bind(*command, entry.action());
+  } else if (entry.autoEnable()) {
+    entry.setEnabled(dynamic_cast<QuitMenuItem*>(&entry) != nullptr || entry.count() > 0);
   }
 }
 

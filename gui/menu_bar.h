@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include "edit_commands.h"
 #include "menu_item.h"
 
 class QMenuBar;
@@ -12,20 +14,23 @@ class QWidget;
 
 namespace velmora::gui {
 
-// The application's menu bar: its entries are the top-level menus. One tree
-// serves every window: `showIn` fills a window's QMenuBar with the shared
-// top-level menus, so a change to an entry shows in every window at once.
+// The application's menu bar: its entries are the top-level menus. One set of
+// menus serves every window: `showIn` fills a window's QMenuBar with the
+// shared top-level menus, so a change to an entry shows in every window.
 //
 // Enabling rule for auto-enabled entries, applied whenever the menus are
 // brought up to date (before a menu opens, when the focus moves, when the
 // clipboard or the focused field's selection or undo history changes):
-// - the quit item is always enabled;
-// - the standard editing items are enabled while they can act on the field
-//   that has the focus;
-// - every other item is disabled, and then the front window's EnableMenuItems
-//   event enables what that window handles.
+// - the quit item and the menus are always enabled;
+// - the items named EditUndo, EditCut, EditCopy, EditPaste and EditClear carry
+//   the standard editing commands and are enabled while they can act on the
+//   field that has the focus;
+// - every other item is disabled, and then `enablingMenuItems` lets the front
+//   window enable what it handles.
 // Entries with AutoEnable false keep whatever Enabled was set to.
-class MenuBar : public MenuItem {
+class MenuBar : public QObject, public MenuItem {
+  Q_OBJECT
+
  public:
   MenuBar();
   ~MenuBar() override;
@@ -40,16 +45,19 @@ class MenuBar : public MenuItem {
   // Brings the auto-enabled entries up to date (see above).
   void updateEnabled();
 
+ signals:
+  // The entries have just been brought up to date with `frontWindow` in front.
+  void enablingMenuItems(QWidget* frontWindow);
+
  protected:
   void attachChild(MenuItem& child) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void watchFocusedField(QWidget* field);
-  void updateEntry(MenuItem& entry, QWidget* focused);
+  void updateEntry(MenuItem& entry);
 
-  std::unique_ptr<QObject> context_;  // owns the connections of this bar
-  std::unique_ptr<QObject> fieldContext_;
-  std::unique_ptr<QObject> windowWatcher_;  // owns the connections to the focused field
+  EditCommands editCommands_;
+  bool showingInEveryMainWindow_ = false;
   QList<QPointer<QMenuBar>> bars_;
 };
 

@@ -19,7 +19,6 @@
 
 #include "alerts.h"
 #include "application_control.h"
-#include "application_services.h"
 #include "bounded_text_edit.h"
 #include "calculate.h"
 #include "page_graphics.h"
@@ -136,7 +135,6 @@ ControlWnd* ControlWnd::instance() {
 ControlWnd::ControlWnd(QWidget* parent) : QMainWindow(parent) {
   Layout();
   _CreateControls0();
-  AddMenuHandlers();
 }
 
 ControlWnd::~ControlWnd() = default;
@@ -311,14 +309,9 @@ void ControlWnd::setTabOrder() {
   QWidget::setTabOrder(EigenFld_, SerrorFld_);
 }
 
-void ControlWnd::AddMenuHandlers() {
-  menuHandlers_.emplace("AboutVelmora", [this] { return _AboutVelmora_Action(); });
-}
-
-std::optional<bool> ControlWnd::menuCommand(std::string_view name) {
-  const auto handler = menuHandlers_.find(name);
-  if (handler == menuHandlers_.end()) return std::nullopt;
-  return handler->second();
+void ControlWnd::AddMenuHandlers(gui::MenuItem& about) {
+  aboutAction_ = about.action();
+  connect(aboutAction_, &QAction::triggered, this, &ControlWnd::_AboutVelmora_Action);
 }
 
 // Coming back from one of the program's own modal boxes (a message, the print
@@ -441,7 +434,7 @@ void ControlWnd::Event_Close() {
 }
 
 void ControlWnd::Event_EnableMenuItems() {
-  gui::setMenuItemEnabled("AboutVelmora", true);
+  if (aboutAction_) aboutAction_->setEnabled(true);
 }
 
 void ControlWnd::Event_Activate() {
@@ -449,7 +442,7 @@ void ControlWnd::Event_Activate() {
 }
 
 bool ControlWnd::_AboutVelmora_Action() {
-  gui::showAbout();
+  emit aboutRequested();
   return false;
 }
 

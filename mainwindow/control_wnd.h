@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <QAction>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "calculate_host.h"
 #include "canvas.h"
+#include "menu_item.h"
 #include "text_area.h"
 #include "window_state.h"
 
@@ -57,10 +58,6 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   // The record of the last accepted calculation, its limits and line end.
   const WindowState& windowState() const { return state_; }
 
-  // Runs the menu handler bound to the item `name`; nullopt when the window
-  // binds none. The result is the handler's: true when it consumed the command.
-  std::optional<bool> menuCommand(std::string_view name);
-
   // Handlers.
   void EditFldVars_TextChange();
   bool EditFldVars_KeyDown(int key);
@@ -74,7 +71,9 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   void PrintBrn_Action();
   void QuitBtn_Action();
   bool Canvas2_MouseDown(int x, int y);
-  void AddMenuHandlers();
+  // Binds the application menu's About entry to _AboutVelmora_Action, and
+  // lets Event_EnableMenuItems enable it.
+  void AddMenuHandlers(gui::MenuItem& about);
   void Event_Close();
   void Event_EnableMenuItems();
   void Event_Activate();
@@ -94,6 +93,10 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   void msgBox(std::string_view message) override;
   void beep() override;
   DateTexts now() override;
+
+ signals:
+  // The About command was chosen: the application shows its About window.
+  void aboutRequested();
 
  protected:
   bool event(QEvent* event) override;
@@ -125,7 +128,7 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   WindowState state_;
   // The window was last deactivated by one of the program's own modal boxes.
   bool leftForOwnDialog_ = false;
-  std::map<std::string, std::function<bool()>, std::less<>> menuHandlers_;
+  QPointer<QAction> aboutAction_;
 
   QWidget* content_ = nullptr;
   QLabel* StaticText1_ = nullptr;

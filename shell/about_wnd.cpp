@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "application.h"
 #include "application_control.h"
 #include "canvas.h"
 #include "control_wnd.h"
-#include "window_texts.h"
+#include "menu_bar.h"
 #include "pictures.h"
-#include "window_menus.h"
+#include "velmora.h"
+#include "window_texts.h"
 
 namespace velmora {
 namespace {
@@ -69,6 +71,21 @@ bool dismisses(const QKeyEvent& event) {
   }
 }
 
+// Lets the main window's About command show this window, and binds the
+// application menu's About entry to the main window. Once per main window.
+void connectMainWindow(ControlWnd* window) {
+  static QPointer<ControlWnd> connected;
+  if (connected == window) return;
+  connected = window;
+  QObject::connect(window, &ControlWnd::aboutRequested, window, [] { AboutWnd::instance()->Show(); });
+  const gui::Application* app = gui::Application::registered();
+  if (app == nullptr || app->menuBar() == nullptr) return;
+  if (gui::MenuItem* about = AboutVelmora()) window->AddMenuHandlers(*about);
+  QObject::connect(app->menuBar(), &gui::MenuBar::enablingMenuItems, window, [window](QWidget* frontWindow) {
+    if (frontWindow == window) window->Event_EnableMenuItems();
+  });
+}
+
 }  // namespace
 
 AboutWnd* AboutWnd::instance() {
@@ -103,7 +120,6 @@ void AboutWnd::Layout() {
   paintWhite(content_);
   setCentralWidget(content_);
   paintWhite(this);
-  ShowApplicationMenuBar(this);
   // The window takes the size of its content and its menu bar and cannot be
   // resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -125,8 +141,8 @@ void AboutWnd::createCanvas2() {
 }
 
 void AboutWnd::createStaticText2() {
-  StaticText2_ =
-      new QLabel(QString::fromUtf8(kRightsNotice.data(), static_cast<qsizetype>(kRightsNotice.size())), content_);
+  StaticText2_ = new QLabel(
+      QString::fromUtf8(kRightsNotice.data(), static_cast<qsizetype>(kRightsNotice.size())), content_);
   StaticText2_->setObjectName(QStringLiteral("StaticText2"));
   StaticText2_->setGeometry(20, 169, 209, 11);
   StaticText2_->setFont(gui::SystemFont(7));
@@ -187,7 +203,7 @@ void AboutWnd::keyPressEvent(QKeyEvent* event) {
 void AboutWnd::dismiss() {
   instance()->Hide();
   ControlWnd* main = ControlWnd::instance();
-  InstallMainWindowMenus(main);
+  connectMainWindow(main);
   main->show();
   main->raise();
   main->activateWindow();

@@ -1,6 +1,6 @@
 #include "menu.h"
 
-#include "runtime_exception.h"
+#include "runtime.h"
 
 namespace velmora {
 namespace {
@@ -47,22 +47,22 @@ void Menu::Untitled0() {
 }
 
 void Menu::Untitled1() {
-  append(makeEntry<gui::MenuItem>("UntitledMenu2", "File", &kNoKey));
-  appendTo("UntitledMenu2", makeEntry<gui::QuitMenuItem>("FileQuit", "Quit", &kCtrlQ));
-  appendTo("UntitledMenu2", makeEntry<gui::MenuItem>("UntitledMenu7", "", &kNoKey));
+  append(makeEntry<gui::MenuItem>(kFileMenuName, "File", &kNoKey));
+  appendTo(kFileMenuName, makeEntry<gui::QuitMenuItem>("FileQuit", "Quit", &kCtrlQ));
+  appendTo(kFileMenuName, makeEntry<gui::MenuItem>("UntitledMenu7", "", &kNoKey));
 }
 
 void Menu::Untitled2() {
-  append(makeEntry<gui::MenuItem>("UntitledMenu0", "Edit", &kNoKey));
-  appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("EditUndo", "Undo", &kCtrlZ));
-  appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("UntitledMenu1", "-", nullptr));
-  appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("EditCut", "Cut", &kCtrlX));
-  appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("EditCopy", "Copy", &kCtrlC));
-  appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("EditPaste", "Paste", &kCtrlV));
-  appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("EditClear", "Clear", &kNoKey));
-  appendTo("UntitledMenu0", makeEntry<gui::MenuItem>("UntitledMenu6", "", &kNoKey));
-  appendTo("UntitledMenu0", makeEntry<gui::AppleMenuItem>("AboutVelmora", "About Velmora Analysis", &kNoKey));
-  appendTo("UntitledMenu0", makeEntry<gui::AppleMenuItem>("UntitledMenu5", "", &kNoKey));
+  append(makeEntry<gui::MenuItem>(kEditMenuName, "Edit", &kNoKey));
+  appendTo(kEditMenuName, makeEntry<gui::MenuItem>("EditUndo", "Undo", &kCtrlZ));
+  appendTo(kEditMenuName, makeEntry<gui::MenuItem>("UntitledMenu1", "-", nullptr));
+  appendTo(kEditMenuName, makeEntry<gui::MenuItem>("EditCut", "Cut", &kCtrlX));
+  appendTo(kEditMenuName, makeEntry<gui::MenuItem>("EditCopy", "Copy", &kCtrlC));
+  appendTo(kEditMenuName, makeEntry<gui::MenuItem>("EditPaste", "Paste", &kCtrlV));
+  appendTo(kEditMenuName, makeEntry<gui::MenuItem>("EditClear", "Clear", &kNoKey));
+  appendTo(kEditMenuName, makeEntry<gui::MenuItem>("UntitledMenu6", "", &kNoKey));
+  appendTo(kEditMenuName, makeEntry<gui::AppleMenuItem>("AboutVelmora", "About Velmora Analysis", &kNoKey));
+  appendTo(kEditMenuName, makeEntry<gui::AppleMenuItem>("UntitledMenu5", "", &kNoKey));
 }
 
 void Menu::Untitled3() {

@@ -14,6 +14,10 @@ namespace velmora {
 // caption. Built once, on the first request, and kept until the process ends.
 class Menu : public gui::MenuBar {
  public:
+  // The top-level menus that hold items.
+  static inline const QString kFileMenuName = QStringLiteral("UntitledMenu2");
+  static inline const QString kEditMenuName = QStringLiteral("UntitledMenu0");
+
   // The one menu bar, built on the first call.
   static Menu* instance();
 

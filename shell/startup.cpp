@@ -4,8 +4,6 @@
 
 #include "about_wnd.h"
 #include "app_icon.h"
-#include "application.h"
-#include "application_services.h"
 #include "menu.h"
 #include "runtime.h"
 #include "velmora.h"
@@ -13,26 +11,8 @@
 namespace velmora::startup {
 namespace {
 
-// The project's version, set once in CMake.
-constexpr int kMajorVersion = VELMORA_VERSION_MAJOR;
-constexpr int kMinorVersion = VELMORA_VERSION_MINOR;
-constexpr int kBugVersion = VELMORA_VERSION_PATCH;
-constexpr int kNonReleaseVersion = 0;
 const char* const kShortVersion = "Velmora";
-const char* const kPackageInfo = "Velmora";
 const char* const kDisplayName = "Velmora Analysis";
-
-// What the windows ask of the application: the About command, and enabling a
-// menu item by name.
-void installApplicationServices() {
-  gui::setShowAboutCommand([] { AboutWnd::instance()->Show(); });
-  gui::setMenuItemEnabler([](std::string_view name, bool enabled) {
-    if (gui::MenuItem* item =
-            Menu::instance()->findItem(QString::fromUtf8(name.data(), qsizetype(name.size())))) {
-      item->setEnabled(enabled);
-    }
-  });
-}
 
 }  // namespace
 
@@ -48,25 +28,18 @@ int Main() {
   return QApplication::exec();
 }
 
+// Qt 6 is high-DPI aware by itself (per monitor on Windows), the program has
+// no document types and the application object binds no menu handlers, so
+// early start-up only makes the application object.
 void EarlyStartup() {
-  SetSupportsHiDPI(true);
-  InitFileTypes();
   NewAppInstance();
-  ApplicationAddMenuHandlers();
 }
-
-void SetSupportsHiDPI(bool supported) {
-  gui::Application::setSupportsHiDPI(supported);
-}
-
-// The program has no document types.
-void InitFileTypes() {}
 
 void NewAppInstance() {
   auto* app = new Velmora;
   app->setParent(QCoreApplication::instance());
-  app->_x_SetVersionData(kMajorVersion, kMinorVersion, kBugVersion, kNonReleaseVersion,
-                         gui::Application::kFinalStage, kShortVersion, kPackageInfo);
+  // The project's version, set once in CMake.
+  QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
   QCoreApplication::setApplicationName(kShortVersion);
   QGuiApplication::setApplicationDisplayName(kDisplayName);
   // Both windows show the application icon; the desktop matches them to the
@@ -75,17 +48,10 @@ void NewAppInstance() {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationIconName));
   app->setMenuBar(Menu::instance());
   gui::Application::registerApplication(app);
-  installApplicationServices();
 }
 
-// The application binds no menu handlers of its own.
-void ApplicationAddMenuHandlers() {}
-
+// The About window is the first window; it shows as it is built.
 void LateStartup() {
-  MakeDefaultView();
-}
-
-void MakeDefaultView() {
   AboutWnd::instance();
 }
 

@@ -1,20 +1,9 @@
 #include "velmora.h"
 
-#include "menu_bar.h"
-#include "runtime_exception.h"
+#include "menu.h"
+#include "runtime.h"
 
 namespace velmora {
-
-const QString Velmora::kClassName = QStringLiteral("Velmora");
-
-Velmora::Velmora() {
-  registerClassEvents(kClassName, QStringLiteral("Application"), {});
-  Constructor();
-}
-
-bool Velmora::IsEventImplemented(const QString& eventName) {
-  return isEventImplemented(kClassName, eventName, true);
-}
 
 Velmora* App() {
   gui::Application* registered = gui::Application::registered();
@@ -29,7 +18,8 @@ gui::AppleMenuItem* AboutVelmora() {
   if (app == nullptr) throw gui::NilObjectException("there is no application object");
   gui::MenuBar* bar = app->menuBar();
   if (bar == nullptr) throw gui::NilObjectException("the application has no menu bar");
-  gui::MenuItem* item = bar->findItem(QStringLiteral("AboutVelmora"));
+  gui::MenuItem* edit = bar->child(Menu::kEditMenuName);
+  gui::MenuItem* item = edit != nullptr ? edit->child(QStringLiteral("AboutVelmora")) : nullptr;
   if (item == nullptr) return nullptr;
   auto* about = dynamic_cast<gui::AppleMenuItem*>(item);
   if (about == nullptr) throw gui::IllegalCastException("AboutVelmora is not an application-menu item");

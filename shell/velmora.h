@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include "application.h"
 #include "menu_item.h"
 
@@ -11,26 +9,15 @@ namespace velmora {
 // fields, no event handlers, no menu handlers; the windows do the work.
 class Velmora : public gui::Application {
   Q_OBJECT
-
- public:
-  // The class's name in the framework's event registry.
-  static const QString kClassName;
-
-  Velmora();
-  void Constructor() {}
-
-  // Whether the application class implements the framework's application
-  // event `eventName` (it implements none).
-  static bool IsEventImplemented(const QString& eventName);
 };
 
 // The registered application object; null before start-up has registered
 // one. Throws IllegalCastException when it is not a Velmora.
 Velmora* App();
 
-// The About entry of the application's menu bar, found by name anywhere in
-// the tree. Throws NilObjectException without an application object or menu
-// bar, IllegalCastException when the entry of that name is of another kind.
+// The About entry of the application's menu bar, inside the Edit menu.
+// Throws NilObjectException without an application object or menu bar,
+// IllegalCastException when the entry of that name is of another kind.
 gui::AppleMenuItem* AboutVelmora();
 
 }  // namespace velmora

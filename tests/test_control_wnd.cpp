@@ -9,11 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
 
-#include "application_services.h"
 #include "calculate.h"
+#include "menu_item.h"
 #include "recording_host.h"
 #include "reference_tables.h"
 #include "report_lines.h"
@@ -774,21 +775,26 @@ void TestControlWnd::activationForgetsTheCalculation() {
   QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
 }
 
+// The About entry, bound to the window, is enabled when the window comes to
+// the front, and choosing it asks for the About window.
 void TestControlWnd::aboutMenuHandler() {
-  int shown = 0;
-  QStringList enabled;
-  velmora::gui::setShowAboutCommand([&shown] { ++shown; });
-  velmora::gui::setMenuItemEnabler([&enabled](std::string_view name, bool on) {
-    enabled << QString::fromUtf8(name.data(), qsizetype(name.size())) + (on ? "+" : "-");
-  });
+  velmora::gui::AppleMenuItem about;
+  about.setText(QStringLiteral("About"));  // a hidden action is never enabled
   auto window = openWindow();
-  QCOMPARE(enabled.value(0), QStringLiteral("AboutVelmora+"));
-  QCOMPARE(window->menuCommand("AboutVelmora"), std::optional<bool>(false));
-  QCOMPARE(shown, 1);
-  QCOMPARE(window->menuCommand("EditCopy"), std::optional<bool>());
-  QCOMPARE(shown, 1);
-  velmora::gui::setShowAboutCommand(nullptr);
-  velmora::gui::setMenuItemEnabler(nullptr);
+  window->AddMenuHandlers(about);
+  QSignalSpy requests(window.get(), &ControlWnd::aboutRequested);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  about.setEnabled(false);
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QVERIFY(about.enabled());
+  about.action()->trigger();
+  QCOMPARE(requests.size(), 1);
+  QVERIFY(!window->_AboutVelmora_Action());
+  QCOMPARE(requests.size(), 2);
 }
 
 void TestControlWnd::quitEndsTheEventLoop_data() {

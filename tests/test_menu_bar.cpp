@@ -16,10 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "application.h"
-#include "edit_commands.h"
 #include "menu.h"
-#include "menu_handlers.h"
 
 using velmora::Menu;
 using velmora::gui::AppleMenuItem;
@@ -93,8 +90,14 @@ QMenu* editMenu() {
   return Menu::instance()->child("UntitledMenu0")->menu();
 }
 
+// The entry of that name: a top-level menu or an item of one.
 MenuItem* entry(const char* name) {
-  return Menu::instance()->findItem(QString::fromLatin1(name));
+  const Menu* bar = Menu::instance();
+  for (int i = 0; i < bar->count(); ++i) {
+    if (bar->item(i)->name() == QLatin1String(name)) return bar->item(i);
+    if (MenuItem* item = bar->item(i)->child(QString::fromLatin1(name))) return item;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -113,8 +116,7 @@ class MenuBarTest : public QObject {
   void enablingFollowsTheFocusedFieldAndTheFrontWindow();
   void editEntriesActOnAFocusedLineField();
   void editEntriesActOnAFocusedTextArea();
-  void menuCommandsReachTheFrontWindowsHandler();
-  void eventRegistryAnswersByClassAndInheritance();
+  void disabledEntriesCannotBeChosen();
 
  private:
   // A window with a single-line and a multi-line field, showing the menu bar.
@@ -206,9 +208,8 @@ void MenuBarTest::everyWindowShowsTheSameActions() {
 void MenuBarTest::aboutEntryIsFoundTwoLevelsDown() {
   const Menu* bar = Menu::instance();
   QCOMPARE(bar->child("AboutVelmora"), nullptr);
-  const MenuItem* about = bar->findItem("AboutVelmora");
+  const MenuItem* about = bar->child("UntitledMenu0")->child("AboutVelmora");
   QVERIFY(about != nullptr);
-  QCOMPARE(about, bar->child("UntitledMenu0")->child("AboutVelmora"));
   QCOMPARE(about->text(), QStringLiteral("About Velmora Analysis"));
 }
 
@@ -282,10 +283,14 @@ void MenuBarTest::enablingFollowsTheFocusedFieldAndTheFrontWindow() {
   line->deselect();
   QVERIFY(!entry("EditCopy")->enabled());
   // The front window's EnableMenuItems enables what it handles.
-  velmora::gui::SetEnableMenuItemsHandler(&editWindow_->window,
-                                          [] { entry("AboutVelmora")->setEnabled(true); });
+  QWidget* front = nullptr;
+  auto enabling = connect(Menu::instance(), &Menu::enablingMenuItems, [&front](QWidget* window) {
+    front = window;
+    entry("AboutVelmora")->setEnabled(true);
+  });
   QCOMPARE(enabledAfterOpeningEdit({"AboutVelmora"}), QList<bool>{true});
-  velmora::gui::SetEnableMenuItemsHandler(&editWindow_->window, {});
+  QCOMPARE(front, &editWindow_->window);
+  disconnect(enabling);
   QCOMPARE(enabledAfterOpeningEdit({"AboutVelmora"}), QList<bool>{false});
   // An item that is not auto-enabled keeps its setting.
   entry("AboutVelmora")->setAutoEnable(false);
@@ -347,34 +352,26 @@ void MenuBarTest::editEntriesActOnAFocusedTextArea() {
   QCOMPARE(area->toPlainText(), QStringLiteral("valueEigen"));
 }
 
-void MenuBarTest::menuCommandsReachTheFrontWindowsHandler() {
+// A disabled entry cannot be chosen, by its menu or by its shortcut; the
+// editing entries carry their commands and nothing else.
+void MenuBarTest::disabledEntriesCannotBeChosen() {
   openEditWindow();
-  QStringList chosen;
-  velmora::gui::SetMenuHandlers(&editWindow_->window,
-                                [&chosen](std::string_view name) -> std::optional<bool> {
-                                  chosen.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
-                                  return false;
-                                });
-  // Nothing in this window enables the entry; a disabled entry cannot be chosen.
-  entry("AboutVelmora")->action()->trigger();
-  QCOMPARE(chosen, QStringList{});
-  entry("AboutVelmora")->setEnabled(true);
-  entry("AboutVelmora")->action()->trigger();
-  QCOMPARE(chosen, QStringList{"AboutVelmora"});
-  // The editing items carry their own action and reach no handler.
+  int chosen = 0;
+  QAction* about = entry("AboutVelmora")->action();
+  auto counting = connect(about, &QAction::triggered, [&chosen] { ++chosen; });
+  emit editMenu()->aboutToShow();
+  about->trigger();
+  QCOMPARE(chosen, 0);
+  about->setEnabled(true);
+  about->trigger();
+  QCOMPARE(chosen, 1);
+  editWindow_->line->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), editWindow_->line);
+  QTest::keyClicks(editWindow_->line, "12");
+  editWindow_->line->selectAll();
   entry("EditCopy")->action()->trigger();
-  QCOMPARE(chosen, QStringList{"AboutVelmora"});
-}
-
-void MenuBarTest::eventRegistryAnswersByClassAndInheritance() {
-  using velmora::gui::Application;
-  Application::registerClassEvents("ProbeApp", "Application", {"Open"});
-  Application::registerClassEvents("ProbeSubApp", "ProbeApp", {});
-  QVERIFY(Application::isEventImplemented("ProbeApp", "Open", true));
-  QVERIFY(!Application::isEventImplemented("ProbeApp", "Close", true));
-  QVERIFY(Application::isEventImplemented("ProbeSubApp", "Open", true));
-  QVERIFY(!Application::isEventImplemented("ProbeSubApp", "Open", false));
-  QVERIFY(!Application::isEventImplemented("NoSuchClass", "Open", true));
+  QCOMPARE(chosen, 1);
+  disconnect(counting);
 }
 
 QTEST_MAIN(MenuBarTest)

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include "runtime.h"
-#include "runtime_exception.h"
 
 class RuntimeTest : public QObject {
   Q_OBJECT

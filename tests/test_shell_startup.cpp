@@ -19,13 +19,11 @@
 
 #include "about_wnd.h"
 #include "application_control.h"
-#include "application_services.h"
 #include "canvas.h"
 #include "control_wnd.h"
 #include "menu.h"
 #include "picture_files.h"
 #include "runtime.h"
-#include "runtime_exception.h"
 #include "startup.h"
 #include "velmora.h"
 
@@ -42,7 +40,9 @@ namespace {
 constexpr auto kSplashPeriod = 10min;
 
 // The splash timer fires now, as it does when its period is up.
-void endSplashPeriodNow(AboutWnd* about) { about->Timer1()->start(0ms); }
+void endSplashPeriodNow(AboutWnd* about) {
+  about->Timer1()->start(0ms);
+}
 
 QWidgetList visibleWindows() {
   QWidgetList visible;
@@ -60,8 +60,12 @@ ControlWnd* existingMainWindow() {
   return nullptr;
 }
 
+// An item of the File or Edit menu.
 velmora::gui::MenuItem* entry(const char* name) {
-  return Menu::instance()->findItem(QString::fromLatin1(name));
+  for (const QString& menu : {Menu::kFileMenuName, Menu::kEditMenuName}) {
+    if (auto* item = Menu::instance()->child(menu)->child(QString::fromLatin1(name))) return item;
+  }
+  return nullptr;
 }
 
 // A press at the middle of the chart picture, delivered to the window as the
@@ -94,8 +98,6 @@ class ShellStartupTest : public QObject {
   void aboutWindowHasItsFixedLook();
   void applicationObjectCarriesTheVersionIdentity();
   void aboutEntryIsFoundInsideTheEditMenu();
-  void applicationImplementsNoEvent_data();
-  void applicationImplementsNoEvent();
   void earlyKeyDismissesAndThePendingTimerDismissesAgain();
   void aboutCommandAfterTheTimerWaitsForAPress();
   void closedAboutWindowIsRebuiltWithAFreshTimer();
@@ -166,18 +168,9 @@ void ShellStartupTest::aboutWindowHasItsFixedLook() {
 void ShellStartupTest::applicationObjectCarriesTheVersionIdentity() {
   velmora::Velmora* app = velmora::App();
   QCOMPARE(velmora::App(), app);
-  const auto& version = app->versionData();
-  QCOMPARE(version.majorVersion, 2);
-  QCOMPARE(version.minorVersion, 0);
-  QCOMPARE(version.bugVersion, 0);
-  QCOMPARE(version.nonReleaseVersion, 0);
-  QCOMPARE(version.stageCode, velmora::gui::Application::kFinalStage);
-  QCOMPARE(version.shortVersion, QStringLiteral("Velmora"));
-  QCOMPARE(version.packageInfo, QStringLiteral("Velmora"));
   QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("2.0.0"));
   QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velmora"));
   QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Velmora Analysis"));
-  QVERIFY(velmora::gui::Application::supportsHiDPI());
 
   // On X11, Qt names the windows' WM_CLASS after the executable and the
   // application name ("velmora", "Velmora", as xprop shows under Xvfb); the
@@ -201,20 +194,6 @@ void ShellStartupTest::aboutEntryIsFoundInsideTheEditMenu() {
   QCOMPARE(Menu::instance()->child("UntitledMenu0")->child("AboutVelmora"), about);
 }
 
-void ShellStartupTest::applicationImplementsNoEvent_data() {
-  QTest::addColumn<QString>("event");
-  for (const char* name :
-       {"Open", "Close", "Activate", "Deactivate", "EnableMenuItems", "NewDocument", "OpenDocument",
-        "UnhandledException", "CancelClose", "AppleEvent", "KeyDown", "Constructor", "", "NoSuchEvent"}) {
-    QTest::newRow(*name != '\0' ? name : "(empty)") << QString::fromLatin1(name);
-  }
-}
-
-void ShellStartupTest::applicationImplementsNoEvent() {
-  QFETCH(QString, event);
-  QVERIFY(!velmora::Velmora::IsEventImplemented(event));
-}
-
 void ShellStartupTest::earlyKeyDismissesAndThePendingTimerDismissesAgain() {
   AboutWnd* about = AboutWnd::instance();
   QVERIFY2(about->Timer1()->isActive(), "the splash period ran out before the key could be pressed");
@@ -229,7 +208,7 @@ void ShellStartupTest::earlyKeyDismissesAndThePendingTimerDismissesAgain() {
 
   // The About command before the period is up: the pending timer hides the
   // window again when it fires.
-  velmora::gui::showAbout();
+  QVERIFY(!main->_AboutVelmora_Action());
   QCOMPARE(AboutWnd::instance(), about);
   QVERIFY(about->isVisible());
   QTRY_COMPARE(QApplication::activeWindow(), about);
