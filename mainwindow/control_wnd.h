@@ -38,22 +38,22 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   ~ControlWnd() override;
 
   // The controls, by name.
-  QLabel* StaticText1() const { return StaticText1_; }
-  QLabel* StaticText2() const { return StaticText2_; }
-  QLineEdit* EditFldVars() const { return EditFldVars_; }
-  QLineEdit* EditFldSubs() const { return EditFldSubs_; }
-  QTextEdit* EditFldOut() const { return EditFldOut_; }
-  QTextEdit* DisclaimFld() const { return DisclaimFld_; }
-  QLineEdit* infoFld() const { return infoFld_; }
-  QPushButton* CalculateBtn() const { return CalculateBtn_; }
-  QPushButton* ClearBtn() const { return ClearBtn_; }
-  gui::Canvas* Canvas1() const { return Canvas1_; }
-  QPushButton* PrintBrn() const { return PrintBrn_; }
-  QLabel* StaticText3() const { return StaticText3_; }
-  QPushButton* QuitBtn() const { return QuitBtn_; }
-  QPlainTextEdit* EigenFld() const { return EigenFld_; }
-  QPlainTextEdit* SerrorFld() const { return SerrorFld_; }
-  gui::Canvas* Canvas2() const { return Canvas2_; }
+  QLabel* StaticText1() const { return variablesLabel_; }
+  QLabel* StaticText2() const { return subjectsLabel_; }
+  QLineEdit* EditFldVars() const { return variablesField_; }
+  QLineEdit* EditFldSubs() const { return subjectsField_; }
+  QTextEdit* EditFldOut() const { return outputField_; }
+  QTextEdit* DisclaimFld() const { return disclaimer_; }
+  QLineEdit* infoFld() const { return helpText_; }
+  QPushButton* CalculateBtn() const { return calculateButton_; }
+  QPushButton* ClearBtn() const { return clearButton_; }
+  gui::Canvas* Canvas1() const { return titlePicture_; }
+  QPushButton* PrintBrn() const { return printButton_; }
+  QLabel* StaticText3() const { return creditLine_; }
+  QPushButton* QuitBtn() const { return quitButton_; }
+  QPlainTextEdit* EigenFld() const { return eigenvalueTable_; }
+  QPlainTextEdit* SerrorFld() const { return standardErrorTable_; }
+  gui::Canvas* Canvas2() const { return helpPicture_; }
 
   // The record of the last accepted calculation, its limits and line end.
   const WindowState& windowState() const { return state_; }
@@ -105,23 +105,8 @@ class ControlWnd : public QMainWindow, public CalculateHost {
 
  private:
   void Layout();
-  void _CreateControls0();
-  void createStaticText1();
-  void createStaticText2();
-  void createEditFldVars();
-  void createEditFldSubs();
-  void createEditFldOut();
-  void createDisclaimFld();
-  void createinfoFld();
-  void createCalculateBtn();
-  void createClearBtn();
-  void createCanvas1();
-  void createPrintBrn();
-  void createStaticText3();
-  void createQuitBtn();
-  void createEigenFld();
-  void createSerrorFld();
-  void createCanvas2();
+  void createControls();
+  void connectHandlers();
   void setTabOrder();
   void beginReportEdit();
 
@@ -131,22 +116,22 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   QPointer<QAction> aboutAction_;
 
   QWidget* content_ = nullptr;
-  QLabel* StaticText1_ = nullptr;
-  QLabel* StaticText2_ = nullptr;
-  QLineEdit* EditFldVars_ = nullptr;
-  QLineEdit* EditFldSubs_ = nullptr;
-  QTextEdit* EditFldOut_ = nullptr;
-  QTextEdit* DisclaimFld_ = nullptr;
-  QLineEdit* infoFld_ = nullptr;
-  QPushButton* CalculateBtn_ = nullptr;
-  QPushButton* ClearBtn_ = nullptr;
-  gui::Canvas* Canvas1_ = nullptr;
-  QPushButton* PrintBrn_ = nullptr;
-  QLabel* StaticText3_ = nullptr;
-  QPushButton* QuitBtn_ = nullptr;
-  QPlainTextEdit* EigenFld_ = nullptr;
-  QPlainTextEdit* SerrorFld_ = nullptr;
-  gui::Canvas* Canvas2_ = nullptr;
+  QLabel* variablesLabel_ = nullptr;
+  QLabel* subjectsLabel_ = nullptr;
+  QLineEdit* variablesField_ = nullptr;
+  QLineEdit* subjectsField_ = nullptr;
+  QTextEdit* outputField_ = nullptr;
+  QTextEdit* disclaimer_ = nullptr;
+  QLineEdit* helpText_ = nullptr;
+  QPushButton* calculateButton_ = nullptr;
+  QPushButton* clearButton_ = nullptr;
+  gui::Canvas* titlePicture_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QLabel* creditLine_ = nullptr;
+  QPushButton* quitButton_ = nullptr;
+  QPlainTextEdit* eigenvalueTable_ = nullptr;
+  QPlainTextEdit* standardErrorTable_ = nullptr;
+  gui::Canvas* helpPicture_ = nullptr;
 
   std::optional<gui::TextArea> output_;
   // While Calculate runs; the report's edit, from its first change on.

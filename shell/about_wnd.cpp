@@ -1,5 +1,7 @@
 #include "about_wnd.h"
 
+#include <vector>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -10,6 +12,7 @@
 #include "application.h"
 #include "application_control.h"
 #include "canvas.h"
+#include "control_table.h"
 #include "control_wnd.h"
 #include "menu_bar.h"
 #include "pictures.h"
@@ -36,15 +39,29 @@ void paintWhite(QWidget* widget) {
   widget->setAutoFillBackground(true);
 }
 
-// A picture canvas of the About window. It takes no focus, and a press on it
-// goes to the window, which dismisses itself.
-gui::Canvas* makeCanvas(QWidget* parent, const char* name, gui::Picture picture, const QRect& geometry) {
-  auto* canvas = new gui::Canvas(parent);
-  canvas->setBackdrop(std::move(picture));
-  canvas->setObjectName(QString::fromLatin1(name));
-  canvas->setGeometry(geometry);
-  canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return canvas;
+// The pictures and the rights notice, in creation order. A press on any of
+// them goes to the window, which dismisses itself.
+std::vector<gui::ControlSettings> controlTable() {
+  using enum gui::ControlKind;
+  return {
+      {.name = "Graph",
+       .kind = Picture,
+       .geometry = {51, 42, 147, 115},
+       .backdrop = gui::Parallel,
+       .pressesGoToWindow = true},
+      {.name = "Canvas2",
+       .kind = Picture,
+       .geometry = {0, -2, 244, 30},
+       .backdrop = gui::SplashTitle,
+       .pressesGoToWindow = true},
+      {.name = "StaticText2",
+       .kind = Label,
+       .geometry = {20, 169, 209, 11},
+       .fontSize = 7,
+       .textColour = kNoticeGrey,
+       .alignment = Qt::AlignHCenter,
+       .text = kRightsNotice},
+  };
 }
 
 // A modifier pressed alone begins a shortcut (Ctrl+Q) or a window command
@@ -102,7 +119,7 @@ void AboutWnd::setSplashPeriod(std::chrono::milliseconds period) {
 
 AboutWnd::AboutWnd() {
   Layout();
-  _CreateControls0();
+  createControls();
   show();
 }
 
@@ -125,44 +142,19 @@ void AboutWnd::Layout() {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void AboutWnd::_CreateControls0() {
-  createGraph();
-  createCanvas2();
-  createStaticText2();
-  createTimer1();
-}
-
-void AboutWnd::createGraph() {
-  Graph_ = makeCanvas(content_, "Graph", gui::Parallel(), QRect(51, 42, 147, 115));
-}
-
-void AboutWnd::createCanvas2() {
-  Canvas2_ = makeCanvas(content_, "Canvas2", gui::SplashTitle(), QRect(0, -2, 244, 30));
-}
-
-void AboutWnd::createStaticText2() {
-  StaticText2_ = new QLabel(
-      QString::fromUtf8(kRightsNotice.data(), static_cast<qsizetype>(kRightsNotice.size())), content_);
-  StaticText2_->setObjectName(QStringLiteral("StaticText2"));
-  StaticText2_->setGeometry(20, 169, 209, 11);
-  StaticText2_->setFont(gui::SystemFont(7));
-  QPalette palette = StaticText2_->palette();
-  palette.setColor(QPalette::WindowText, kNoticeGrey);
-  palette.setColor(QPalette::Window, kWhite);
-  StaticText2_->setPalette(palette);
-  StaticText2_->setAutoFillBackground(true);
-  StaticText2_->setAlignment(Qt::AlignCenter);
-  StaticText2_->setFocusPolicy(Qt::NoFocus);
-  StaticText2_->setTextInteractionFlags(Qt::NoTextInteraction);
-}
-
-void AboutWnd::createTimer1() {
-  Timer1_ = new QTimer(this);
-  Timer1_->setObjectName(QStringLiteral("Timer1"));
-  Timer1_->setInterval(splashPeriod());
-  Timer1_->setSingleShot(true);
-  Timer1_->start();
-  connect(Timer1_, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
+// The controls from the table, then the splash timer, whose count starts
+// as the window is built.
+void AboutWnd::createControls() {
+  gui::BuildControls(content_, controlTable());
+  chartPicture_ = gui::FindControl<gui::Canvas>(content_, "Graph");
+  titlePicture_ = gui::FindControl<gui::Canvas>(content_, "Canvas2");
+  rightsNotice_ = gui::FindControl<QLabel>(content_, "StaticText2");
+  splashTimer_ = new QTimer(this);
+  splashTimer_->setObjectName(QStringLiteral("Timer1"));
+  splashTimer_->setInterval(splashPeriod());
+  splashTimer_->setSingleShot(true);
+  splashTimer_->start();
+  connect(splashTimer_, &QTimer::timeout, this, &AboutWnd::Timer1_Action);
 }
 
 void AboutWnd::Show() {

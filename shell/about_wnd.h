@@ -37,10 +37,10 @@ class AboutWnd : public QMainWindow {
   void Hide();
 
   // The controls, by name.
-  gui::Canvas* Graph() const { return Graph_; }
-  gui::Canvas* Canvas2() const { return Canvas2_; }
-  QLabel* StaticText2() const { return StaticText2_; }
-  QTimer* Timer1() const { return Timer1_; }
+  gui::Canvas* Graph() const { return chartPicture_; }
+  gui::Canvas* Canvas2() const { return titlePicture_; }
+  QLabel* StaticText2() const { return rightsNotice_; }
+  QTimer* Timer1() const { return splashTimer_; }
 
   // Handlers.
   bool Event_MouseDown(int x, int y);
@@ -55,18 +55,14 @@ class AboutWnd : public QMainWindow {
   AboutWnd();
 
   void Layout();
-  void _CreateControls0();
-  void createGraph();
-  void createCanvas2();
-  void createStaticText2();
-  void createTimer1();
+  void createControls();
   static void dismiss();
 
   QWidget* content_ = nullptr;
-  gui::Canvas* Graph_ = nullptr;
-  gui::Canvas* Canvas2_ = nullptr;
-  QLabel* StaticText2_ = nullptr;
-  QTimer* Timer1_ = nullptr;
+  gui::Canvas* chartPicture_ = nullptr;
+  gui::Canvas* titlePicture_ = nullptr;
+  QLabel* rightsNotice_ = nullptr;
+  QTimer* splashTimer_ = nullptr;
 };
 
 }  // namespace velmora
