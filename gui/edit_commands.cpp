@@ -1,5 +1,8 @@
 #include "edit_commands.h"
 
+#include <array>
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,58 +14,54 @@
 namespace velmora::gui {
 namespace {
 
-bool clipboardHasText() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data != nullptr && data->hasText();
-}
+using Actions = std::array<QAction*, EditCommands::kCommandCount>;
 
-// What each command could do in a single-line field.
-bool canAct(EditCommands::Command command, const QLineEdit& field) {
-  const bool editable = !field.isReadOnly();
-  const bool copyable = field.hasSelectedText() && field.echoMode() == QLineEdit::Normal;
-  switch (command) {
-    case EditCommands::Undo:
-      return editable && field.isUndoAvailable();
-    case EditCommands::Cut:
-      return editable && copyable;
-    case EditCommands::Copy:
-      return copyable;
-    case EditCommands::Paste:
-      return editable && clipboardHasText();
-    case EditCommands::Clear:
-      return editable && field.hasSelectedText();
-    case EditCommands::kCommandCount:
-      break;
-  }
-  return false;
+// What a field allows the editing commands to do at this moment.
+struct FieldState {
+  bool editable = false;
+  bool undoAvailable = false;
+  bool selected = false;
+  bool copyable = false;  // selected text that may go to the clipboard
+  bool pastable = false;
+};
+
+FieldState stateOf(const QLineEdit& line) {
+  const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+  const bool editable = !line.isReadOnly();
+  return {editable, line.isUndoAvailable(), line.hasSelectedText(),
+          line.hasSelectedText() && line.echoMode() == QLineEdit::Normal,
+          editable && clipboard != nullptr && clipboard->hasText()};
 }
 
 // QTextEdit and QPlainTextEdit offer the same editing interface.
 template <typename TextArea>
-bool canActOnArea(EditCommands::Command command, const TextArea& area) {
-  const bool editable = !area.isReadOnly();
+FieldState stateOfArea(const TextArea& area) {
   const bool selected = area.textCursor().hasSelection();
+  return {!area.isReadOnly(), area.document()->isUndoAvailable(), selected, selected, area.canPaste()};
+}
+
+FieldState stateOf(const QWidget* field) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(field)) return stateOf(*line);
+  if (const auto* area = qobject_cast<const QTextEdit*>(field)) return stateOfArea(*area);
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field)) return stateOfArea(*plain);
+  return {};  // anything else, or no field, cannot be edited
+}
+
+bool canAct(EditCommands::Command command, const FieldState& field) {
   switch (command) {
     case EditCommands::Undo:
-      return editable && area.document()->isUndoAvailable();
+      return field.editable && field.undoAvailable;
     case EditCommands::Cut:
-      return editable && selected;
+      return field.editable && field.copyable;
     case EditCommands::Copy:
-      return selected;
+      return field.copyable;
     case EditCommands::Paste:
-      return area.canPaste();
+      return field.pastable;
     case EditCommands::Clear:
-      return editable && selected;
+      return field.editable && field.selected;
     case EditCommands::kCommandCount:
       break;
   }
-  return false;
-}
-
-bool canActOn(EditCommands::Command command, const QWidget* field) {
-  if (const auto* line = qobject_cast<const QLineEdit*>(field)) return canAct(command, *line);
-  if (const auto* area = qobject_cast<const QTextEdit*>(field)) return canActOnArea(command, *area);
-  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field)) return canActOnArea(command, *plain);
   return false;
 }
 
@@ -73,19 +72,24 @@ void removeSelection(TextArea* area) {
   area->setTextCursor(cursor);
 }
 
-// Connects the actions to a multi-line field's slots, and its changes to
-// `changed`.
+// Connects the actions to the field's own slots; `clear` removes its
+// selection.
+template <typename Field, typename Clear>
+void connectCommands(const Actions& actions, Field* field, Clear clear) {
+  QObject::connect(actions[EditCommands::Undo], &QAction::triggered, field, &Field::undo);
+  QObject::connect(actions[EditCommands::Cut], &QAction::triggered, field, &Field::cut);
+  QObject::connect(actions[EditCommands::Copy], &QAction::triggered, field, &Field::copy);
+  QObject::connect(actions[EditCommands::Paste], &QAction::triggered, field, &Field::paste);
+  QObject::connect(actions[EditCommands::Clear], &QAction::triggered, field, clear);
+}
+
+// As above for a multi-line field, whose changes go to `changed`.
 template <typename TextArea>
-void connectArea(QAction* const (&actions)[EditCommands::kCommandCount], TextArea* area, QObject* context,
-                 EditCommands* changed) {
-  QObject::connect(actions[EditCommands::Undo], &QAction::triggered, area, &TextArea::undo);
-  QObject::connect(actions[EditCommands::Cut], &QAction::triggered, area, &TextArea::cut);
-  QObject::connect(actions[EditCommands::Copy], &QAction::triggered, area, &TextArea::copy);
-  QObject::connect(actions[EditCommands::Paste], &QAction::triggered, area, &TextArea::paste);
-  QObject::connect(actions[EditCommands::Clear], &QAction::triggered, area,
-                   [area] { removeSelection(area); });
-  QObject::connect(area, &TextArea::undoAvailable, context, [changed] { emit changed->fieldChanged(); });
-  QObject::connect(area, &TextArea::copyAvailable, context, [changed] { emit changed->fieldChanged(); });
+void connectArea(const Actions& actions, TextArea* area, QObject* context,
+                 const std::function<void()>& changed) {
+  connectCommands(actions, area, [area] { removeSelection(area); });
+  QObject::connect(area, &TextArea::undoAvailable, context, changed);
+  QObject::connect(area, &TextArea::copyAvailable, context, changed);
 }
 
 }  // namespace
@@ -103,39 +107,36 @@ void EditCommands::bind(Command command, QAction* action) {
 }
 
 void EditCommands::updateEnabled() {
+  const FieldState state = stateOf(field_);
   for (int command = 0; command < kCommandCount; ++command) {
-    if (actions_[command]) actions_[command]->setEnabled(canActOn(Command(command), field_));
+    if (actions_[command]) actions_[command]->setEnabled(canAct(Command(command), state));
   }
 }
 
-// Rewires the actions from the field that had the focus to `field`: its
-// slots carry the commands out only where they can act, since a disabled
-// action does not trigger (its shortcut included).
+// Rewires the actions from the field that had the focus to `field`. A field's
+// slots would act where the command cannot (QLineEdit::del ignores read-only),
+// but a disabled action does not trigger, by its menu or its shortcut.
 void EditCommands::follow(QWidget* field) {
   for (const QPointer<QAction>& action : actions_) {
     if (action && field_) action->disconnect(field_);
   }
   fieldConnections_ = std::make_unique<QObject>();
   field_ = field;
-  QAction* const actions[kCommandCount] = {actions_[Undo], actions_[Cut], actions_[Copy], actions_[Paste],
-                                           actions_[Clear]};
-  for (QAction* action : actions) {
-    if (action == nullptr) return;
+  Actions actions;
+  for (int command = 0; command < kCommandCount; ++command) {
+    actions[command] = actions_[command];
+    if (actions[command] == nullptr) return;  // not all bound yet
   }
   QObject* context = fieldConnections_.get();
-  const auto changed = [this] { emit fieldChanged(); };
+  const std::function<void()> changed = [this] { emit fieldChanged(); };
   if (auto* line = qobject_cast<QLineEdit*>(field)) {
-    connect(actions[Undo], &QAction::triggered, line, &QLineEdit::undo);
-    connect(actions[Cut], &QAction::triggered, line, &QLineEdit::cut);
-    connect(actions[Copy], &QAction::triggered, line, &QLineEdit::copy);
-    connect(actions[Paste], &QAction::triggered, line, &QLineEdit::paste);
-    connect(actions[Clear], &QAction::triggered, line, &QLineEdit::del);
+    connectCommands(actions, line, &QLineEdit::del);
     connect(line, &QLineEdit::textChanged, context, changed);
     connect(line, &QLineEdit::selectionChanged, context, changed);
   } else if (auto* area = qobject_cast<QTextEdit*>(field)) {
-    connectArea(actions, area, context, this);
+    connectArea(actions, area, context, changed);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) {
-    connectArea(actions, plain, context, this);
+    connectArea(actions, plain, context, changed);
   }
 }
 
