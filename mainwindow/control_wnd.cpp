@@ -175,7 +175,7 @@ void ControlWnd::setTabOrder() {
 
 void ControlWnd::AddMenuHandlers(gui::MenuItem& about) {
   aboutAction_ = about.action();
-  connect(aboutAction_, &QAction::triggered, this, &ControlWnd::_AboutVelmora_Action);
+  connect(aboutAction_, &QAction::triggered, this, &ControlWnd::AboutVelmora_Action);
 }
 
 // Coming back from one of the program's own modal boxes (a message, the print
@@ -305,7 +305,7 @@ void ControlWnd::Event_Activate() {
   state_.activate();
 }
 
-bool ControlWnd::_AboutVelmora_Action() {
+bool ControlWnd::AboutVelmora_Action() {
   emit aboutRequested();
   return false;
 }

@@ -71,13 +71,13 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   void PrintBrn_Action();
   void QuitBtn_Action();
   bool Canvas2_MouseDown(int x, int y);
-  // Binds the application menu's About entry to _AboutVelmora_Action, and
+  // Binds the application menu's About entry to AboutVelmora_Action, and
   // lets Event_EnableMenuItems enable it.
   void AddMenuHandlers(gui::MenuItem& about);
   void Event_Close();
   void Event_EnableMenuItems();
   void Event_Activate();
-  bool _AboutVelmora_Action();
+  bool AboutVelmora_Action();
 
   // What the Calculate command works on.
   WindowState& state() override { return state_; }

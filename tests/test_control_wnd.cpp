@@ -793,7 +793,7 @@ void TestControlWnd::aboutMenuHandler() {
   QVERIFY(about.enabled());
   about.action()->trigger();
   QCOMPARE(requests.size(), 1);
-  QVERIFY(!window->_AboutVelmora_Action());
+  QVERIFY(!window->AboutVelmora_Action());
   QCOMPARE(requests.size(), 2);
 }
 

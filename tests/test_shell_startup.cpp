@@ -208,7 +208,7 @@ void ShellStartupTest::earlyKeyDismissesAndThePendingTimerDismissesAgain() {
 
   // The About command before the period is up: the pending timer hides the
   // window again when it fires.
-  QVERIFY(!main->_AboutVelmora_Action());
+  QVERIFY(!main->AboutVelmora_Action());
   QCOMPARE(AboutWnd::instance(), about);
   QVERIFY(about->isVisible());
   QTRY_COMPARE(QApplication::activeWindow(), about);
