@@ -149,10 +149,9 @@ void ControlWnd::connectHandlers() {
   connect(variablesField_, &QLineEdit::textChanged, this, &ControlWnd::EditFldVars_TextChange);
   connect(subjectsField_, &QLineEdit::textChanged, this, &ControlWnd::EditFldSubs_TextChange);
   // The key handlers and the output area's pointer and focus handlers.
-  for (QWidget* field : {static_cast<QWidget*>(variablesField_), static_cast<QWidget*>(subjectsField_),
-                         static_cast<QWidget*>(outputField_)}) {
-    field->installEventFilter(this);
-  }
+  variablesField_->installEventFilter(this);
+  subjectsField_->installEventFilter(this);
+  outputField_->installEventFilter(this);
   connect(calculateButton_, &QPushButton::clicked, this, &ControlWnd::CalculateBtn_Action);
   // Return in either input field presses Calculate, the button a person
   // expects the default-button mark to promise there.
