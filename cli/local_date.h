@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculate_host.h"
+#include "report.h"
 
 namespace velmora::cli {
 

@@ -1,7 +1,7 @@
 #include "report_command.h"
 
 #include "calculate.h"
-#include "console_host.h"
+#include "local_date.h"
 
 namespace velmora::cli {
 namespace {
@@ -16,14 +16,20 @@ std::string withLfLineEnds(const std::string& text) {
   return out;
 }
 
+// As a freshly opened window calculates: its limits, its line end. A
+// rejected entry's message goes to the error stream; beeps and focus moves
+// have nothing to act on.
 int runReport(const ParsedOptions& options, Streams streams) {
-  ConsoleHost host(options.value("variables"), options.value("subjects"));
-  Calculate(host);
-  if (!host.messages().empty()) {
-    for (const std::string& message : host.messages()) streams.err << message << '\n';
+  WindowState window;
+  window.activate();
+  const CalculateOutcome outcome =
+      Calculate(window, options.value("variables"), options.value("subjects"), LocalDateTexts());
+  if (!outcome.report) {
+    for (const Rejection& rejection : outcome.rejections) streams.err << rejection.message << '\n';
     return kExitUsage;
   }
-  streams.out << (options.flag("crlf") ? host.output() : withLfLineEnds(host.output()));
+  const std::string& report = *outcome.report;
+  streams.out << (options.flag("crlf") ? report : withLfLineEnds(report));
   streams.out.flush();
   return streams.out ? kExitSuccess : 1;
 }

@@ -1,9 +1,6 @@
 #include "calculate.h"
 
-#include <string>
-
 #include "number_forms.h"
-#include "report.h"
 #include "text_functions.h"
 
 namespace velmora {
@@ -12,81 +9,72 @@ namespace {
 constexpr std::string_view kSubjectsMessage = "Number of subjects must be 100-2,500";
 constexpr std::string_view kVariablesMessage = "Number of variables must be 5-100.";
 
+// Characters of the report beyond its rows: the head and tail lines with the
+// closing notice. Enough that the report is written without reallocating.
+constexpr std::size_t kHeadAndTailCharacters = 512;
+constexpr std::size_t kRowCharacters = 50;  // 48 and the line end
+
 bool within(std::int64_t value, std::int64_t min, std::int64_t max) { return value >= min && value <= max; }
 
-void checkSubjects(CalculateHost& host, WindowState& state) {
-  const std::int64_t subjects = ReadCount(host.subjectsText());
-  if (!within(subjects, state.SubMin, state.SubMax)) {
-    host.beep();
-    host.msgBox(kSubjectsMessage);
-    host.setFocus(InputField::Subjects);
-  } else {
-    state.Subs = subjects;
-  }
+// The head: date line, the two counts with two empty lines after them, and
+// the column header between two rules.
+void writeHead(std::string& report, std::string_view eol, std::int64_t v, std::int64_t s, const DateTexts& now) {
+  report.append(DateLine(now)).append(eol);
+  report.append(VariablesLine(v)).append(eol);
+  report.append(SubjectsLine(s)).append(eol).append(eol).append(eol);
+  for (const std::string_view line : {kReportRule, kReportHeader, kReportRule}) report.append(line).append(eol);
 }
 
-void checkVariables(CalculateHost& host, WindowState& state) {
-  const std::int64_t variables = ReadCount(host.variablesText());
-  if (!within(variables, state.VarMin, state.VarMax)) {
-    host.msgBox(kVariablesMessage);
-    host.beep();
-    host.setFocus(InputField::Variables);
-  } else {
-    state.Vars = variables;
-  }
-}
-
-// Appends a piece at the end of the output field's text.
-void appendAtEnd(CalculateHost& host, std::string_view piece) {
-  host.setOutputSelectionStart(Len(host.outputText()));
-  host.setOutputSelectedText(piece);
-}
-
-void writeHead(CalculateHost& host, const WindowState& state, const DateTexts& now) {
-  const std::string& eol = state.kEOL;
-  appendAtEnd(host, DateLine(now) + eol);
-  appendAtEnd(host, VariablesLine(state.Vars) + eol);
-  appendAtEnd(host, SubjectsLine(state.Subs) + eol + eol + eol);
-  appendAtEnd(host, std::string(kReportRule) + eol);
-  appendAtEnd(host, std::string(kReportHeader) + eol);
-  appendAtEnd(host, std::string(kReportRule) + eol);
-}
-
-// Each row lands directly after the piece inserted before it.
-void writeRows(CalculateHost& host, const WindowState& state, EntryReader read) {
-  const std::int64_t v = state.Vars;
-  const std::int64_t s = state.Subs;
+// One row per listed eigenvalue: the random eigenvalue, then its standard
+// error, each interpolated on the grid around the study.
+void writeRows(std::string& report, std::int64_t v, std::int64_t s, EntryReader read) {
   const GridBracket grid = Bracket(v, s);
   for (std::int64_t i = 1; i <= grid.listedEigenvalues(); ++i) {
     const double eigenvalue = Interpolate(Table::RandomEigenvalues, grid, v, s, i, read);
     const double standardError = Interpolate(Table::StandardErrors, grid, v, s, i, read);
-    host.setOutputSelectedText(ReportRow(i, eigenvalue, standardError) + std::string(EndOfLine()));
+    report.append(ReportRow(i, eigenvalue, standardError)).append(EndOfLine());
   }
 }
 
-void writeTail(CalculateHost& host, const WindowState& state) {
-  appendAtEnd(host, std::string(kReportRule) + std::string(EndOfLine()) + state.kEOL);
-  host.setOutputSelectedText(std::string(kClosingNotice) + std::string(EndOfLine()));
+// The closing rule, an empty line and the closing notice.
+void writeTail(std::string& report, std::string_view eol) {
+  report.append(kReportRule).append(EndOfLine()).append(eol);
+  report.append(kClosingNotice).append(EndOfLine());
+}
+
+// The head and tail lines end in the window's line end, the rows and the
+// closing notice in the platform's; both are CR LF.
+std::string writeReport(std::string_view eol, std::int64_t v, std::int64_t s, const DateTexts& now,
+                        EntryReader read) {
+  std::string report;
+  report.reserve(kHeadAndTailCharacters + static_cast<std::size_t>(v) * kRowCharacters);
+  writeHead(report, eol, v, s, now);
+  writeRows(report, v, s, read);
+  writeTail(report, eol);
+  return report;
 }
 
 }  // namespace
 
-void Calculate(CalculateHost& host, EntryReader read) {
-  WindowState& state = host.state();
-  state.Vars = 0;
-  state.Subs = 0;
-  host.setDisclaimerVisible(false);
-
-  checkSubjects(host, state);
-  checkVariables(host, state);
-  if (!within(state.Subs, state.SubMin, state.SubMax) || !within(state.Vars, state.VarMin, state.VarMax)) return;
-
-  host.setOutputText("");
-  host.setFocus(InputField::Variables);
-  const DateTexts now = host.now();
-  writeHead(host, state, now);
-  writeRows(host, state, read);
-  writeTail(host, state);
+CalculateOutcome Calculate(const WindowState& state, std::string_view variablesText, std::string_view subjectsText,
+                           const DateTexts& now, EntryReader read) {
+  CalculateOutcome outcome;
+  const std::int64_t subjects = ReadCount(subjectsText);
+  if (within(subjects, state.SubMin, state.SubMax)) {
+    outcome.Subs = subjects;
+  } else {
+    outcome.rejections.push_back({kSubjectsMessage, Rejection::Beep::BeforeMessage, InputField::Subjects});
+  }
+  // The number of variables is checked whatever became of the subjects; its
+  // message comes before its beep, the reverse of the subjects'.
+  const std::int64_t variables = ReadCount(variablesText);
+  if (within(variables, state.VarMin, state.VarMax)) {
+    outcome.Vars = variables;
+  } else {
+    outcome.rejections.push_back({kVariablesMessage, Rejection::Beep::AfterMessage, InputField::Variables});
+  }
+  if (outcome.rejections.empty()) outcome.report = writeReport(state.kEOL, outcome.Vars, outcome.Subs, now, read);
+  return outcome;
 }
 
 }  // namespace velmora

@@ -4,9 +4,6 @@
 #include <iterator>
 #include <limits>
 
-#include "text_fields.h"
-#include "val.h"
-
 namespace velmora {
 namespace {
 
@@ -85,10 +82,6 @@ double Interpolate(Table table, const GridBracket& g, std::int64_t variables, st
   const double a = between(e1, e2, variablesStep, variablesOffset);
   const double b = between(e3, e4, variablesStep, variablesOffset);
   return between(a, b, g.lowerSubjects - g.upperSubjects, subjects - g.lowerSubjects);
-}
-
-double LiteralTableEntry(Table table, std::int64_t line) noexcept {
-  return Val(NthField(TableText(table), "\r", line));
 }
 
 }  // namespace velmora

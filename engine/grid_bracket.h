@@ -37,9 +37,4 @@ using EntryReader = double (*)(Table table, std::int64_t line);
 double Interpolate(Table table, const GridBracket& bracket, std::int64_t variables, std::int64_t subjects,
                    std::int64_t eigenvalue, EntryReader read = TableEntry);
 
-// A table entry read afresh from the table's text: the line's field of the
-// text split at CR, converted with Val. The entries TableEntry keeps are
-// bit for bit the same; this is the slow reference way.
-double LiteralTableEntry(Table table, std::int64_t line) noexcept;
-
 }  // namespace velmora

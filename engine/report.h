@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "calculate_host.h"
-
 namespace velmora {
+
+// The current local date and time in the user's forms, read at one instant.
+struct DateTexts {
+  std::string shortDate;
+  std::string longTime;
+};
 
 // The fixed lines and the line builders of the report. None of them carries
 // its line end; Calculate appends it.

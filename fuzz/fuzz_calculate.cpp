@@ -4,8 +4,8 @@
 // the typed number of subjects (all of it is the variables text when there
 // is no LF). Val must agree bit for bit with the C library's strtod on the
 // part of each text that both can read, and Calculate must either write a
-// report of the right form for the accepted counts or reject the entries,
-// leaving the output field as it was.
+// report of the right form for the accepted counts or reject the entries
+// with their messages, beeps and focus moves and no report.
 
 #include <bit>
 #include <cmath>
@@ -13,18 +13,15 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculate.h"
-#include "recording_host.h"
 #include "report_form.h"
 #include "val.h"
 
 namespace {
 
-constexpr std::string_view kEarlierOutput =
-    "An earlier report, \xc3\xa9"
-    "dited\r\nby hand\r\n";
-constexpr std::int64_t kEarlierSelection = 7;
+const velmora::DateTexts kNow{"13.12.2026", "14:05:06"};
 
 // The leading part of a text made of the characters a decimal number in C
 // notation can hold: white space, digits, point, sign and exponent letter.
@@ -51,36 +48,40 @@ bool accepted(std::string_view typed, double min, double max) {
   return count >= min && count <= max;
 }
 
-std::string checkRejection(const RecordingHost& host, bool variablesOk, bool subjectsOk) {
-  if (host.output.text() != kEarlierOutput || host.output.selectionStart() != kEarlierSelection) {
-    return "a rejected entry changed the output field";
-  }
-  if (!host.callsOf({RecordingHost::Kind::SetOutputText, RecordingHost::Kind::InsertSelectedText}).empty()) {
-    return "a rejected entry wrote to the output field";
-  }
-  const velmora::WindowState& state = host.windowState;
-  if (state.Vars != 0 && (!variablesOk || state.Vars < 5 || state.Vars > 100))
-    return "Vars out of its limits";
-  if (state.Subs != 0 && (!subjectsOk || state.Subs < 100 || state.Subs > 2500))
-    return "Subs out of its limits";
-  if ((state.Vars != 0) != variablesOk || (state.Subs != 0) != subjectsOk) return "Vars or Subs not recorded";
-  std::string expectedAlerts;
-  if (!subjectsOk) expectedAlerts += "beep|message: Number of subjects must be 100-2,500|focus: subjects|";
-  if (!variablesOk) expectedAlerts += "message: Number of variables must be 5-100.|beep|focus: variables|";
-  std::string alerts;
-  for (const std::string& alert : host.alerts()) alerts += alert + "|";
-  return alerts == expectedAlerts ? std::string() : "alerts " + alerts;
+// The rejected entries' messages, each followed by "|".
+std::string messages(const velmora::CalculateOutcome& outcome) {
+  std::string out;
+  for (const velmora::Rejection& rejection : outcome.rejections) out += std::string(rejection.message) + "|";
+  return out;
 }
 
-std::string checkReport(const RecordingHost& host) {
-  const velmora::WindowState& state = host.windowState;
-  const std::vector<std::string> lines = SplitLines(host.output.text(), "\r\n");
+std::string checkRejection(const velmora::CalculateOutcome& outcome, bool variablesOk, bool subjectsOk) {
+  if (outcome.report) return "a rejected entry wrote a report";
+  if (outcome.Vars != 0 && (!variablesOk || outcome.Vars < 5 || outcome.Vars > 100))
+    return "Vars out of its limits";
+  if (outcome.Subs != 0 && (!subjectsOk || outcome.Subs < 100 || outcome.Subs > 2500))
+    return "Subs out of its limits";
+  if ((outcome.Vars != 0) != variablesOk || (outcome.Subs != 0) != subjectsOk) return "Vars or Subs not recorded";
+  using Beep = velmora::Rejection::Beep;
+  std::vector<velmora::Rejection> expected;
+  if (!subjectsOk) {
+    expected.push_back({"Number of subjects must be 100-2,500", Beep::BeforeMessage, velmora::InputField::Subjects});
+  }
+  if (!variablesOk) {
+    expected.push_back({"Number of variables must be 5-100.", Beep::AfterMessage, velmora::InputField::Variables});
+  }
+  return outcome.rejections == expected ? std::string() : "rejections " + messages(outcome);
+}
+
+std::string checkReport(const velmora::CalculateOutcome& outcome) {
+  if (!outcome.report) return "no report for accepted entries";
+  if (!outcome.rejections.empty()) return "rejections " + messages(outcome) + " with a report";
+  const std::vector<std::string> lines = SplitLines(*outcome.report, "\r\n");
   std::string formFault = ReportFormFault(lines);
   if (!formFault.empty()) return formFault;
-  if (lines[0] != host.date.shortDate + "   " + host.date.longTime) return "date line " + lines[0];
-  if (lines[1] != "Number of variables: " + PaddedNumber(state.Vars, 4)) return "Vars not in the report";
-  if (lines[2] != "Number of subjects:  " + PaddedNumber(state.Subs, 4)) return "Subs not in the report";
-  if (host.output.selectionStart() != host.output.length()) return "insertion point not at the end";
+  if (lines[0] != kNow.shortDate + "   " + kNow.longTime) return "date line " + lines[0];
+  if (lines[1] != "Number of variables: " + PaddedNumber(outcome.Vars, 4)) return "Vars not in the report";
+  if (lines[2] != "Number of subjects:  " + PaddedNumber(outcome.Subs, 4)) return "Subs not in the report";
   return {};
 }
 
@@ -96,22 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkVal(variables, input);
   checkVal(subjects, input);
 
-  RecordingHost host{std::string(variables), std::string(subjects)};
-  host.output.setText(kEarlierOutput);
-  host.output.setSelectionStart(kEarlierSelection);
-  velmora::Calculate(host);
+  velmora::WindowState window;
+  window.activate();
+  const velmora::CalculateOutcome outcome = velmora::Calculate(window, variables, subjects, kNow);
 
   const bool variablesOk = accepted(variables, 5, 100);
   const bool subjectsOk = accepted(subjects, 100, 2500);
   if (variablesOk && subjectsOk) {
-    const velmora::WindowState& state = host.windowState;
-    if (static_cast<double>(state.Vars) != std::trunc(velmora::Val(variables)) ||
-        static_cast<double>(state.Subs) != std::trunc(velmora::Val(subjects))) {
+    if (static_cast<double>(outcome.Vars) != std::trunc(velmora::Val(variables)) ||
+        static_cast<double>(outcome.Subs) != std::trunc(velmora::Val(subjects))) {
       FailOnFault("Vars or Subs differ from the typed numbers", input);
     }
-    FailOnFault(checkReport(host), input);
+    FailOnFault(checkReport(outcome), input);
   } else {
-    FailOnFault(checkRejection(host, variablesOk, subjectsOk), input);
+    FailOnFault(checkRejection(outcome, variablesOk, subjectsOk), input);
   }
   return 0;
 }

@@ -15,7 +15,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QScopeGuard>
 #include <QTextEdit>
 
 #include "alerts.h"
@@ -239,27 +238,25 @@ bool ControlWnd::EditFldOut_KeyDown(int) {
 // report, and memory does not grow with every press. A Calculate that
 // rejects its input leaves the output area and its history alone.
 void ControlWnd::CalculateBtn_Action() {
-  calculating_ = true;
-  const auto done = qScopeGuard([this] {
-    calculating_ = false;
-    if (reportEdit_) {
-      reportEdit_.reset();
-      // The report is read from its top: the date, the counts, the first
-      // eigenvalue.
-      outputField_->moveCursor(QTextCursor::Start);
-      outputField_->verticalScrollBar()->setValue(0);
-      output_->setUndoRecording(true);
-    }
-  });
-  Calculate(*this);
-}
-
-// The report goes in as one edit, laid out and painted once, from the first
-// change Calculate makes to the output area.
-void ControlWnd::beginReportEdit() {
-  if (!calculating_ || reportEdit_) return;
-  output_->setUndoRecording(false);
-  reportEdit_.emplace(*output_);
+  disclaimer_->setVisible(false);  // on every press, whatever follows
+  const gui::LocalDateTime now = gui::Now();
+  const CalculateOutcome outcome =
+      Calculate(state_, variablesField_->text().toStdString(), subjectsField_->text().toStdString(),
+                {now.shortDate.toStdString(), now.longTime.toStdString()});
+  for (const Rejection& rejection : outcome.rejections) {
+    if (rejection.beep == Rejection::Beep::BeforeMessage) gui::Beep();
+    gui::MsgBox(fromUtf8(rejection.message));
+    if (rejection.beep == Rejection::Beep::AfterMessage) gui::Beep();
+    (rejection.field == InputField::Subjects ? subjectsField_ : variablesField_)->setFocus();
+  }
+  state_.Vars = outcome.Vars;
+  state_.Subs = outcome.Subs;
+  if (!outcome.report) return;
+  // The report is written into the emptied field and read from its top: the
+  // date, the counts, the first eigenvalue.
+  output_->resetText(fromUtf8(*outcome.report), gui::TextArea::FormatFrom::OldStart);
+  outputField_->verticalScrollBar()->setValue(0);
+  variablesField_->setFocus();
 }
 
 void ControlWnd::ClearBtn_Action() {
@@ -307,47 +304,6 @@ void ControlWnd::Event_Activate() {
 bool ControlWnd::AboutVelmora_Action() {
   emit aboutRequested();
   return false;
-}
-
-std::string ControlWnd::subjectsText() {
-  return subjectsField_->text().toStdString();
-}
-std::string ControlWnd::variablesText() {
-  return variablesField_->text().toStdString();
-}
-std::string ControlWnd::outputText() {
-  return output_->text().toStdString();
-}
-void ControlWnd::setOutputText(std::string_view text) {
-  beginReportEdit();
-  output_->setText(fromUtf8(text));
-}
-void ControlWnd::setOutputSelectionStart(std::int64_t position) {
-  beginReportEdit();
-  output_->setSelectionStart(position);
-}
-void ControlWnd::setOutputSelectedText(std::string_view piece) {
-  beginReportEdit();
-  output_->setSelectedText(fromUtf8(piece));
-}
-void ControlWnd::setDisclaimerVisible(bool visible) {
-  disclaimer_->setVisible(visible);
-}
-
-void ControlWnd::setFocus(InputField field) {
-  (field == InputField::Subjects ? subjectsField_ : variablesField_)->setFocus();
-}
-
-void ControlWnd::msgBox(std::string_view message) {
-  gui::MsgBox(fromUtf8(message));
-}
-void ControlWnd::beep() {
-  gui::Beep();
-}
-
-DateTexts ControlWnd::now() {
-  const gui::LocalDateTime now = gui::Now();
-  return {now.shortDate.toStdString(), now.longTime.toStdString()};
 }
 
 }  // namespace velmora

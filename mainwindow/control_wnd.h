@@ -1,15 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include <QAction>
 #include <QMainWindow>
 #include <QPointer>
 
-#include "calculate_host.h"
 #include "canvas.h"
 #include "menu_item.h"
 #include "text_area.h"
@@ -27,7 +23,7 @@ namespace velmora {
 // and subjects, the output area with its disclaimer, the title and help
 // pictures, and the Calculate, Print, Clear and Quit buttons. Its content
 // area is the central widget, so the application's menu bar can sit above it.
-class ControlWnd : public QMainWindow, public CalculateHost {
+class ControlWnd : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -79,21 +75,6 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   void Event_Activate();
   bool AboutVelmora_Action();
 
-  // What the Calculate command works on.
-  WindowState& state() override { return state_; }
-  std::string subjectsText() override;
-  std::string variablesText() override;
-  std::string outputText() override;
-  void setOutputText(std::string_view text) override;
-  void setOutputSelectionStart(std::int64_t position) override;
-  void setOutputSelectedText(std::string_view piece) override;
-  void setDisclaimerVisible(bool visible) override;
-  using QMainWindow::setFocus;
-  void setFocus(InputField field) override;
-  void msgBox(std::string_view message) override;
-  void beep() override;
-  DateTexts now() override;
-
  signals:
   // The About command was chosen: the application shows its About window.
   void aboutRequested();
@@ -108,7 +89,6 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   void createControls();
   void connectHandlers();
   void setTabOrder();
-  void beginReportEdit();
 
   WindowState state_;
   // The window was last deactivated by one of the program's own modal boxes.
@@ -134,9 +114,6 @@ class ControlWnd : public QMainWindow, public CalculateHost {
   gui::Canvas* helpPicture_ = nullptr;
 
   std::optional<gui::TextArea> output_;
-  // While Calculate runs; the report's edit, from its first change on.
-  bool calculating_ = false;
-  std::optional<gui::TextArea::Batch> reportEdit_;
 };
 
 }  // namespace velmora

@@ -7,14 +7,14 @@
 
 #include "calculate.h"
 #include "grid_bracket.h"
+#include "literal_table.h"
 #include "number_forms.h"
-#include "recording_host.h"
 #include "reference_tables.h"
 #include "report.h"
 #include "report_lines.h"
 #include "text_functions.h"
 
-using Kind = RecordingHost::Kind;
+using velmora::CalculateOutcome;
 using velmora::Table;
 
 namespace {
@@ -22,10 +22,32 @@ namespace {
 const char* const kSubjectsMessage = "message: Number of subjects must be 100-2,500";
 const char* const kVariablesMessage = "message: Number of variables must be 5-100.";
 
+// A press of Calculate in a freshly activated window.
+CalculateOutcome press(std::string_view variables, std::string_view subjects,
+                       const velmora::DateTexts& date = {"12/13/2026", "2:05:06 PM"},
+                       velmora::EntryReader read = velmora::TableEntry) {
+  velmora::WindowState window;
+  window.activate();
+  return velmora::Calculate(window, variables, subjects, date, read);
+}
+
 std::vector<std::string> reportOf(const char* variables, const char* subjects) {
-  RecordingHost host(variables, subjects);
-  velmora::Calculate(host);
-  return crlfLines(host.output.text());
+  const CalculateOutcome outcome = press(variables, subjects);
+  return outcome.report ? crlfLines(*outcome.report) : std::vector<std::string>{};
+}
+
+// Beeps, message boxes and focus moves as short texts, in the order the
+// window gives them.
+std::vector<std::string> alertsOf(const CalculateOutcome& outcome) {
+  std::vector<std::string> out;
+  for (const velmora::Rejection& rejection : outcome.rejections) {
+    const bool beepFirst = rejection.beep == velmora::Rejection::Beep::BeforeMessage;
+    if (beepFirst) out.emplace_back("beep");
+    out.push_back("message: " + std::string(rejection.message));
+    if (!beepFirst) out.emplace_back("beep");
+    out.emplace_back(rejection.field == velmora::InputField::Subjects ? "focus: subjects" : "focus: variables");
+  }
+  return out;
 }
 
 std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
@@ -43,7 +65,6 @@ class TestCalculate : public QObject {
 
  private slots:
   void writesTheWholeReportFor7By120();
-  void appendsThePiecesAsTheCommandPrescribes();
   void aGridPointListsTheTableEntriesThemselves();
   void interpolatesBetweenTheFourNeighbours();
   void fillsTheLargestStudy();
@@ -52,14 +73,13 @@ class TestCalculate : public QObject {
   void listsEigenvaluesUpToTheLowerLevel();
   void checksBothTypedNumbers_data();
   void checksBothTypedNumbers();
-  void aSecondPressReplacesTheReport();
+  void theSameEntriesGiveTheSameReportButItsDate();
   void theLiteralReadsGiveTheSameReport();
 };
 
 void TestCalculate::writesTheWholeReportFor7By120() {
-  RecordingHost host("7", "120");
-  host.date = {"13.12.2026", "14:05:06"};
-  velmora::Calculate(host);
+  const CalculateOutcome outcome = press("7", "120", {"13.12.2026", "14:05:06"});
+  QVERIFY(outcome.report);
   const std::vector<std::string> expected = {
       "13.12.2026   14:05:06",
       "Number of variables:    7",
@@ -78,53 +98,14 @@ void TestCalculate::writesTheWholeReportFor7By120() {
       "",
       std::string(velmora::kClosingNotice),
   };
-  QCOMPARE(joined(crlfLines(host.output.text())), joined(expected));
+  QCOMPARE(joined(crlfLines(*outcome.report)), joined(expected));
   QVERIFY(velmora::kClosingNotice.starts_with("Velmora Analysis "));
   QVERIFY(velmora::kClosingNotice.find_first_of("\r\n") == std::string_view::npos);
-  QCOMPARE(host.windowState.Vars, 7);
-  QCOMPARE(host.windowState.Subs, 120);
-  QCOMPARE(host.output.selectionStart(), velmora::Len(host.output.text()));
-  QCOMPARE(joined(host.alerts()), QByteArray("focus: variables|"));
+  QCOMPARE(outcome.Vars, 7);
+  QCOMPARE(outcome.Subs, 120);
+  QVERIFY(outcome.rejections.empty());
 }
 
-// Head pieces and the closing rule go to the end of the text; rows and the
-// closing notice land directly after the piece before them.
-void TestCalculate::appendsThePiecesAsTheCommandPrescribes() {
-  RecordingHost host("7", "120");
-  host.output.setText("an earlier report\r\n");
-  velmora::Calculate(host);
-  const auto calls = host.calls;
-  QVERIFY(calls.size() > 6);
-  QCOMPARE(calls[0].kind, Kind::SetDisclaimerVisible);
-  QCOMPARE(calls[0].number, 0);
-  QCOMPARE(calls[1].kind, Kind::ReadSubjects);
-  QCOMPARE(calls[2].kind, Kind::ReadVariables);
-  QCOMPARE(calls[3].kind, Kind::SetOutputText);
-  QCOMPARE(calls[3].text, std::string());
-  QCOMPARE(calls[4].kind, Kind::SetFocus);
-  QCOMPARE(calls[5].kind, Kind::Now);
-
-  std::string sequence;
-  for (std::size_t i = 6; i < calls.size(); ++i) {
-    const RecordingHost::Call& c = calls[i];
-    if (c.kind == Kind::SetSelectionStart) {
-      QCOMPARE(c.number, c.outputLength);  // the end of the current text
-      sequence += 'S';
-    } else if (c.kind == Kind::InsertSelectedText) {
-      sequence += 'I';
-    } else if (c.kind == Kind::ReadOutput) {
-      sequence += 'R';
-    } else {
-      QFAIL("unexpected call while writing the report");
-    }
-  }
-  QCOMPARE(QByteArray::fromStdString(sequence), QByteArray("RSIRSIRSIRSIRSIRSIIIIIIRSII"));
-
-  const auto pieces = host.callsOf({Kind::InsertSelectedText});
-  QCOMPARE(pieces[2].text, std::string("Number of subjects:   120\r\n\r\n\r\n"));
-  QCOMPARE(pieces[11].text, std::string(velmora::kReportRule) + "\r\n\r\n");
-  QCOMPARE(pieces[12].text, std::string(velmora::kClosingNotice) + "\r\n");
-}
 
 void TestCalculate::aGridPointListsTheTableEntriesThemselves() {
   const velmora::GridBracket grid = velmora::Bracket(10, 200);
@@ -209,7 +190,7 @@ void TestCalculate::checksBothTypedNumbers_data() {
   QTest::addColumn<qint64>("vars");
   QTest::addColumn<QByteArray>("alerts");
 
-  const QByteArray ok = "focus: variables|";
+  const QByteArray ok;  // no alert
   const QByteArray badSubjects = QByteArray("beep|") + kSubjectsMessage + "|focus: subjects|";
   const QByteArray badVariables = QByteArray(kVariablesMessage) + "|beep|focus: variables|";
   const struct { const char* name; const char* s; const char* v; qint64 subs; qint64 vars; QByteArray alerts; } cases[] = {
@@ -245,56 +226,31 @@ void TestCalculate::checksBothTypedNumbers() {
   QFETCH(qint64, vars);
   QFETCH(QByteArray, alerts);
 
-  RecordingHost host(variables.toStdString(), subjects.toStdString());
-  host.windowState.Vars = 33;  // left over from an earlier press
-  host.windowState.Subs = 333;
-  const std::string earlier = "an earlier report\r\n";
-  host.output.setText(earlier);
-  velmora::Calculate(host);
-
-  QCOMPARE(host.windowState.Subs, subs);
-  QCOMPARE(host.windowState.Vars, vars);
-  QCOMPARE(joined(host.alerts()), alerts);
-  const auto disclaimer = host.callsOf({Kind::SetDisclaimerVisible});
-  QCOMPARE(disclaimer.size(), std::size_t{1});
-  QCOMPARE(disclaimer[0].number, 0);
+  const CalculateOutcome outcome = press(variables.toStdString(), subjects.toStdString());
+  QCOMPARE(outcome.Subs, subs);
+  QCOMPARE(outcome.Vars, vars);
+  QCOMPARE(joined(alertsOf(outcome)), alerts);
   const bool accepted = subs != 0 && vars != 0;
-  if (accepted) {
-    QCOMPARE(crlfLines(host.output.text()).at(2), velmora::SubjectsLine(subs));
-  } else {
-    QCOMPARE(host.output.text(), earlier);
-    QVERIFY(host.callsOf({Kind::SetOutputText, Kind::InsertSelectedText, Kind::SetSelectionStart, Kind::Now}).empty());
-  }
+  QCOMPARE(outcome.report.has_value(), accepted);
+  if (accepted) QCOMPARE(crlfLines(*outcome.report).at(2), velmora::SubjectsLine(subs));
 }
 
-void TestCalculate::aSecondPressReplacesTheReport() {
-  RecordingHost host("7", "120");
-  velmora::Calculate(host);
-  const std::string first = host.output.text();
-  host.date = {"1/1/2027", "9:00:00 AM"};
-  velmora::Calculate(host);
-  auto firstLines = crlfLines(first);
-  auto secondLines = crlfLines(host.output.text());
+// Only the date line tells two presses with the same entries apart.
+void TestCalculate::theSameEntriesGiveTheSameReportButItsDate() {
+  const CalculateOutcome first = press("7", "120");
+  const CalculateOutcome second = press("7", "120", {"1/1/2027", "9:00:00 AM"});
+  const auto firstLines = crlfLines(first.report.value());
+  const auto secondLines = crlfLines(second.report.value());
   QCOMPARE(secondLines.front(), std::string("1/1/2027   9:00:00 AM"));
   QCOMPARE(joined({secondLines.begin() + 1, secondLines.end()}), joined({firstLines.begin() + 1, firstLines.end()}));
-
-  host.typedVariables = "10";
-  host.typedSubjects = "200";
-  velmora::Calculate(host);
-  const auto third = crlfLines(host.output.text());
-  QCOMPARE(third.size(), std::size_t{21});
-  QCOMPARE(third[1], std::string("Number of variables:   10"));
-  QCOMPARE(host.windowState.Vars, 10);
-  QCOMPARE(host.windowState.Subs, 200);
 }
 
 void TestCalculate::theLiteralReadsGiveTheSameReport() {
   for (const auto& [v, s] : {std::pair{"7", "120"}, {"99", "2499"}, {"43", "777"}, {"100", "100"}}) {
-    RecordingHost kept(v, s);
-    RecordingHost literal(v, s);
-    velmora::Calculate(kept);
-    velmora::Calculate(literal, velmora::LiteralTableEntry);
-    QCOMPARE(literal.output.text(), kept.output.text());
+    const CalculateOutcome kept = press(v, s);
+    const CalculateOutcome literal = press(v, s, {"12/13/2026", "2:05:06 PM"}, LiteralTableEntry);
+    QVERIFY(kept.report);
+    QCOMPARE(literal.report, kept.report);
   }
 }
 

@@ -15,7 +15,6 @@
 
 #include "calculate.h"
 #include "menu_item.h"
-#include "recording_host.h"
 #include "reference_tables.h"
 #include "report_lines.h"
 #include "text_area.h"
@@ -471,10 +470,12 @@ void calculate(ControlWnd& window, const QString& variables, const QString& subj
 
 // The report the engine writes for these entries, one string per line.
 QStringList engineReport(const QString& variables, const QString& subjects) {
-  RecordingHost host(variables.toStdString(), subjects.toStdString());
-  velmora::Calculate(host);
+  velmora::WindowState window;
+  window.activate();
+  const velmora::CalculateOutcome outcome =
+      velmora::Calculate(window, variables.toStdString(), subjects.toStdString(), {"12/13/2026", "2:05:06 PM"});
   QStringList lines;
-  for (const std::string& line : crlfLines(host.outputText())) lines << QString::fromStdString(line);
+  for (const std::string& line : crlfLines(outcome.report.value())) lines << QString::fromStdString(line);
   return lines;
 }
 

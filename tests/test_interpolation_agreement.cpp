@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "calculate.h"
-#include "recording_host.h"
+#include "literal_table.h"
 #include "reference_tables.h"
 #include "report_lines.h"
-#include "text_fields.h"
-#include "val.h"
 
 // Every report row checked against a computation written here from scratch:
 // the grid levels found by arithmetic, entries read from the table text line
@@ -34,7 +32,7 @@ double entry(velmora::Table table, std::int64_t line) {
   const auto key = std::pair{static_cast<int>(table), line};
   const auto it = seen.find(key);
   if (it != seen.end()) return it->second;
-  const double value = velmora::Val(velmora::NthField(velmora::TableText(table), "\r", line));
+  const double value = LiteralTableEntry(table, line);
   seen.emplace(key, value);
   return value;
 }
@@ -105,10 +103,13 @@ void TestInterpolationAgreement::everyRowMatchesTheStraightforwardComputation_da
 
 void TestInterpolationAgreement::everyRowMatchesTheStraightforwardComputation() {
   QFETCH(qint64, subjects);
+  velmora::WindowState window;
+  window.activate();
   for (std::int64_t v = 5; v <= 100; ++v) {
-    RecordingHost host(std::to_string(v), std::to_string(subjects));
-    velmora::Calculate(host);
-    const std::vector<std::string> lines = crlfLines(host.output.text());
+    const velmora::CalculateOutcome outcome =
+        velmora::Calculate(window, std::to_string(v), std::to_string(subjects), {"12/13/2026", "2:05:06 PM"});
+    QVERIFY(outcome.report);
+    const std::vector<std::string> lines = crlfLines(*outcome.report);
     const std::int64_t rows = v / 5 * 5;
     QCOMPARE(lines.size(), static_cast<std::size_t>(rows + 11));
     for (std::int64_t i = 1; i <= rows; ++i) {

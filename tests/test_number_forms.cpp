@@ -7,7 +7,6 @@
 #include <string>
 
 #include "number_forms.h"
-#include "text_field_model.h"
 #include "text_functions.h"
 
 using velmora::Format;
@@ -28,7 +27,6 @@ class TestNumberForms : public QObject {
   void textFunctions();
   void rightAlignsCounts_data();
   void rightAlignsCounts();
-  void textFieldInsertsAtItsInsertionPoint();
 };
 
 void TestNumberForms::formatsInBothForms_data() {
@@ -185,34 +183,12 @@ void TestNumberForms::textFunctions() {
   QCOMPARE(velmora::Str(std::numeric_limits<std::int64_t>::min()), std::string("-9223372036854775808"));
 
   const std::string mixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a, é, €, 😀
-  QCOMPARE(velmora::Len(""), 0);
-  QCOMPARE(velmora::Len(mixed), 4);
-  QCOMPARE(velmora::Len("\r\n"), 2);
-  // Long texts are counted eight bytes at a time: characters of every width
-  // across the word boundaries, at every starting offset.
-  std::string repeated;
-  for (int i = 0; i < 25; ++i) repeated += mixed + "xyz";
-  for (std::size_t from = 0; from < 16; ++from) {
-    std::int64_t expected = 0;
-    for (std::size_t i = from; i < repeated.size(); ++i) expected += (static_cast<unsigned char>(repeated[i]) & 0xC0) != 0x80;
-    QCOMPARE(velmora::Len(std::string_view(repeated).substr(from)), expected);
-  }
-  QCOMPARE(velmora::Len(repeated), 25 * 7);
-  QCOMPARE(velmora::Len(std::string(1000, '+')), 1000);
   QCOMPARE(std::string(velmora::Right(mixed, 2)), std::string("\xE2\x82\xAC\xF0\x9F\x98\x80"));
   QCOMPARE(std::string(velmora::Right(mixed, 9)), mixed);
   QCOMPARE(std::string(velmora::Right(mixed, 0)), std::string());
   QCOMPARE(std::string(velmora::Right(mixed, -3)), std::string());
   QCOMPARE(std::string(velmora::Right("abcdef", 4)), std::string("cdef"));
 
-  QCOMPARE(velmora::Chr(13), std::string("\r"));
-  QCOMPARE(velmora::Chr(10), std::string("\n"));
-  QCOMPARE(velmora::Chr(0xE9), std::string("\xC3\xA9"));
-  QCOMPARE(velmora::Chr(0x20AC), std::string("\xE2\x82\xAC"));
-  QCOMPARE(velmora::Chr(0x1F600), std::string("\xF0\x9F\x98\x80"));
-  QCOMPARE(velmora::Chr(-1), std::string());
-  QCOMPARE(velmora::Chr(0xD800), std::string());
-  QCOMPARE(velmora::Chr(0x110000), std::string());
   QCOMPARE(std::string(velmora::EndOfLine()), std::string("\r\n"));
 }
 
@@ -234,31 +210,6 @@ void TestNumberForms::rightAlignsCounts() {
   QFETCH(qint64, width);
   QFETCH(QByteArray, aligned);
   QCOMPARE(QByteArray::fromStdString(velmora::RightAligned(value, width)), aligned);
-}
-
-void TestNumberForms::textFieldInsertsAtItsInsertionPoint() {
-  velmora::TextFieldModel field;
-  field.setText("\xC3\xA9t\xC3\xA9");  // été
-  QCOMPARE(field.selectionStart(), 0);
-  field.setSelectionStart(1);
-  field.insertAtSelection("--");
-  QCOMPARE(field.text(), std::string("\xC3\xA9--t\xC3\xA9"));
-  QCOMPARE(field.selectionStart(), 3);
-  field.insertAtSelection("\xE2\x82\xAC");
-  QCOMPARE(field.text(), std::string("\xC3\xA9--\xE2\x82\xACt\xC3\xA9"));
-  QCOMPARE(field.selectionStart(), 4);
-  field.setSelectionStart(99);
-  QCOMPARE(field.selectionStart(), 6);
-  QCOMPARE(field.length(), 6);
-  field.insertAtSelection("!");
-  QCOMPARE(field.text(), std::string("\xC3\xA9--\xE2\x82\xACt\xC3\xA9!"));
-  field.setSelectionStart(-5);
-  field.insertAtSelection("<");
-  QCOMPARE(field.text().substr(0, 1), std::string("<"));
-  field.setSelectionStart(5);
-  field.insertAtSelection("|");
-  QCOMPARE(field.text(), std::string("<\xC3\xA9--\xE2\x82\xAC|t\xC3\xA9!"));
-  QCOMPARE(field.length(), velmora::Len(field.text()));
 }
 
 QTEST_APPLESS_MAIN(TestNumberForms)

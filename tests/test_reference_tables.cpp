@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "literal_table.h"
 #include "reference_tables.h"
-#include "text_fields.h"
 #include "val.h"
 
 using velmora::Table;
@@ -51,7 +51,7 @@ void TestReferenceTables::everyEntryEqualsTheLineByLineRead() {
   for (const Table table : {Table::RandomEigenvalues, Table::StandardErrors}) {
     const std::string_view text = TableText(table);
     for (std::int64_t line = 1; line <= velmora::kTableLines; ++line) {
-      const double literal = velmora::Val(velmora::NthField(text, "\r", line));
+      const double literal = velmora::Val(NthField(text, "\r", line));
       if (std::bit_cast<std::uint64_t>(TableEntry(table, line)) != std::bit_cast<std::uint64_t>(literal)) {
         QFAIL(qPrintable(QString("line %1 differs").arg(line)));
       }

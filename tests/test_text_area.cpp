@@ -1,9 +1,22 @@
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "text_area.h"
 
 using velmora::gui::TextArea;
+
+namespace {
+
+// The text colour of the character at `position`.
+QColor colourAt(QTextEdit& edit, int position) {
+  QTextCursor c(edit.document());
+  c.setPosition(position + 1);  // a cursor reports the format before it
+  return c.charFormat().foreground().color();
+}
+
+}  // namespace
 
 class TestTextArea : public QObject {
   Q_OBJECT
@@ -11,14 +24,14 @@ class TestTextArea : public QObject {
  private slots:
   void lineBreaksReadBackAsLineFeeds_data();
   void lineBreaksReadBackAsLineFeeds();
-  void positionsCountCodePoints();
-  void appendingAtTheEndKeepsTheInsertionPointAfterThePiece();
-  void batchGivesTheSameTextAndOneUndoStep();
-  void setTextReplacesEverything();
+  void resetTextReplacesEverything();
+  void resetTextStartsTheHistoryAfresh();
+  void newTextTakesTheFormatOfTheChosenEnd_data();
+  void newTextTakesTheFormatOfTheChosenEnd();
 };
 
 void TestTextArea::lineBreaksReadBackAsLineFeeds_data() {
-  QTest::addColumn<QString>("piece");
+  QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("expected");
   QTest::newRow("CR LF") << "a\r\nb\r\n"
                          << "a\nb\n";
@@ -31,81 +44,66 @@ void TestTextArea::lineBreaksReadBackAsLineFeeds_data() {
 }
 
 void TestTextArea::lineBreaksReadBackAsLineFeeds() {
-  QFETCH(QString, piece);
+  QFETCH(QString, text);
   QFETCH(QString, expected);
   QTextEdit edit;
   TextArea area(&edit);
-  area.setSelectedText(piece);
-  QCOMPARE(area.text(), expected);
+  area.resetText(text, TextArea::FormatFrom::OldStart);
+  QCOMPARE(edit.toPlainText(), expected);
   QCOMPARE(edit.document()->blockCount(), expected.count(QLatin1Char('\n')) + 1);
 }
 
-void TestTextArea::positionsCountCodePoints() {
+void TestTextArea::resetTextReplacesEverything() {
   QTextEdit edit;
   TextArea area(&edit);
-  area.setText(
-      QString::fromUtf8("a\xF0\x9F\x98\x80"
-                        "b\nc"));  // a, U+1F600, b, line break, c
-  area.setSelectionStart(2);
-  area.setSelectedText(QStringLiteral("X"));
-  QCOMPARE(area.text(), QString::fromUtf8("a\xF0\x9F\x98\x80"
-                                          "Xb\nc"));
-  area.setSelectionStart(5);  // after the line break
-  area.setSelectedText(QStringLiteral("Y"));
-  QCOMPARE(area.text(), QString::fromUtf8("a\xF0\x9F\x98\x80"
-                                          "Xb\nYc"));
-  area.setSelectionStart(1000);
-  area.setSelectedText(QStringLiteral("Z"));
-  area.setSelectionStart(-3);
-  area.setSelectedText(QStringLiteral("W"));
-  QCOMPARE(area.text(), QString::fromUtf8("Wa\xF0\x9F\x98\x80"
-                                          "Xb\nYcZ"));
-}
-
-void TestTextArea::appendingAtTheEndKeepsTheInsertionPointAfterThePiece() {
-  QTextEdit edit;
-  TextArea area(&edit);
-  area.setSelectedText(QStringLiteral("one\r\n"));
-  area.setSelectedText(QStringLiteral("two\r\n"));
-  area.setSelectionStart(0);
-  area.setSelectedText(QStringLiteral("zero\r\n"));
-  area.setSelectedText(QStringLiteral("half\r\n"));
-  QCOMPARE(area.text(), QStringLiteral("zero\nhalf\none\ntwo\n"));
-  QCOMPARE(edit.textCursor().position(), 10);
-}
-
-void TestTextArea::batchGivesTheSameTextAndOneUndoStep() {
-  QTextEdit plain;
-  QTextEdit batched;
-  TextArea plainArea(&plain);
-  TextArea batchedArea(&batched);
-  const auto write = [](TextArea& area) {
-    area.setText(QString());
-    for (int i = 0; i < 111; ++i) {
-      area.setSelectionStart(area.text().size());
-      area.setSelectedText(QStringLiteral("line %1\r\n").arg(i));
-    }
-  };
-  write(plainArea);
-  {
-    TextArea::Batch batch(batchedArea);
-    write(batchedArea);
-  }
-  QCOMPARE(batchedArea.text(), plainArea.text());
-  QCOMPARE(batched.textCursor().position(), batched.document()->characterCount() - 1);
-  batched.undo();
-  QCOMPARE(batchedArea.text(), QString());
-}
-
-void TestTextArea::setTextReplacesEverything() {
-  QTextEdit edit;
-  TextArea area(&edit);
-  area.setText(QStringLiteral("first\r\nreport\r\n"));
-  area.setText(QStringLiteral("help\r\ntext"));
-  QCOMPARE(area.text(), QStringLiteral("help\ntext"));
+  area.resetText(QStringLiteral("first\r\nreport\r\n"));
+  QTextCursor end = edit.textCursor();
+  end.movePosition(QTextCursor::End);
+  edit.setTextCursor(end);
+  area.resetText(QStringLiteral("help\r\ntext"));
+  QCOMPARE(edit.toPlainText(), QStringLiteral("help\ntext"));
   QCOMPARE(edit.textCursor().position(), 0);
-  area.setText(QString());
-  QCOMPARE(area.text(), QString());
+  QVERIFY(!edit.textCursor().hasSelection());
+  area.resetText(QString());
+  QCOMPARE(edit.toPlainText(), QString());
+}
+
+// Undo never brings back the text before a replacement, but takes back the
+// changes after it.
+void TestTextArea::resetTextStartsTheHistoryAfresh() {
+  QTextEdit edit;
+  TextArea area(&edit);
+  edit.textCursor().insertText(QStringLiteral("typed before"));
+  QVERIFY(edit.document()->isUndoAvailable());
+  area.resetText(QStringLiteral("report"), TextArea::FormatFrom::OldStart);
+  QVERIFY(!edit.document()->isUndoAvailable());
+  edit.textCursor().insertText(QStringLiteral("notes "));
+  QCOMPARE(edit.toPlainText(), QStringLiteral("notes report"));
+  edit.undo();
+  QCOMPARE(edit.toPlainText(), QStringLiteral("report"));
+  edit.undo();
+  QCOMPARE(edit.toPlainText(), QStringLiteral("report"));
+}
+
+void TestTextArea::newTextTakesTheFormatOfTheChosenEnd_data() {
+  QTest::addColumn<int>("format");
+  QTest::addColumn<QColor>("colour");
+  QTest::newRow("the old text's start") << int(TextArea::FormatFrom::OldStart) << QColor(Qt::red);
+  QTest::newRow("the old text's end") << int(TextArea::FormatFrom::OldEnd) << QColor(Qt::blue);
+}
+
+// Pasted rich text carries formats; what replaces it takes one of them.
+void TestTextArea::newTextTakesTheFormatOfTheChosenEnd() {
+  QFETCH(int, format);
+  QFETCH(QColor, colour);
+  QTextEdit edit;
+  edit.setHtml(QStringLiteral("<p style='color:#ff0000'>first</p><p>middle</p><p style='color:#0000ff'>last</p>"));
+  QCOMPARE(colourAt(edit, 0), QColor(Qt::red));
+  TextArea area(&edit);
+  area.resetText(QStringLiteral("one\r\ntwo\r\n"), TextArea::FormatFrom(format));
+  QCOMPARE(edit.toPlainText(), QStringLiteral("one\ntwo\n"));
+  QCOMPARE(colourAt(edit, 0), colour);
+  QCOMPARE(colourAt(edit, 4), colour);
 }
 
 QTEST_MAIN(TestTextArea)

@@ -4,10 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "text_fields.h"
+#include "literal_table.h"
 #include "val.h"
 
-using velmora::NthField;
 using velmora::Val;
 
 class TestVal : public QObject {
