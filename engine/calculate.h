@@ -19,7 +19,7 @@ enum class InputField { Subjects, Variables };
 // order, then the focus moved to the field that holds the entry.
 struct Rejection {
   enum class Beep { BeforeMessage, AfterMessage };
-  std::string_view message;
+  std::string_view message;  // one of the command's fixed texts
   Beep beep = Beep::BeforeMessage;
   InputField field = InputField::Subjects;
 
