@@ -17,7 +17,7 @@ void BM_Replications(benchmark::State& state) {
   const StudySize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   const int replications = 20;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SimulateStudy({kDefaultMasterSeed, replications}, size));
+    benchmark::DoNotOptimize(SimulateStudy({kDefaultSeed, replications}, size));
   }
   state.counters["replications/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * replications, benchmark::Counter::kIsRate);
@@ -29,7 +29,7 @@ BENCHMARK(BM_Replications)->Args({100, 2500})->Args({100, 100})->Args({50, 500})
 void BM_WholeGridReduced(benchmark::State& state) {
   const std::vector<StudySize> grid = ReferenceGrid();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SimulateStudies({kDefaultMasterSeed, 50}, grid, 2));
+    benchmark::DoNotOptimize(SimulateStudies({kDefaultSeed, 50}, grid, 2));
   }
   // An inverted rate is seconds per unit: one unit per 1/20 of a run.
   state.counters["full grid s (x20)"] = benchmark::Counter(

@@ -7,8 +7,6 @@
 namespace velmora::cli {
 namespace {
 
-constexpr int kDefaultReplications = 1000;
-constexpr std::uint64_t kDefaultSeed = 20261213;
 constexpr int kMostThreads = 256;
 
 bool AllDigits(std::string_view text) {
@@ -45,7 +43,7 @@ analysis::ReferenceMethod MethodOption(const ParsedOptions& options) {
 }
 
 std::uint64_t SeedOption(const ParsedOptions& options) {
-  if (!options.values.contains("seed")) return kDefaultSeed;
+  if (!options.values.contains("seed")) return simulation::kDefaultSeed;
   const std::string& text = options.value("seed");
   std::uint64_t seed = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
@@ -75,7 +73,7 @@ analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options) {
   analysis::RandomSettings settings;
   settings.replications = options.values.contains("replications")
                               ? static_cast<int>(WholeNumberOption(options, "replications", 2, 1'000'000))
-                              : kDefaultReplications;
+                              : simulation::kDefaultReplications;
   settings.seed = SeedOption(options);
   settings.percentile = PercentileOption(options);
   settings.method = MethodOption(options);

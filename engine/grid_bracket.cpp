@@ -1,47 +1,30 @@
 #include "grid_bracket.h"
 
-#include <algorithm>
-#include <iterator>
-#include <limits>
+#include <array>
+#include <optional>
 
 namespace velmora {
 namespace {
 
-constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
-
-// One row of a bracketing table: values from `from` up to but excluding
-// `below` take these levels.
-struct BracketRow {
-  std::int64_t from;
-  std::int64_t below;
-  std::int64_t lower;
-  std::int64_t lowerIndex;  // block start or subjects column
-  std::int64_t upper;
-  std::int64_t upperIndex;
+// Two neighbouring levels of one side of the grid, each with its index
+// (block start or subjects column).
+struct LevelPair {
+  std::int64_t lower = 0;
+  std::int64_t lowerIndex = 0;
+  std::int64_t upper = 0;
+  std::int64_t upperIndex = 0;
 };
 
-constexpr BracketRow kVariablesRows[] = {
-    {5, 10, 5, 1, 10, 56},           {10, 15, 10, 56, 15, 166},       {15, 20, 15, 166, 20, 331},
-    {20, 25, 20, 331, 25, 551},      {25, 30, 25, 551, 30, 826},      {30, 35, 30, 826, 35, 1156},
-    {35, 40, 35, 1156, 40, 1541},    {40, 45, 40, 1541, 45, 1981},    {45, 50, 45, 1981, 50, 2476},
-    {50, 55, 50, 2476, 55, 3026},    {55, 60, 55, 3026, 60, 3631},    {60, 65, 60, 3631, 65, 4291},
-    {65, 70, 65, 4291, 70, 5006},    {70, 75, 70, 5006, 75, 5776},    {75, 80, 75, 5776, 80, 6601},
-    {80, 85, 80, 6601, 85, 7481},    {85, 90, 85, 7481, 90, 8416},    {90, 95, 90, 8416, 95, 9406},
-    {95, 100, 95, 9406, 100, 10451}, {100, kNoLimit, 100, 10451, 101, 10451},
-};
-
-constexpr BracketRow kSubjectsRows[] = {
-    {100, 150, 100, 0, 150, 1},         {150, 200, 150, 1, 200, 2},       {200, 300, 200, 2, 300, 3},
-    {300, 400, 300, 3, 400, 4},         {400, 500, 400, 4, 500, 5},       {500, 750, 500, 5, 750, 6},
-    {750, 1000, 750, 6, 1000, 7},       {1000, 1500, 1000, 7, 1500, 8},   {1500, 2000, 1500, 8, 2000, 9},
-    {2000, 2500, 2000, 9, 2500, 10},    {2500, kNoLimit, 2500, 10, 2501, 10},
-};
-
-template <std::size_t N>
-const BracketRow* matchingRow(const BracketRow (&rows)[N], std::int64_t value) {
-  const auto* row = std::find_if(std::begin(rows), std::end(rows),
-                                [&](const BracketRow& r) { return r.from <= value && value < r.below; });
-  return row == std::end(rows) ? nullptr : row;
+// The levels around `value`: the highest level at or below it and the next
+// one, or above the last level a pseudo-level one past it with the last
+// one's index. Nothing below the first level.
+template <std::size_t N, typename IndexOf>
+std::optional<LevelPair> Around(const std::array<int, N>& levels, std::int64_t value, IndexOf indexOf) {
+  if (value < levels.front()) return std::nullopt;
+  std::size_t i = 0;
+  while (i + 1 < N && levels[i + 1] <= value) ++i;
+  if (i + 1 == N) return LevelPair{levels[i], indexOf(i), levels[i] + 1, indexOf(i)};
+  return LevelPair{levels[i], indexOf(i), levels[i + 1], indexOf(i + 1)};
 }
 
 // Linear interpolation in the written order: the difference of the entries,
@@ -55,24 +38,26 @@ double between(double first, double second, std::int64_t levelDifference, std::i
 
 GridBracket Bracket(std::int64_t variables, std::int64_t subjects) noexcept {
   GridBracket b;
-  if (const BracketRow* row = matchingRow(kVariablesRows, variables)) {
-    b.lowerVariables = row->lower;
-    b.lowerVariablesStart = row->lowerIndex;
-    b.upperVariables = row->upper;
-    b.upperVariablesStart = row->upperIndex;
+  const auto blockStart = [](std::size_t i) { return BlockStart(kVariablesLevels[i]); };
+  if (const std::optional<LevelPair> pair = Around(kVariablesLevels, variables, blockStart)) {
+    b.lowerVariables = pair->lower;
+    b.lowerVariablesStart = pair->lowerIndex;
+    b.upperVariables = pair->upper;
+    b.upperVariablesStart = pair->upperIndex;
   }
-  if (const BracketRow* row = matchingRow(kSubjectsRows, subjects)) {
-    b.lowerSubjects = row->lower;
-    b.lowerSubjectsColumn = row->lowerIndex;
-    b.upperSubjects = row->upper;
-    b.upperSubjectsColumn = row->upperIndex;
+  const auto column = [](std::size_t i) { return static_cast<std::int64_t>(i); };
+  if (const std::optional<LevelPair> pair = Around(kSubjectsLevels, subjects, column)) {
+    b.lowerSubjects = pair->lower;
+    b.lowerSubjectsColumn = pair->lowerIndex;
+    b.upperSubjects = pair->upper;
+    b.upperSubjectsColumn = pair->upperIndex;
   }
   return b;
 }
 
 double Interpolate(Table table, const GridBracket& g, std::int64_t variables, std::int64_t subjects,
                    std::int64_t eigenvalue, EntryReader read) {
-  const std::int64_t r = (eigenvalue - 1) * 11;
+  const std::int64_t r = (eigenvalue - 1) * static_cast<std::int64_t>(kSubjectsLevels.size());
   const double e1 = read(table, g.lowerVariablesStart + r + g.lowerSubjectsColumn);
   const double e2 = read(table, g.upperVariablesStart + r + g.lowerSubjectsColumn);
   const double e3 = read(table, g.lowerVariablesStart + r + g.upperSubjectsColumn);

@@ -9,6 +9,8 @@
 using namespace velmora::simulation;
 using velmora::Table;
 using velmora::TableEntry;
+using velmora::TableLine;
+using velmora::kSubjectsLevels;
 
 // The simulation against numbers it did not produce: the tables' blocks of 5
 // and 10 variables come from an independent simulation of about 100

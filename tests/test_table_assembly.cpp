@@ -13,6 +13,8 @@
 using namespace velmora::simulation;
 using velmora::Table;
 using velmora::TableEntry;
+using velmora::TableLine;
+using velmora::kSubjectsLevels;
 using velmora::TableText;
 using velmora::testing::JoinTableLines;
 using velmora::testing::kThreeDecimalLines;

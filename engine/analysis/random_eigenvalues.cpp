@@ -1,16 +1,14 @@
 #include "analysis/random_eigenvalues.h"
 
 #include <Eigen/Dense>
-#include <algorithm>
 #include <atomic>
 #include <optional>
-#include <cmath>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 #include "analysis/actual_eigenvalues.h"
 #include "analysis/smc_reduction.h"
+#include "simulation/monte_carlo.h"
 #include "simulation/normal_generator.h"
 #include "simulation/replicator.h"
 #include "simulation/symmetric_eigenvalues.h"
@@ -88,25 +86,18 @@ Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const E
   const auto v = static_cast<std::size_t>(size.variables);
   Draws draws{std::vector<std::vector<double>>(kinds.size(), std::vector<double>(v * static_cast<std::size_t>(settings.replications))),
               false};
-  std::atomic<int> next{0};
   std::atomic<int> done{0};
   std::atomic<bool> fallback{false};
-  auto work = [&](bool reporting) {
-    Worker worker(settings, size, kinds);
-    std::vector<double*> out(kinds.size());
-    for (int r = next++; r < settings.replications; r = next++) {
-      for (std::size_t k = 0; k < kinds.size(); ++k) out[k] = draws.values[k].data() + static_cast<std::size_t>(r) * v;
-      if (worker.Run(r, out)) fallback = true;
+  const auto replications = static_cast<std::size_t>(settings.replications);
+  simulation::RunJobs(replications, settings.threads, [&](bool reporting) {
+    return [&, reporting, worker = Worker(settings, size, kinds),
+            out = std::vector<double*>(kinds.size())](std::size_t r) mutable {
+      for (std::size_t k = 0; k < kinds.size(); ++k) out[k] = draws.values[k].data() + r * v;
+      if (worker.Run(static_cast<int>(r), out)) fallback = true;
       const int finished = ++done;
       if (reporting && progress) progress(finished, settings.replications);
-    }
-  };
-  {
-    std::vector<std::jthread> pool;
-    const int threads = std::min(settings.threads, settings.replications);
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work, false);
-    work(true);
-  }  // the pool joins here
+    };
+  });
   if (progress) progress(settings.replications, settings.replications);
   draws.singularFallback = fallback;
   return draws;
@@ -118,18 +109,14 @@ RandomEigenvalues Summarise(const std::vector<double>& values, const RandomSetti
   RandomEigenvalues result{std::vector<double>(v), std::vector<double>(v), std::vector<double>(v), false};
   std::vector<double> column(static_cast<std::size_t>(n));
   for (std::size_t p = 0; p < v; ++p) {
-    // Welford's running mean and squared deviations, in replication order.
-    double mean = 0.0;
-    double squares = 0.0;
+    simulation::RunningMean mean;  // in replication order
     for (int r = 0; r < n; ++r) {
       const double value = values[static_cast<std::size_t>(r) * v + p];
       column[static_cast<std::size_t>(r)] = value;
-      const double delta = value - mean;
-      mean += delta / (r + 1);
-      squares += delta * (value - mean);
+      mean.Add(value);
     }
-    result.mean[p] = mean;
-    result.standardError[p] = std::sqrt(squares / (n - 1.0)) / std::sqrt(static_cast<double>(n));
+    result.mean[p] = mean.Mean();
+    result.standardError[p] = mean.StandardError();
     result.percentile[p] = NearestRankPercentile(column, settings.percentile);
   }
   return result;
@@ -138,9 +125,9 @@ RandomEigenvalues Summarise(const std::vector<double>& values, const RandomSetti
 }  // namespace
 
 std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, int replication) {
-  return {static_cast<std::uint32_t>(seed & 0xFFFFFFFFu), static_cast<std::uint32_t>(seed >> 32),
-          static_cast<std::uint32_t>(size.variables), static_cast<std::uint32_t>(size.subjects),
-          static_cast<std::uint32_t>(replication)};
+  std::vector<std::uint32_t> words = simulation::StreamSeeds(seed, size);
+  words.push_back(static_cast<std::uint32_t>(replication));
+  return words;
 }
 
 std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,

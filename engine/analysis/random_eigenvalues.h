@@ -7,6 +7,7 @@
 
 #include "analysis/eigen_kind.h"
 #include "analysis/percentile.h"
+#include "simulation/monte_carlo.h"
 #include "simulation/study_size.h"
 
 namespace velmora::analysis {
@@ -26,8 +27,8 @@ inline std::string_view MethodName(ReferenceMethod method) {
 }
 
 struct RandomSettings {
-  std::uint64_t seed = 0;
-  int replications = 1000;
+  std::uint64_t seed = simulation::kDefaultSeed;
+  int replications = simulation::kDefaultReplications;
   PercentileHundredths percentile = 9500;
   EigenKind kind = EigenKind::Components;
   ReferenceMethod method = ReferenceMethod::Wishart;

@@ -5,7 +5,8 @@
 namespace velmora::analysis {
 
 bool TablesCover(int variables, int subjects) {
-  return variables >= 5 && variables <= 100 && subjects >= 100 && subjects <= 2500;
+  return variables >= kVariablesLevels.front() && variables <= kVariablesLevels.back() &&
+         subjects >= kSubjectsLevels.front() && subjects <= kSubjectsLevels.back();
 }
 
 TableValues InterpolatedTableValues(int variables, int subjects) {

@@ -1,28 +1,16 @@
 #include "simulation/eigenvalue_simulation.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
+#include <random>
 #include <stdexcept>
-#include <thread>
 
+#include "reference_tables.h"
+#include "simulation/monte_carlo.h"
 #include "simulation/normal_generator.h"
 #include "simulation/replicator.h"
 
 namespace velmora::simulation {
 namespace {
-
-// Mean and sum of squared deviations, updated one value at a time (Welford).
-struct RunningMoments {
-  double mean = 0.0;
-  double squares = 0.0;
-
-  void Add(double value, int count) {
-    const double delta = value - mean;
-    mean += delta / count;
-    squares += delta * (value - mean);
-  }
-};
 
 void CheckArguments(const SimulationSettings& settings, StudySize size) {
   if (size.variables < 2 || size.subjects < size.variables) {
@@ -42,10 +30,8 @@ double Cost(StudySize size) {
 }  // namespace
 
 MersenneTwister64 StudyStream(std::uint64_t masterSeed, StudySize size) {
-  std::seed_seq seeds{static_cast<std::uint32_t>(masterSeed & 0xFFFFFFFFu),
-                      static_cast<std::uint32_t>(masterSeed >> 32),
-                      static_cast<std::uint32_t>(size.variables),
-                      static_cast<std::uint32_t>(size.subjects)};
+  const std::vector<std::uint32_t> words = StreamSeeds(masterSeed, size);
+  std::seed_seq seeds(words.begin(), words.end());
   return MersenneTwister64(seeds);
 }
 
@@ -55,18 +41,15 @@ EigenvalueEstimates SimulateStudy(const SimulationSettings& settings, StudySize 
   NormalGenerator normal(stream);
   Replicator replicator(size);
   const auto v = static_cast<std::size_t>(size.variables);
-  std::vector<RunningMoments> moments(v);
+  std::vector<RunningMean> means(v);
   for (int r = 1; r <= settings.replications; ++r) {
     const Eigen::VectorXd& ascending = replicator.Eigenvalues(normal);
-    for (std::size_t p = 0; p < v; ++p) {
-      moments[p].Add(ascending[static_cast<Eigen::Index>(v - 1 - p)], r);
-    }
+    for (std::size_t p = 0; p < v; ++p) means[p].Add(ascending[static_cast<Eigen::Index>(v - 1 - p)]);
   }
   EigenvalueEstimates estimates{size, std::vector<double>(v), std::vector<double>(v)};
-  const double n = settings.replications;
   for (std::size_t p = 0; p < v; ++p) {
-    estimates.mean[p] = moments[p].mean;
-    estimates.standardError[p] = std::sqrt(moments[p].squares / (n - 1.0)) / std::sqrt(n);
+    estimates.mean[p] = means[p].Mean();
+    estimates.standardError[p] = means[p].StandardError();
   }
   return estimates;
 }
@@ -80,17 +63,9 @@ std::vector<EigenvalueEstimates> SimulateStudies(const SimulationSettings& setti
                    [&](std::size_t a, std::size_t b) { return Cost(sizes[a]) > Cost(sizes[b]); });
 
   std::vector<EigenvalueEstimates> results(sizes.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t k = next++; k < order.size(); k = next++) {
-      results[order[k]] = SimulateStudy(settings, sizes[order[k]]);
-    }
-  };
-  {
-    std::vector<std::jthread> pool;
-    for (int t = 1; t < std::max(threads, 1); ++t) pool.emplace_back(work);
-    work();
-  }  // the pool joins here, before the results are handed out
+  RunJobs(order.size(), threads, [&](bool) {
+    return [&](std::size_t k) { results[order[k]] = SimulateStudy(settings, sizes[order[k]]); };
+  });
   return results;
 }
 

@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "simulation/mersenne_twister.h"
+#include "simulation/monte_carlo.h"
 #include "simulation/study_size.h"
 
 namespace velmora::simulation {
 
-inline constexpr std::uint64_t kDefaultMasterSeed = 20261213;
-inline constexpr int kDefaultReplications = 1000;
-
 struct SimulationSettings {
-  std::uint64_t masterSeed = kDefaultMasterSeed;
+  std::uint64_t masterSeed = kDefaultSeed;
   int replications = kDefaultReplications;
 };
 

@@ -9,6 +9,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "reference_tables.h"
+
 namespace velmora::simulation {
 namespace {
 
@@ -20,7 +22,6 @@ constexpr std::int64_t kHighestStandardError = 144;  // 0.0144
 constexpr std::int64_t kSumTolerance = 10;           // 0.001
 constexpr std::size_t kEigenvalueTextLength = 92385;
 constexpr std::size_t kStandardErrorTextLength = 80848;
-constexpr std::int64_t kLines = 11550;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 
 // "1.208" -> 12080, ".0015" -> 15; nullopt for anything but digits with at
@@ -180,8 +181,8 @@ AssembledTables AssembleTables(std::span<const EigenvalueEstimates> grid, const 
   const std::set<std::int64_t> threeDecimal(rules.threeDecimalLines.begin(), rules.threeDecimalLines.end());
 
   AssembledTables tables;
-  std::vector<std::string> eigenvalueLines(kLines);
-  std::vector<std::string> errorLines(kLines);
+  std::vector<std::string> eigenvalueLines(kTableLines);
+  std::vector<std::string> errorLines(kTableLines);
   std::int64_t previousFirst = kHighestEigenvalue;
   std::int64_t previousLast = kLowestEigenvalue;
   for (std::size_t g = 0; g < grid.size(); ++g) {
@@ -257,13 +258,13 @@ std::vector<std::string> TableViolations(std::string_view eigenvalues, std::stri
   if (standardErrors.size() != kStandardErrorTextLength) report("standard-error text length " + std::to_string(standardErrors.size()));
   const std::vector<std::string_view> eigenvalueLines = TableLines(eigenvalues);
   const std::vector<std::string_view> errorLines = TableLines(standardErrors);
-  if (eigenvalueLines.size() != kLines || errorLines.size() != kLines) {
-    report("the tables need 11550 lines each");
+  if (eigenvalueLines.size() != kTableLines || errorLines.size() != kTableLines) {
+    report("the tables need " + std::to_string(kTableLines) + " lines each");
     return violations;
   }
   const std::set<std::int64_t> threeDecimal(threeDecimalLines.begin(), threeDecimalLines.end());
-  std::vector<std::int64_t> eigenvalue(kLines + 1);
-  for (std::int64_t n = 1; n <= kLines; ++n) {
+  std::vector<std::int64_t> eigenvalue(kTableLines + 1);
+  for (std::int64_t n = 1; n <= kTableLines; ++n) {
     const auto index = static_cast<std::size_t>(n - 1);
     const std::string where = " on line " + std::to_string(n);
     const std::string_view form = threeDecimal.contains(n) ? "d.ddd" : "d.dddd";
