@@ -8,7 +8,8 @@
 #include <system_error>
 
 #include "analysis/input_error.h"
-#include "option_values.h"
+#include "number_forms.h"
+#include "text_format.h"
 #include "progress_meter.h"
 #include "scree_plot.h"
 
@@ -48,9 +49,14 @@ std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
 constexpr std::int64_t kMostStoredValues = 20'000'000;
 
 std::vector<OptionSpec> SimulationOptions() {
+  static const std::string replicationsHelp =
+      "random data sets to simulate, 2 to 1,000,000 (default " +
+      WithThousands(static_cast<std::uint64_t>(simulation::kDefaultReplications)) + ")";
+  static const std::string seedHelp =
+      "seed of the random streams, 0 to 2^64-1 (default " + std::to_string(simulation::kDefaultSeed) + "); always printed";
   return {
-      {"replications", "R", false, "random data sets to simulate, 2 to 1,000,000 (default 1,000)"},
-      {"seed", "S", false, "seed of the random streams, 0 to 2^64-1 (default 20261213); always printed"},
+      {"replications", "R", false, replicationsHelp},
+      {"seed", "S", false, seedHelp},
       {"percentile", "P", false,
        "percentile of the random eigenvalues, above 0 and below 100 (default 95); nearest rank: the\n"
        "      ceil(P/100 x R)-th smallest of the R simulated values at each position"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -8,10 +9,16 @@
 #include <vector>
 
 #include "command_line.h"
+#include "input/correlation_file.h"
 #include "output_file.h"
 #include "parallel_report.h"
 
 namespace velmora::cli {
+
+// The largest study simulate and compare take: as many variables as a
+// correlation matrix may have, and subjects up to a million.
+inline constexpr std::int64_t kMostVariables = input::kMostMatrixVariables;
+inline constexpr std::int64_t kMostSubjects = 1'000'000;
 
 // A command's own options followed by those simulate and compare share:
 // the simulation's settings and the output forms.

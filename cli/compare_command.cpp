@@ -23,9 +23,6 @@ namespace {
 using analysis::EigenKind;
 using analysis::InputError;
 
-constexpr std::int64_t kMostVariables = 1000;
-constexpr std::int64_t kMostSubjects = 1'000'000;
-
 // The actual eigenvalues of the study, one list per kind asked for, and
 // where they came from.
 struct ActualInput {
@@ -53,7 +50,10 @@ void CheckVariables(int variables) {
   if (variables < 2) {
     throw InputError("at least 2 variables are needed for a parallel analysis; found " + std::to_string(variables));
   }
-  if (variables > kMostVariables) throw InputError("at most 1,000 variables can be analysed");
+  if (variables > kMostVariables) {
+    throw InputError("at most " + WithThousands(static_cast<std::uint64_t>(kMostVariables)) +
+                     " variables can be analysed");
+  }
 }
 
 ActualInput FromEigenvalues(const ParsedOptions& options, std::span<const EigenKind> kinds) {

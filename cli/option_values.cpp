@@ -91,26 +91,4 @@ std::vector<analysis::EigenKind> KindsOption(const ParsedOptions& options, std::
   throw OptionError{"--kind must be 'components', 'factors' or 'both'" + Got(options, "kind")};
 }
 
-std::string PercentileNumber(analysis::PercentileHundredths percentile) {
-  std::string text = std::to_string(percentile / 100);
-  const int fraction = percentile % 100;
-  if (fraction != 0) {
-    text += '.';
-    text += static_cast<char>('0' + fraction / 10);
-    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
-  }
-  return text;
-}
-
-std::string PercentileOrdinal(analysis::PercentileHundredths percentile) {
-  std::string suffix = "th";
-  const int whole = percentile / 100;
-  if (percentile % 100 == 0 && (whole % 100 < 11 || whole % 100 > 13)) {
-    if (whole % 10 == 1) suffix = "st";
-    if (whole % 10 == 2) suffix = "nd";
-    if (whole % 10 == 3) suffix = "rd";
-  }
-  return PercentileNumber(percentile) + suffix;
-}
-
 }  // namespace velmora::cli

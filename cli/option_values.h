@@ -31,9 +31,4 @@ analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options);
 // `fallback` names the kind without the option.
 std::vector<analysis::EigenKind> KindsOption(const ParsedOptions& options, std::string_view fallback);
 
-// "95", "99.5", "97.25" as hundredths of a percent; the ordinal name and
-// back: 9500 -> "95th", 9950 -> "99.5th", 100 -> "1st".
-std::string PercentileNumber(analysis::PercentileHundredths percentile);
-std::string PercentileOrdinal(analysis::PercentileHundredths percentile);
-
 }  // namespace velmora::cli

@@ -6,8 +6,8 @@
 #include <utility>
 #include <sstream>
 
-#include "output_text.h"
-#include "option_values.h"
+#include "number_forms.h"
+#include "text_format.h"
 
 namespace velmora::cli {
 namespace {
@@ -183,17 +183,6 @@ std::string Plural(int count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// 950 -> "950th", 1001 -> "1,001st".
-std::string RankOrdinal(int rank) {
-  const int lastTwo = rank % 100;
-  const char* suffix = (lastTwo >= 11 && lastTwo <= 13) ? "th"
-                       : rank % 10 == 1                 ? "st"
-                       : rank % 10 == 2                 ? "nd"
-                       : rank % 10 == 3                 ? "rd"
-                                                        : "th";
-  return WithThousands(static_cast<std::uint64_t>(rank)) + suffix;
-}
-
 // The "data" member: the analysed variables, the columns left out and why,
 // and the missing values.
 void WriteDataJson(const DataDescription& data, std::ostream& out) {
@@ -222,7 +211,7 @@ void WriteDataJson(const DataDescription& data, std::ostream& out) {
 }  // namespace
 
 std::string PercentileDefinition(const analysis::RandomSettings& settings) {
-  const std::string ordinal = RankOrdinal(analysis::PercentileRank(settings.percentile, settings.replications));
+  const std::string ordinal = Ordinal(static_cast<std::uint64_t>(analysis::PercentileRank(settings.percentile, settings.replications)));
   return "nearest rank: at each position the " + ordinal + " smallest of the " +
          WithThousands(static_cast<std::uint64_t>(settings.replications)) +
          " simulated values (rank = ceil(P/100 x replications))";
@@ -276,7 +265,7 @@ std::string MethodsParagraph(const ParallelReport& report) {
             "(Bartlett decomposition). ";
   }
   const int rank = analysis::PercentileRank(s.percentile, s.replications);
-  text << "The percentile was taken as the nearest-rank order statistic, the " << RankOrdinal(rank)
+  text << "The percentile was taken as the nearest-rank order statistic, the " << Ordinal(static_cast<std::uint64_t>(rank))
        << " smallest of the " << replications << " simulated values at each position. ";
   if (fallback) {
     text << "Where a correlation matrix was singular, each variable's largest absolute correlation with another "

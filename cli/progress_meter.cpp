@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "option_values.h"
+#include "number_forms.h"
 
 #if defined(_WIN32)
 #include <io.h>

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "output_text.h"
+#include "text_format.h"
 
 namespace velmora::cli {
 namespace {

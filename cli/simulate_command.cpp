@@ -10,8 +10,8 @@ int RunSimulate(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
   std::vector<analysis::EigenKind> kinds;
   try {
-    report.size.variables = static_cast<int>(WholeNumberOption(options, "variables", 2, 1000));
-    report.size.subjects = static_cast<int>(WholeNumberOption(options, "subjects", 3, 1'000'000));
+    report.size.variables = static_cast<int>(WholeNumberOption(options, "variables", 2, kMostVariables));
+    report.size.subjects = static_cast<int>(WholeNumberOption(options, "subjects", 3, kMostSubjects));
     report.settings = RandomSettingsOptions(options);
     kinds = KindsOption(options, "both");
   } catch (const OptionError& error) {

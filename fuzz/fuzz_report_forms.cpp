@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "output_checks.h"
-#include "output_text.h"
+#include "text_format.h"
 #include "parallel_report.h"
 #include "report_form.h"
 #include "scree_plot.h"

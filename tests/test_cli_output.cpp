@@ -22,7 +22,7 @@
 #endif
 
 #include "output_file.h"
-#include "output_text.h"
+#include "text_format.h"
 #include "parallel_report.h"
 #include "scree_plot.h"
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "analysis/percentile.h"
 
 namespace velmora::cli {
 
@@ -27,5 +30,14 @@ std::string ShortestText(double value);
 // a table's lines or an XML document.
 std::string ValidUtf8(std::string_view text);
 std::string PrintableText(std::string_view text);
+
+// "95", "99.5", "97.25" as hundredths of a percent; the ordinal name and
+// back: 9500 -> "95th", 9950 -> "99.5th", 100 -> "1st".
+std::string PercentileNumber(analysis::PercentileHundredths percentile);
+std::string PercentileOrdinal(analysis::PercentileHundredths percentile);
+
+// A whole number as an ordinal with thousands separators: 950 -> "950th",
+// 1001 -> "1,001st", 12 -> "12th".
+std::string Ordinal(std::uint64_t number);
 
 }  // namespace velmora::cli

@@ -1,9 +1,11 @@
-#include "output_text.h"
+#include "text_format.h"
 
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
+
+#include "number_forms.h"
 
 namespace velmora::cli {
 namespace {
@@ -79,6 +81,22 @@ std::string Repaired(std::string_view text, bool controlsToo) {
   return out;
 }
 
+// "st", "nd", "rd" or "th": 1st, 2nd, 3rd, 4th, 11th to 13th, 21st.
+std::string_view OrdinalSuffix(std::uint64_t number) {
+  const std::uint64_t lastTwo = number % 100;
+  if (lastTwo >= 11 && lastTwo <= 13) return "th";
+  switch (number % 10) {
+    case 1:
+      return "st";
+    case 2:
+      return "nd";
+    case 3:
+      return "rd";
+    default:
+      return "th";
+  }
+}
+
 }  // namespace
 
 std::string ValidUtf8(std::string_view text) { return Repaired(text, false); }
@@ -100,5 +118,25 @@ std::string ShortestText(double value) {
   if (error != std::errc()) throw std::length_error("a number did not fit its text buffer");
   return {buffer, end};
 }
+
+std::string PercentileNumber(analysis::PercentileHundredths percentile) {
+  std::string text = std::to_string(percentile / 100);
+  const int fraction = percentile % 100;
+  if (fraction != 0) {
+    text += '.';
+    text += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+  }
+  return text;
+}
+
+std::string PercentileOrdinal(analysis::PercentileHundredths percentile) {
+  // A fraction reads "99.5th" whatever its last digit.
+  const std::string_view suffix =
+      percentile % 100 == 0 ? OrdinalSuffix(static_cast<std::uint64_t>(percentile / 100)) : "th";
+  return PercentileNumber(percentile) + std::string(suffix);
+}
+
+std::string Ordinal(std::uint64_t number) { return WithThousands(number) + std::string(OrdinalSuffix(number)); }
 
 }  // namespace velmora::cli
