@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "simulation/cross_product.h"
-#include "simulation/eigenvalue_simulation.h"
+#include "grid_simulation.h"
 #include "simulation/normal_generator.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "reference_tables.h"
-#include "simulation/eigenvalue_simulation.h"
+#include "grid_simulation.h"
 
 using namespace velmora::simulation;
 using velmora::Table;

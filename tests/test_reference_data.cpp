@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reference_tables.h"
-#include "simulation/table_assembly.h"
+#include "table_assembly.h"
 #include "table_text.h"
 
 using velmora::Table;

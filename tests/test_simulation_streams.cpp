@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "simulation/cross_product.h"
-#include "simulation/eigenvalue_simulation.h"
+#include "grid_simulation.h"
 
 using velmora::simulation::CrossProductAccumulator;
 using velmora::simulation::EigenvalueEstimates;

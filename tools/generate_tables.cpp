@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "given_lines.h"
-#include "simulation/eigenvalue_simulation.h"
-#include "simulation/table_assembly.h"
+#include "grid_simulation.h"
+#include "table_assembly.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ struct Options {
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 };
 
-constexpr const char* kUsage =
+const std::string kUsage =
     "usage: velmora-generate-tables [--output DIR] [--seed N] [--replications R] [--threads T]\n"
     "  --output DIR        where to write the two tables (default: .)\n"
-    "  --seed N            master seed of the simulation (default: 20261213)\n"
-    "  --replications R    replications per grid point (default: 1000)\n"
+    "  --seed N            master seed of the simulation (default: " + std::to_string(simulation::kDefaultSeed) + ")\n"
+    "  --replications R    replications per grid point (default: " + std::to_string(simulation::kDefaultReplications) + ")\n"
     "  --threads T         worker threads (default: the number of cores)\n";
 
 [[noreturn]] void Fail(const std::string& message) {

@@ -17,18 +17,12 @@ Replicator::Replicator(StudySize size)
     : size_(size),
       products_(static_cast<std::size_t>(size.variables)),
       batch_(kBatchRows * products_.Width(), 0.0),
-      correlation_(Eigen::MatrixXd::Zero(size.variables, size.variables)),
-      solver_(size.variables) {}
+      correlation_(Eigen::MatrixXd::Zero(size.variables, size.variables)) {}
 
 const Eigen::MatrixXd& Replicator::Correlation(NormalGenerator& normal) {
   DrawData(normal);
   FormCorrelation();
   return correlation_;
-}
-
-const Eigen::VectorXd& Replicator::Eigenvalues(NormalGenerator& normal) {
-  solver_.compute(Correlation(normal), Eigen::EigenvaluesOnly);
-  return solver_.eigenvalues();
 }
 
 void Replicator::DrawData(NormalGenerator& normal) {

@@ -21,10 +21,6 @@ class Replicator {
   // only (the upper one stays 0).
   const Eigen::MatrixXd& Correlation(NormalGenerator& normal);
 
-  // One replication: Correlation(normal) and its eigenvalues in ascending
-  // order.
-  const Eigen::VectorXd& Eigenvalues(NormalGenerator& normal);
-
  private:
   void DrawData(NormalGenerator& normal);
   void FormCorrelation();
@@ -33,7 +29,6 @@ class Replicator {
   CrossProductAccumulator products_;
   std::vector<double> batch_;
   Eigen::MatrixXd correlation_;
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver_;
 };
 
 }  // namespace velmora::simulation

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulation/table_assembly.h"
+#include "table_assembly.h"
 
 namespace velmora::tools {
 

@@ -1,4 +1,4 @@
-#include "simulation/eigenvalue_simulation.h"
+#include "grid_simulation.h"
 
 #include <algorithm>
 #include <random>
@@ -40,10 +40,14 @@ EigenvalueEstimates SimulateStudy(const SimulationSettings& settings, StudySize 
   MersenneTwister64 stream = StudyStream(settings.masterSeed, size);
   NormalGenerator normal(stream);
   Replicator replicator(size);
+  // Eigen's solver, which the tables were made with (the command line's
+  // faster one gives other last bits).
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(size.variables);
   const auto v = static_cast<std::size_t>(size.variables);
   std::vector<RunningMean> means(v);
   for (int r = 1; r <= settings.replications; ++r) {
-    const Eigen::VectorXd& ascending = replicator.Eigenvalues(normal);
+    solver.compute(replicator.Correlation(normal), Eigen::EigenvaluesOnly);
+    const Eigen::VectorXd& ascending = solver.eigenvalues();
     for (std::size_t p = 0; p < v; ++p) means[p].Add(ascending[static_cast<Eigen::Index>(v - 1 - p)]);
   }
   EigenvalueEstimates estimates{size, std::vector<double>(v), std::vector<double>(v)};

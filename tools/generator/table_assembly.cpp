@@ -1,4 +1,4 @@
-#include "simulation/table_assembly.h"
+#include "table_assembly.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulation/eigenvalue_simulation.h"
+#include "grid_simulation.h"
 
 namespace velmora::simulation {
 
