@@ -105,9 +105,11 @@ void TestCliParallel::simulateIsTheSameOnAnyThreadCount() {
 
 void TestCliParallel::longRunsShowNoProgressOffATerminal() {
   // Well over a second on one thread (the data drawn value by value);
-  // standard error is a pipe here.
+  // standard error is a pipe here. The bound is generous: instrumented builds
+  // run this tens of times slower.
   const Run run = runCli({"simulate", "--variables", "100", "--subjects", "2500", "--replications", "700",
-                          "--threads", "1", "--method", "data", "--kind", "components"});
+                          "--threads", "1", "--method", "data", "--kind", "components"},
+                         600'000);
   QCOMPARE(run.exitCode, 0);
   QCOMPARE(run.err, QByteArray());
   QCOMPARE(run.out.count('\n'), 6 + 3 + 101);
