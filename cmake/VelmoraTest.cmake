@@ -3,17 +3,17 @@
 # Builds one Qt Test executable and registers it with CTest. GUI tests run on
 # Qt's offscreen platform so that they need no display. REAL_DISPLAY tests
 # need windows that are activated as on a desktop, and Qt's own dialogs: they
-# run on a private X server with a window manager (tests/with_x_display.sh),
+# run on a private X server with a window manager (tests/support/with_x_display.sh),
 # so only where X11 is the platform (Linux).
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 function(velmora_add_test name)
   cmake_parse_arguments(ARG "GUI;REAL_DISPLAY" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+  target_link_libraries(${name} PRIVATE Qt6::Test velmora_test_support ${ARG_LIBRARIES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   if(ARG_REAL_DISPLAY)
-    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/with_x_display.sh $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/with_x_display.sh $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

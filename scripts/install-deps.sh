@@ -33,7 +33,7 @@ test_packages=(
   binutils-mingw-w64-x86-64   # the Windows resource test: windres
   gcc-mingw-w64-x86-64-win32  # the Windows resource test: a minimal executable to carry the resource
   icoutils                    # the Windows resource test reads the resource back (wrestool)
-  xvfb                        # the window tests on a private X display (tests/with_x_display.sh)
+  xvfb                        # the window tests on a private X display (tests/support/with_x_display.sh)
   openbox                     # the window manager there, which activates windows as a desktop does
   xdotool                     # types real keys on that display, through the window manager
 )
