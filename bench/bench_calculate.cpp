@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "calculate.h"
-#include "literal_table.h"
+#include "engine/calculate.h"
+#include "tests/support/literal_table.h"
 
 // One whole Calculate of the largest interpolated report (100 variables,
 // 2,499 subjects: 100 rows, 800 table reads), as the window runs it.

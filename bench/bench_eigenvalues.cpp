@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "simulation/normal_generator.h"
-#include "simulation/symmetric_eigenvalues.h"
-#include "simulation/wishart_replicator.h"
+#include "engine/simulation/normal_generator.h"
+#include "engine/simulation/symmetric_eigenvalues.h"
+#include "engine/simulation/wishart_replicator.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "alerts.h"
-#include "control_wnd.h"
+#include "gui/alerts.h"
+#include "mainwindow/control_wnd.h"
 
 namespace {
 

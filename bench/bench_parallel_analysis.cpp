@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "analysis/random_eigenvalues.h"
+#include "engine/analysis/random_eigenvalues.h"
 
 namespace {
 

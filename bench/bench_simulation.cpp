@@ -4,9 +4,9 @@
 #include <Eigen/Dense>
 #include <vector>
 
-#include "simulation/cross_product.h"
-#include "grid_simulation.h"
-#include "simulation/normal_generator.h"
+#include "engine/simulation/cross_product.h"
+#include "tools/generator/grid_simulation.h"
+#include "engine/simulation/normal_generator.h"
 
 namespace {
 

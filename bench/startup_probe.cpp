@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "startup.h"
+#include "shell/startup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analysis_command.h"
+#include "cli/analysis_command.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,11 +7,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "analysis/input_error.h"
-#include "number_forms.h"
-#include "text_format.h"
-#include "progress_meter.h"
-#include "scree_plot.h"
+#include "engine/analysis/input_error.h"
+#include "engine/number_forms.h"
+#include "cli/text_format.h"
+#include "cli/progress_meter.h"
+#include "cli/scree_plot.h"
 
 namespace velmora::cli {
 namespace {

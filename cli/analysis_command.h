@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "input/correlation_file.h"
-#include "output_file.h"
-#include "parallel_report.h"
+#include "cli/command_line.h"
+#include "engine/input/correlation_file.h"
+#include "cli/output_file.h"
+#include "cli/parallel_report.h"
 
 namespace velmora::cli {
 

@@ -1,4 +1,4 @@
-#include "compare_command.h"
+#include "cli/compare_command.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,16 +6,16 @@
 #include <numeric>
 #include <span>
 
-#include "analysis/actual_eigenvalues.h"
-#include "analysis/csv_input.h"
-#include "analysis/input_error.h"
-#include "data_options.h"
-#include "input/correlation_file.h"
-#include "input/file_pieces.h"
-#include "analysis/retention.h"
-#include "analysis/table_values.h"
-#include "analysis_command.h"
-#include "option_values.h"
+#include "engine/analysis/actual_eigenvalues.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/input_error.h"
+#include "cli/data_options.h"
+#include "engine/input/correlation_file.h"
+#include "engine/input/file_pieces.h"
+#include "engine/analysis/retention.h"
+#include "engine/analysis/table_values.h"
+#include "cli/analysis_command.h"
+#include "cli/option_values.h"
 
 namespace velmora::cli {
 namespace {

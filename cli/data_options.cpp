@@ -1,8 +1,8 @@
-#include "data_options.h"
+#include "cli/data_options.h"
 
-#include "analysis/csv_input.h"
-#include "input/file_pieces.h"
-#include "option_values.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/input/file_pieces.h"
+#include "cli/option_values.h"
 
 namespace velmora::cli {
 namespace {

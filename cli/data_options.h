@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "input/data_file.h"
-#include "input/delimited_text.h"
-#include "input/missing_values.h"
+#include "cli/command_line.h"
+#include "engine/input/data_file.h"
+#include "engine/input/delimited_text.h"
+#include "engine/input/missing_values.h"
 
 namespace velmora::cli {
 

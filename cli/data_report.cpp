@@ -1,9 +1,9 @@
-#include "data_report.h"
+#include "cli/data_report.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "number_forms.h"
+#include "engine/number_forms.h"
 
 namespace velmora::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "input/column_choice.h"
-#include "input/missing_values.h"
+#include "engine/input/column_choice.h"
+#include "engine/input/missing_values.h"
 
 namespace velmora::cli {
 

@@ -1,4 +1,4 @@
-#include "local_date.h"
+#include "cli/local_date.h"
 
 #include <ctime>
 #include <iomanip>

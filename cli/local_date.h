@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report.h"
+#include "engine/report.h"
 
 namespace velmora::cli {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/eigen_kind.h"
-#include "analysis/random_eigenvalues.h"
-#include "command_line.h"
-#include "number_forms.h"
+#include "engine/analysis/eigen_kind.h"
+#include "engine/analysis/random_eigenvalues.h"
+#include "cli/command_line.h"
+#include "engine/number_forms.h"
 
 namespace velmora::cli {
 

@@ -1,4 +1,4 @@
-#include "parallel_report.h"
+#include "cli/parallel_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <sstream>
 
-#include "number_forms.h"
-#include "text_format.h"
+#include "engine/number_forms.h"
+#include "cli/text_format.h"
 
 namespace velmora::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/random_eigenvalues.h"
-#include "data_report.h"
+#include "engine/analysis/random_eigenvalues.h"
+#include "cli/data_report.h"
 
 namespace velmora::cli {
 

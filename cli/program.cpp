@@ -1,8 +1,8 @@
-#include "program.h"
+#include "cli/program.h"
 
-#include "compare_command.h"
-#include "report_command.h"
-#include "simulate_command.h"
+#include "cli/compare_command.h"
+#include "cli/report_command.h"
+#include "cli/simulate_command.h"
 
 namespace velmora::cli {
 

@@ -1,10 +1,10 @@
-#include "progress_meter.h"
+#include "cli/progress_meter.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-#include "number_forms.h"
+#include "engine/number_forms.h"
 
 #if defined(_WIN32)
 #include <io.h>

@@ -1,7 +1,7 @@
-#include "report_command.h"
+#include "cli/report_command.h"
 
-#include "calculate.h"
-#include "local_date.h"
+#include "engine/calculate.h"
+#include "cli/local_date.h"
 
 namespace velmora::cli {
 namespace {

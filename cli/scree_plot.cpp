@@ -1,4 +1,4 @@
-#include "scree_plot.h"
+#include "cli/scree_plot.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "text_format.h"
+#include "cli/text_format.h"
 
 namespace velmora::cli {
 namespace {

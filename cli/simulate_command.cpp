@@ -1,7 +1,7 @@
-#include "simulate_command.h"
+#include "cli/simulate_command.h"
 
-#include "analysis_command.h"
-#include "option_values.h"
+#include "cli/analysis_command.h"
+#include "cli/option_values.h"
 
 namespace velmora::cli {
 namespace {

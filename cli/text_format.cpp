@@ -1,11 +1,11 @@
-#include "text_format.h"
+#include "cli/text_format.h"
 
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
 
-#include "number_forms.h"
+#include "engine/number_forms.h"
 
 namespace velmora::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/percentile.h"
+#include "engine/analysis/percentile.h"
 
 namespace velmora::cli {
 

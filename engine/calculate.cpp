@@ -1,7 +1,7 @@
-#include "calculate.h"
+#include "engine/calculate.h"
 
-#include "number_forms.h"
-#include "text_functions.h"
+#include "engine/number_forms.h"
+#include "engine/text_functions.h"
 
 namespace velmora {
 namespace {

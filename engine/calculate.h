@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "grid_bracket.h"
-#include "report.h"
-#include "window_state.h"
+#include "engine/grid_bracket.h"
+#include "engine/report.h"
+#include "engine/window_state.h"
 
 namespace velmora {
 

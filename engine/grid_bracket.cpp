@@ -1,4 +1,4 @@
-#include "grid_bracket.h"
+#include "engine/grid_bracket.h"
 
 #include <array>
 #include <optional>

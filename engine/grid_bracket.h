@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "reference_tables.h"
+#include "engine/reference_tables.h"
 
 namespace velmora {
 

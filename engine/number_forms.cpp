@@ -1,10 +1,10 @@
-#include "number_forms.h"
+#include "engine/number_forms.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "val.h"
+#include "engine/val.h"
 
 namespace velmora {
 namespace {

@@ -1,9 +1,9 @@
-#include "reference_tables.h"
+#include "engine/reference_tables.h"
 
 #include <array>
 #include <cstddef>
 
-#include "val.h"
+#include "engine/val.h"
 
 namespace velmora {
 namespace embedded {

@@ -1,4 +1,4 @@
-#include "text_functions.h"
+#include "engine/text_functions.h"
 
 #include <charconv>
 

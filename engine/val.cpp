@@ -1,4 +1,4 @@
-#include "val.h"
+#include "engine/val.h"
 
 #include <charconv>
 #include <cmath>

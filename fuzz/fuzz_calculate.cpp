@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calculate.h"
-#include "report_form.h"
-#include "val.h"
+#include "engine/calculate.h"
+#include "fuzz/report_form.h"
+#include "engine/val.h"
 
 namespace {
 

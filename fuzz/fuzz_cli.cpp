@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "program.h"
-#include "report_form.h"
+#include "cli/program.h"
+#include "fuzz/report_form.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/input_error.h"
-#include "input/correlation_file.h"
-#include "report_form.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/correlation_file.h"
+#include "fuzz/report_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

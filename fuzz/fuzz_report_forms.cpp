@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "output_checks.h"
-#include "text_format.h"
-#include "parallel_report.h"
-#include "report_form.h"
-#include "scree_plot.h"
+#include "fuzz/output_checks.h"
+#include "cli/text_format.h"
+#include "cli/parallel_report.h"
+#include "fuzz/report_form.h"
+#include "cli/scree_plot.h"
 
 namespace {
 

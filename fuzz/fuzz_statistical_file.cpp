@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/input_error.h"
-#include "input/statistical_file.h"
-#include "report_form.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/statistical_file.h"
+#include "fuzz/report_form.h"
 
 namespace {
 

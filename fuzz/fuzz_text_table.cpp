@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/input_error.h"
-#include "input/column_choice.h"
-#include "input/missing_values.h"
-#include "input/text_table.h"
-#include "report_form.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/column_choice.h"
+#include "engine/input/missing_values.h"
+#include "engine/input/text_table.h"
+#include "fuzz/report_form.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output_checks.h"
+#include "fuzz/output_checks.h"
 
 #include <cctype>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "report_form.h"
+#include "fuzz/report_form.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "report.h"
+#include "engine/report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "alerts.h"
+#include "gui/alerts.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "application.h"
+#include "gui/application.h"
 
 #include <QPointer>
 
-#include "menu_bar.h"
+#include "gui/menu_bar.h"
 
 namespace velmora::gui {
 namespace {

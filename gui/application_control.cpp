@@ -1,4 +1,4 @@
-#include "application_control.h"
+#include "gui/application_control.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

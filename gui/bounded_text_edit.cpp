@@ -1,4 +1,4 @@
-#include "bounded_text_edit.h"
+#include "gui/bounded_text_edit.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,8 +8,8 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 
-#include "alerts.h"
-#include "text_area.h"
+#include "gui/alerts.h"
+#include "gui/text_area.h"
 
 namespace velmora::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "gui/canvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>

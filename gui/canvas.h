@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "picture.h"
+#include "gui/picture.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "control_table.h"
+#include "gui/control_table.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "application_control.h"
-#include "bounded_text_edit.h"
-#include "canvas.h"
-#include "text_area.h"
+#include "gui/application_control.h"
+#include "gui/bounded_text_edit.h"
+#include "gui/canvas.h"
+#include "gui/text_area.h"
 
 namespace velmora::gui {
 namespace {

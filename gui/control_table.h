@@ -8,8 +8,8 @@
 
 #include <QWidget>
 
-#include "picture.h"
-#include "runtime.h"
+#include "gui/picture.h"
+#include "gui/runtime.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "edit_commands.h"
+#include "gui/edit_commands.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "menu_bar.h"
+#include "gui/menu_bar.h"
 
 #include <optional>
 #include <utility>

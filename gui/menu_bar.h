@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "edit_commands.h"
-#include "menu_item.h"
+#include "gui/edit_commands.h"
+#include "gui/menu_item.h"
 
 class QMenuBar;
 class QWidget;

@@ -1,9 +1,9 @@
-#include "menu_item.h"
+#include "gui/menu_item.h"
 
 #include <QKeySequence>
 
-#include "application_control.h"
-#include "runtime.h"
+#include "gui/application_control.h"
+#include "gui/runtime.h"
 
 namespace velmora::gui {
 

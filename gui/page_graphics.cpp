@@ -1,10 +1,10 @@
-#include "page_graphics.h"
+#include "gui/page_graphics.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPrinter>
 
-#include "application_control.h"
+#include "gui/application_control.h"
 
 namespace velmora::gui {
 namespace {

@@ -8,7 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "picture.h"
+#include "gui/picture.h"
 
 class QPrinter;
 

@@ -1,4 +1,4 @@
-#include "picture_files.h"
+#include "gui/picture_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "picture.h"
+#include "gui/picture.h"
 
 namespace velmora::gui {
 

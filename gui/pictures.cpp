@@ -1,6 +1,6 @@
-#include "pictures.h"
+#include "gui/pictures.h"
 
-#include "picture_files.h"
+#include "gui/picture_files.h"
 
 namespace velmora::gui {
 namespace {

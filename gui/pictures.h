@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture.h"
+#include "gui/picture.h"
 
 namespace velmora::gui {
 

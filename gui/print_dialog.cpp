@@ -1,4 +1,4 @@
-#include "print_dialog.h"
+#include "gui/print_dialog.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -1,4 +1,4 @@
-#include "runtime.h"
+#include "gui/runtime.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "styled_text_printer.h"
+#include "gui/styled_text_printer.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +9,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "page_graphics.h"
+#include "gui/page_graphics.h"
 
 namespace velmora::gui {
 namespace {

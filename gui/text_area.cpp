@@ -1,4 +1,4 @@
-#include "text_area.h"
+#include "gui/text_area.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

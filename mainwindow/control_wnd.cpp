@@ -1,4 +1,4 @@
-#include "control_wnd.h"
+#include "mainwindow/control_wnd.h"
 
 #include <string>
 #include <utility>
@@ -17,16 +17,16 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
-#include "alerts.h"
-#include "application_control.h"
-#include "control_table.h"
-#include "calculate.h"
-#include "page_graphics.h"
-#include "pictures.h"
-#include "print_dialog.h"
-#include "reference_tables.h"
-#include "report_page.h"
-#include "window_texts.h"
+#include "gui/alerts.h"
+#include "gui/application_control.h"
+#include "gui/control_table.h"
+#include "engine/calculate.h"
+#include "gui/page_graphics.h"
+#include "gui/pictures.h"
+#include "gui/print_dialog.h"
+#include "engine/reference_tables.h"
+#include "mainwindow/report_page.h"
+#include "mainwindow/window_texts.h"
 
 namespace velmora {
 namespace {

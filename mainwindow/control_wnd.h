@@ -6,10 +6,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "canvas.h"
-#include "menu_item.h"
-#include "text_area.h"
-#include "window_state.h"
+#include "gui/canvas.h"
+#include "gui/menu_item.h"
+#include "gui/text_area.h"
+#include "engine/window_state.h"
 
 class QLabel;
 class QLineEdit;

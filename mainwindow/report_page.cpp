@@ -1,4 +1,4 @@
-#include "report_page.h"
+#include "mainwindow/report_page.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,9 +6,9 @@
 #include <QPointF>
 #include <QString>
 
-#include "page_graphics.h"
-#include "styled_text_printer.h"
-#include "window_texts.h"
+#include "gui/page_graphics.h"
+#include "gui/styled_text_printer.h"
+#include "mainwindow/window_texts.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_texts.h"
+#include "mainwindow/window_texts.h"
 
 namespace velmora {
 

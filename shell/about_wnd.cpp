@@ -1,4 +1,4 @@
-#include "about_wnd.h"
+#include "shell/about_wnd.h"
 
 #include <vector>
 
@@ -9,15 +9,15 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "application.h"
-#include "application_control.h"
-#include "canvas.h"
-#include "control_table.h"
-#include "control_wnd.h"
-#include "menu_bar.h"
-#include "pictures.h"
-#include "velmora.h"
-#include "window_texts.h"
+#include "gui/application.h"
+#include "gui/application_control.h"
+#include "gui/canvas.h"
+#include "gui/control_table.h"
+#include "mainwindow/control_wnd.h"
+#include "gui/menu_bar.h"
+#include "gui/pictures.h"
+#include "shell/velmora.h"
+#include "mainwindow/window_texts.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
-#include "menu.h"
+#include "shell/menu.h"
 
-#include "runtime.h"
+#include "gui/runtime.h"
 
 namespace velmora {
 namespace {

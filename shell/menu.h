@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "menu_bar.h"
+#include "gui/menu_bar.h"
 
 namespace velmora {
 

@@ -1,12 +1,12 @@
-#include "startup.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 
-#include "about_wnd.h"
-#include "app_icon.h"
-#include "menu.h"
-#include "runtime.h"
-#include "velmora.h"
+#include "shell/about_wnd.h"
+#include "shell/app_icon.h"
+#include "shell/menu.h"
+#include "gui/runtime.h"
+#include "shell/velmora.h"
 
 namespace velmora::startup {
 namespace {

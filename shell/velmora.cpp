@@ -1,7 +1,7 @@
-#include "velmora.h"
+#include "shell/velmora.h"
 
-#include "menu.h"
-#include "runtime.h"
+#include "shell/menu.h"
+#include "gui/runtime.h"
 
 namespace velmora {
 

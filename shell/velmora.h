@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application.h"
-#include "menu_item.h"
+#include "gui/application.h"
+#include "gui/menu_item.h"
 
 namespace velmora {
 

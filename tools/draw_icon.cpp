@@ -14,8 +14,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "emblem.h"
-#include "icon_file.h"
+#include "tools/emblem.h"
+#include "tools/icon_file.h"
 
 namespace {
 

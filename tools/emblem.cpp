@@ -1,4 +1,4 @@
-#include "emblem.h"
+#include "tools/emblem.h"
 
 #include <algorithm>
 #include <array>

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "given_lines.h"
-#include "grid_simulation.h"
-#include "table_assembly.h"
+#include "tools/generator/given_lines.h"
+#include "tools/generator/grid_simulation.h"
+#include "tools/generator/table_assembly.h"
 
 namespace {
 

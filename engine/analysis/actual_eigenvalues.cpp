@@ -1,4 +1,4 @@
-#include "analysis/actual_eigenvalues.h"
+#include "engine/analysis/actual_eigenvalues.h"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/input_error.h"
-#include "analysis/smc_reduction.h"
-#include "number_forms.h"
+#include "engine/analysis/input_error.h"
+#include "engine/analysis/smc_reduction.h"
+#include "engine/number_forms.h"
 
 namespace velmora::analysis {
 namespace {

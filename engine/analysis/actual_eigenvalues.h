@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
-#include "analysis/csv_input.h"
-#include "analysis/eigen_kind.h"
-#include "analysis/square_matrix.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/eigen_kind.h"
+#include "engine/analysis/square_matrix.h"
 
 namespace velmora::analysis {
 

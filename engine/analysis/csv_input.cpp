@@ -1,4 +1,4 @@
-#include "analysis/csv_input.h"
+#include "engine/analysis/csv_input.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <locale>
 #include <sstream>
 
-#include "analysis/input_error.h"
+#include "engine/analysis/input_error.h"
 
 namespace velmora::analysis {
 namespace {

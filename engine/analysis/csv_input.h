@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/square_matrix.h"
+#include "engine/analysis/square_matrix.h"
 
 namespace velmora::analysis {
 

@@ -1,4 +1,4 @@
-#include "analysis/percentile.h"
+#include "engine/analysis/percentile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "analysis/random_eigenvalues.h"
+#include "engine/analysis/random_eigenvalues.h"
 
 #include <Eigen/Dense>
 #include <atomic>
@@ -6,13 +6,13 @@
 #include <random>
 #include <stdexcept>
 
-#include "analysis/actual_eigenvalues.h"
-#include "analysis/smc_reduction.h"
-#include "simulation/monte_carlo.h"
-#include "simulation/normal_generator.h"
-#include "simulation/replicator.h"
-#include "simulation/symmetric_eigenvalues.h"
-#include "simulation/wishart_replicator.h"
+#include "engine/analysis/actual_eigenvalues.h"
+#include "engine/analysis/smc_reduction.h"
+#include "engine/simulation/monte_carlo.h"
+#include "engine/simulation/normal_generator.h"
+#include "engine/simulation/replicator.h"
+#include "engine/simulation/symmetric_eigenvalues.h"
+#include "engine/simulation/wishart_replicator.h"
 
 namespace velmora::analysis {
 namespace {

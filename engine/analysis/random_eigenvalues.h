@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "analysis/eigen_kind.h"
-#include "analysis/percentile.h"
-#include "simulation/monte_carlo.h"
-#include "simulation/study_size.h"
+#include "engine/analysis/eigen_kind.h"
+#include "engine/analysis/percentile.h"
+#include "engine/simulation/monte_carlo.h"
+#include "engine/simulation/study_size.h"
 
 namespace velmora::analysis {
 

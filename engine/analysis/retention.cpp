@@ -1,4 +1,4 @@
-#include "analysis/retention.h"
+#include "engine/analysis/retention.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "analysis/smc_reduction.h"
+#include "engine/analysis/smc_reduction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "analysis/table_values.h"
+#include "engine/analysis/table_values.h"
 
-#include "grid_bracket.h"
+#include "engine/grid_bracket.h"
 
 namespace velmora::analysis {
 

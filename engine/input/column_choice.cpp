@@ -1,4 +1,4 @@
-#include "input/column_choice.h"
+#include "engine/input/column_choice.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
-#include "analysis/csv_input.h"
-#include "analysis/input_error.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/input_error.h"
 
 namespace velmora::input {
 namespace {

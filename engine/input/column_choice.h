@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/column_table.h"
+#include "engine/input/column_table.h"
 
 namespace velmora::input {
 

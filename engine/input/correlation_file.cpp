@@ -1,10 +1,10 @@
-#include "input/correlation_file.h"
+#include "engine/input/correlation_file.h"
 
 #include <algorithm>
 
-#include "analysis/csv_input.h"
-#include "analysis/input_error.h"
-#include "input/text_table.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/text_table.h"
 
 namespace velmora::input {
 namespace {

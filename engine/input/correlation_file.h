@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/square_matrix.h"
-#include "input/delimited_text.h"
+#include "engine/analysis/square_matrix.h"
+#include "engine/input/delimited_text.h"
 
 namespace velmora::input {
 

@@ -1,8 +1,8 @@
-#include "input/data_file.h"
+#include "engine/input/data_file.h"
 
-#include "analysis/input_error.h"
-#include "input/file_pieces.h"
-#include "input/statistical_file.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/file_pieces.h"
+#include "engine/input/statistical_file.h"
 
 namespace velmora::input {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "input/column_table.h"
-#include "input/text_table.h"
+#include "engine/input/column_table.h"
+#include "engine/input/text_table.h"
 
 namespace velmora::input {
 

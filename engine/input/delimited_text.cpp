@@ -1,12 +1,12 @@
-#include "input/delimited_text.h"
+#include "engine/input/delimited_text.h"
 
 #include <algorithm>
 #include <array>
 #include <tuple>
 #include <vector>
 
-#include "analysis/csv_input.h"
-#include "analysis/input_error.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/input_error.h"
 
 namespace velmora::input {
 namespace {

@@ -1,4 +1,4 @@
-#include "input/file_pieces.h"
+#include "engine/input/file_pieces.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "analysis/input_error.h"
-#include "number_forms.h"
+#include "engine/analysis/input_error.h"
+#include "engine/number_forms.h"
 
 namespace velmora::input {
 namespace {

@@ -1,13 +1,13 @@
-#include "input/missing_values.h"
+#include "engine/input/missing_values.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "analysis/actual_eigenvalues.h"
-#include "analysis/csv_input.h"
-#include "analysis/input_error.h"
-#include "number_forms.h"
+#include "engine/analysis/actual_eigenvalues.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/input_error.h"
+#include "engine/number_forms.h"
 
 namespace velmora::input {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/square_matrix.h"
-#include "input/column_choice.h"
-#include "input/column_table.h"
+#include "engine/analysis/square_matrix.h"
+#include "engine/input/column_choice.h"
+#include "engine/input/column_table.h"
 
 namespace velmora::input {
 

@@ -1,4 +1,4 @@
-#include "input/statistical_file.h"
+#include "engine/input/statistical_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <new>
 #include <system_error>
 
-#include "analysis/input_error.h"
-#include "number_forms.h"
+#include "engine/analysis/input_error.h"
+#include "engine/number_forms.h"
 
 #if defined(VELMORA_HAVE_READSTAT)
 #include <readstat.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/column_table.h"
+#include "engine/input/column_table.h"
 
 namespace velmora::input {
 

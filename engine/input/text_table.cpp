@@ -1,14 +1,14 @@
-#include "input/text_table.h"
+#include "engine/input/text_table.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
-#include "analysis/csv_input.h"
-#include "analysis/input_error.h"
-#include "input/file_pieces.h"
-#include "number_forms.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/file_pieces.h"
+#include "engine/number_forms.h"
 
 namespace velmora::input {
 namespace {

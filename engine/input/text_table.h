@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "input/column_table.h"
-#include "input/delimited_text.h"
+#include "engine/input/column_table.h"
+#include "engine/input/delimited_text.h"
 
 namespace velmora::input {
 

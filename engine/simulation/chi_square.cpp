@@ -1,8 +1,8 @@
-#include "simulation/chi_square.h"
+#include "engine/simulation/chi_square.h"
 
 #include <cmath>
 
-#include "simulation/portable_math.h"
+#include "engine/simulation/portable_math.h"
 
 namespace velmora::simulation {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/normal_generator.h"
+#include "engine/simulation/normal_generator.h"
 
 namespace velmora::simulation {
 

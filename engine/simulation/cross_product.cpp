@@ -1,4 +1,4 @@
-#include "simulation/cross_product.h"
+#include "engine/simulation/cross_product.h"
 
 #include <algorithm>
 

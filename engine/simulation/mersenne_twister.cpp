@@ -1,4 +1,4 @@
-#include "simulation/mersenne_twister.h"
+#include "engine/simulation/mersenne_twister.h"
 
 namespace velmora::simulation {
 namespace {

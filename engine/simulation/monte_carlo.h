@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "simulation/study_size.h"
+#include "engine/simulation/study_size.h"
 
 namespace velmora::simulation {
 

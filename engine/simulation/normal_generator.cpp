@@ -1,9 +1,9 @@
-#include "simulation/normal_generator.h"
+#include "engine/simulation/normal_generator.h"
 
 #include <array>
 #include <cmath>
 
-#include "simulation/portable_math.h"
+#include "engine/simulation/portable_math.h"
 
 namespace velmora::simulation {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "simulation/mersenne_twister.h"
+#include "engine/simulation/mersenne_twister.h"
 #include <span>
 
 namespace velmora::simulation {

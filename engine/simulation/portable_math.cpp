@@ -1,4 +1,4 @@
-#include "simulation/portable_math.h"
+#include "engine/simulation/portable_math.h"
 
 #include <cmath>
 #include <limits>

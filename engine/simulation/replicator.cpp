@@ -1,4 +1,4 @@
-#include "simulation/replicator.h"
+#include "engine/simulation/replicator.h"
 
 #include <algorithm>
 #include <cmath>

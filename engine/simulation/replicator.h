@@ -3,9 +3,9 @@
 #include <Eigen/Dense>
 #include <vector>
 
-#include "simulation/cross_product.h"
-#include "simulation/normal_generator.h"
-#include "simulation/study_size.h"
+#include "engine/simulation/cross_product.h"
+#include "engine/simulation/normal_generator.h"
+#include "engine/simulation/study_size.h"
 
 namespace velmora::simulation {
 

@@ -1,4 +1,4 @@
-#include "simulation/symmetric_eigenvalues.h"
+#include "engine/simulation/symmetric_eigenvalues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "simulation/wishart_replicator.h"
+#include "engine/simulation/wishart_replicator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 
-#include "simulation/chi_square.h"
+#include "engine/simulation/chi_square.h"
 
 namespace velmora::simulation {
 namespace {

@@ -3,8 +3,8 @@
 #include <Eigen/Dense>
 #include <vector>
 
-#include "simulation/normal_generator.h"
-#include "simulation/study_size.h"
+#include "engine/simulation/normal_generator.h"
+#include "engine/simulation/study_size.h"
 
 namespace velmora::simulation {
 

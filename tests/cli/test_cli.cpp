@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "cli_run.h"
+#include "tests/support/cli_run.h"
 
 // velmora-cli report run as a subprocess.
 

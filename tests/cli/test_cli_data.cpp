@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "cli_run.h"
+#include "tests/support/cli_run.h"
 #if defined(VELMORA_HAVE_READSTAT)
-#include "statistical_test_files.h"
+#include "tests/support/statistical_test_files.h"
 #endif
 
 // velmora-cli compare --data and --correlation on files shaped as

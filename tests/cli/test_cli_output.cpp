@@ -21,10 +21,10 @@
 #include <unistd.h>
 #endif
 
-#include "output_file.h"
-#include "text_format.h"
-#include "parallel_report.h"
-#include "scree_plot.h"
+#include "cli/output_file.h"
+#include "cli/text_format.h"
+#include "cli/parallel_report.h"
+#include "cli/scree_plot.h"
 
 // How velmora-cli writes numbers, names and files: every output form and
 // every output file.

@@ -5,8 +5,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "cli_run.h"
-#include "parallel_test_data.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/parallel_test_data.h"
 
 // velmora-cli simulate and compare run as a subprocess, as a researcher's
 // script would run them.

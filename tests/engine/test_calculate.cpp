@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "calculate.h"
-#include "grid_bracket.h"
-#include "literal_table.h"
-#include "number_forms.h"
-#include "reference_tables.h"
-#include "report.h"
-#include "report_lines.h"
-#include "text_functions.h"
+#include "engine/calculate.h"
+#include "engine/grid_bracket.h"
+#include "tests/support/literal_table.h"
+#include "engine/number_forms.h"
+#include "engine/reference_tables.h"
+#include "engine/report.h"
+#include "tests/support/report_lines.h"
+#include "engine/text_functions.h"
 
 using velmora::CalculateOutcome;
 using velmora::Table;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/input_error.h"
-#include "input/column_choice.h"
-#include "input/correlation_file.h"
-#include "input/missing_values.h"
-#include "input/text_table.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/column_choice.h"
+#include "engine/input/correlation_file.h"
+#include "engine/input/missing_values.h"
+#include "engine/input/text_table.h"
 
 // The data-input layer: text tables in their dialects, correlation
 // matrices, the choice of the columns and the missing-value rules, checked

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "reference_tables.h"
-#include "grid_simulation.h"
+#include "engine/reference_tables.h"
+#include "tools/generator/grid_simulation.h"
 
 using namespace velmora::simulation;
 using velmora::Table;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "calculate.h"
-#include "literal_table.h"
-#include "reference_tables.h"
-#include "report_lines.h"
+#include "engine/calculate.h"
+#include "tests/support/literal_table.h"
+#include "engine/reference_tables.h"
+#include "tests/support/report_lines.h"
 
 // Every report row checked against a computation written here from scratch:
 // the grid levels found by arithmetic, entries read from the table text line

@@ -6,8 +6,8 @@
 #include <locale>
 #include <string>
 
-#include "number_forms.h"
-#include "text_functions.h"
+#include "engine/number_forms.h"
+#include "engine/text_functions.h"
 
 using velmora::Format;
 using velmora::NumberForm;

@@ -6,19 +6,19 @@
 #include <numeric>
 #include <random>
 
-#include "analysis/actual_eigenvalues.h"
-#include "analysis/csv_input.h"
-#include "analysis/input_error.h"
-#include "analysis/percentile.h"
-#include "analysis/random_eigenvalues.h"
-#include "analysis/retention.h"
-#include "analysis/smc_reduction.h"
-#include "analysis/table_values.h"
-#include "parallel_test_data.h"
-#include "simulation/chi_square.h"
-#include "simulation/replicator.h"
-#include "simulation/symmetric_eigenvalues.h"
-#include "simulation/wishart_replicator.h"
+#include "engine/analysis/actual_eigenvalues.h"
+#include "engine/analysis/csv_input.h"
+#include "engine/analysis/input_error.h"
+#include "engine/analysis/percentile.h"
+#include "engine/analysis/random_eigenvalues.h"
+#include "engine/analysis/retention.h"
+#include "engine/analysis/smc_reduction.h"
+#include "engine/analysis/table_values.h"
+#include "tests/support/parallel_test_data.h"
+#include "engine/simulation/chi_square.h"
+#include "engine/simulation/replicator.h"
+#include "engine/simulation/symmetric_eigenvalues.h"
+#include "engine/simulation/wishart_replicator.h"
 
 // The computations behind velmora-cli simulate and compare, checked against
 // closed forms, a second way of computing, the reference tables and the

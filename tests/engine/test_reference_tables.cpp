@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "literal_table.h"
-#include "reference_tables.h"
-#include "val.h"
+#include "tests/support/literal_table.h"
+#include "engine/reference_tables.h"
+#include "engine/val.h"
 
 using velmora::Table;
 using velmora::TableEntry;

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "simulation/mersenne_twister.h"
-#include "simulation/normal_generator.h"
-#include "simulation/portable_math.h"
+#include "engine/simulation/mersenne_twister.h"
+#include "engine/simulation/normal_generator.h"
+#include "engine/simulation/portable_math.h"
 
 using velmora::simulation::MersenneTwister64;
 using velmora::simulation::NormalGenerator;

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "simulation/cross_product.h"
-#include "grid_simulation.h"
+#include "engine/simulation/cross_product.h"
+#include "tools/generator/grid_simulation.h"
 
 using velmora::simulation::CrossProductAccumulator;
 using velmora::simulation::EigenvalueEstimates;

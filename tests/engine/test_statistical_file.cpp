@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/input_error.h"
-#include "input/statistical_file.h"
-#include "statistical_test_files.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/statistical_file.h"
+#include "tests/support/statistical_test_files.h"
 
 // The reader of SPSS, Stata and SAS data files, on files written with
 // ReadStat's own writer.

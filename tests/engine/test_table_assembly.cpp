@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "reference_tables.h"
-#include "table_assembly.h"
-#include "table_text.h"
+#include "engine/reference_tables.h"
+#include "tools/generator/table_assembly.h"
+#include "tests/support/table_text.h"
 
 using namespace velmora::simulation;
 using velmora::Table;

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "literal_table.h"
-#include "val.h"
+#include "tests/support/literal_table.h"
+#include "engine/val.h"
 
 using velmora::Val;
 

@@ -13,10 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "about_wnd.h"
-#include "control_wnd.h"
-#include "picture_files.h"
-#include "startup.h"
+#include "shell/about_wnd.h"
+#include "mainwindow/control_wnd.h"
+#include "gui/picture_files.h"
+#include "shell/startup.h"
 
 using namespace std::chrono_literals;
 using velmora::AboutWnd;

@@ -13,13 +13,13 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "calculate.h"
-#include "menu_item.h"
-#include "reference_tables.h"
-#include "report_lines.h"
-#include "text_area.h"
-#include "window_test_support.h"
-#include "window_texts.h"
+#include "engine/calculate.h"
+#include "gui/menu_item.h"
+#include "engine/reference_tables.h"
+#include "tests/support/report_lines.h"
+#include "gui/text_area.h"
+#include "tests/support/window_test_support.h"
+#include "mainwindow/window_texts.h"
 
 using velmora::ControlWnd;
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "menu.h"
+#include "shell/menu.h"
 
 using velmora::Menu;
 using velmora::gui::AppleMenuItem;

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "control_wnd.h"
-#include "picture_files.h"
-#include "pictures.h"
+#include "mainwindow/control_wnd.h"
+#include "gui/picture_files.h"
+#include "gui/pictures.h"
 
 namespace gui = velmora::gui;
 

@@ -22,11 +22,11 @@
 #include <QTextEdit>
 #include <QXmlStreamReader>
 
-#include "application_control.h"
-#include "page_graphics.h"
-#include "print_dialog.h"
-#include "window_test_support.h"
-#include "window_texts.h"
+#include "gui/application_control.h"
+#include "gui/page_graphics.h"
+#include "gui/print_dialog.h"
+#include "tests/support/window_test_support.h"
+#include "mainwindow/window_texts.h"
 
 using velmora::ControlWnd;
 

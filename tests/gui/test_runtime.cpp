@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "runtime.h"
+#include "gui/runtime.h"
 
 class RuntimeTest : public QObject {
   Q_OBJECT

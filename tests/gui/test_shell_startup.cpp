@@ -17,15 +17,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "about_wnd.h"
-#include "application_control.h"
-#include "canvas.h"
-#include "control_wnd.h"
-#include "menu.h"
-#include "picture_files.h"
-#include "runtime.h"
-#include "startup.h"
-#include "velmora.h"
+#include "shell/about_wnd.h"
+#include "gui/application_control.h"
+#include "gui/canvas.h"
+#include "mainwindow/control_wnd.h"
+#include "shell/menu.h"
+#include "gui/picture_files.h"
+#include "gui/runtime.h"
+#include "shell/startup.h"
+#include "shell/velmora.h"
 
 using namespace std::chrono_literals;
 using velmora::AboutWnd;

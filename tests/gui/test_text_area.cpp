@@ -3,7 +3,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "text_area.h"
+#include "gui/text_area.h"
 
 using velmora::gui::TextArea;
 

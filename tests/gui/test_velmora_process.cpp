@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "framebuffer_client.h"
+#include "tests/support/framebuffer_client.h"
 
 namespace {
 

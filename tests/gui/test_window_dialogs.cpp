@@ -19,9 +19,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "control_wnd.h"
-#include "picture_files.h"
-#include "process_run.h"
+#include "mainwindow/control_wnd.h"
+#include "gui/picture_files.h"
+#include "tests/support/process_run.h"
 
 using velmora::ControlWnd;
 

@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "about_wnd.h"
-#include "app_icon.h"
-#include "control_wnd.h"
-#include "converted_images.h"
-#include "icon_images.h"
-#include "startup.h"
+#include "shell/about_wnd.h"
+#include "shell/app_icon.h"
+#include "mainwindow/control_wnd.h"
+#include "tests/support/converted_images.h"
+#include "tests/support/icon_images.h"
+#include "shell/startup.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include "framebuffer_client.h"
-#include "process_run.h"
+#include "tests/support/framebuffer_client.h"
+#include "tests/support/process_run.h"
 
 namespace {
 

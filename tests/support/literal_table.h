@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "reference_tables.h"
-#include "val.h"
+#include "engine/reference_tables.h"
+#include "engine/val.h"
 
 // The slow reference way of reading the tables that the tests and the
 // benchmark check the kept entries against: each entry read afresh from the

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table_assembly.h"
+#include "tools/generator/table_assembly.h"
 
 // Line-level access to a reference table text (lines separated by CR LF).
 namespace velmora::testing {

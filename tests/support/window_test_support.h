@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QTest>
 
-#include "alerts.h"
-#include "control_wnd.h"
-#include "picture_files.h"
+#include "gui/alerts.h"
+#include "mainwindow/control_wnd.h"
+#include "gui/picture_files.h"
 
 // Records message boxes and beeps instead of showing or sounding them, with
 // the widget that had the focus when each came.

@@ -1,4 +1,4 @@
-#include "given_lines.h"
+#include "tools/generator/given_lines.h"
 
 #include <string_view>
 

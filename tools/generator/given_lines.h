@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table_assembly.h"
+#include "tools/generator/table_assembly.h"
 
 namespace velmora::tools {
 

@@ -1,13 +1,13 @@
-#include "grid_simulation.h"
+#include "tools/generator/grid_simulation.h"
 
 #include <algorithm>
 #include <random>
 #include <stdexcept>
 
-#include "reference_tables.h"
-#include "simulation/monte_carlo.h"
-#include "simulation/normal_generator.h"
-#include "simulation/replicator.h"
+#include "engine/reference_tables.h"
+#include "engine/simulation/monte_carlo.h"
+#include "engine/simulation/normal_generator.h"
+#include "engine/simulation/replicator.h"
 
 namespace velmora::simulation {
 namespace {

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "simulation/mersenne_twister.h"
-#include "simulation/monte_carlo.h"
-#include "simulation/study_size.h"
+#include "engine/simulation/mersenne_twister.h"
+#include "engine/simulation/monte_carlo.h"
+#include "engine/simulation/study_size.h"
 
 namespace velmora::simulation {
 

@@ -1,4 +1,4 @@
-#include "table_assembly.h"
+#include "tools/generator/table_assembly.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "reference_tables.h"
+#include "engine/reference_tables.h"
 
 namespace velmora::simulation {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grid_simulation.h"
+#include "tools/generator/grid_simulation.h"
 
 namespace velmora::simulation {
 
