@@ -142,7 +142,9 @@ ActualInput FromData(const ParsedOptions& options, std::span<const EigenKind> ki
     throw InputError("'" + path + "': " + error.what());
   }
   const std::string reading = std::move(table.source);
-  table = {};  // the raw scores are no longer needed: free them before the simulation
+  // The raw scores are no longer needed: free them before the simulation.
+  table.columns.clear();
+  table.columns.shrink_to_fit();
   ActualInput input;
   input.size = {static_cast<int>(choice.analysed.size()), correlation.subjects};
   input.kinds = EachKind(correlation.correlation, kinds, input.size.subjects);

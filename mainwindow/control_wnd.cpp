@@ -1,6 +1,7 @@
 #include "mainwindow/control_wnd.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -118,8 +119,8 @@ void ControlWnd::Layout() {
 // says what it holds.
 void ControlWnd::createControls() {
   gui::BuildControls(content_, controlTable());
-  const auto control = [this]<typename Control>(Control*& member, const char* name) {
-    member = gui::FindControl<Control>(content_, name);
+  const auto control = [this](auto*& member, const char* name) {
+    member = gui::FindControl<std::remove_reference_t<decltype(*member)>>(content_, name);
   };
   control(variablesLabel_, "StaticText1");
   control(subjectsLabel_, "StaticText2");

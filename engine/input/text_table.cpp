@@ -30,7 +30,7 @@ struct Shape {
 
 class ShapeCounter : public RecordHandler {
  public:
-  ShapeCounter(const TextTableOptions& options) : options_(options) {}
+  explicit ShapeCounter(const TextTableOptions& options) : options_(options) {}
   Shape shape;
 
   void Cell(std::string_view text, CellPlace) override { filled_ = filled_ || !text.empty(); }

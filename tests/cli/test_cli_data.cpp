@@ -90,7 +90,7 @@ QJsonObject JsonOf(const CliRun& run) {
 
 QString Notes(const QJsonObject& object) {
   QStringList notes;
-  for (const QJsonValue& note : object["notes"].toArray()) notes << note.toString();
+  for (const auto& note : object["notes"].toArray()) notes << note.toString();
   return notes.join('\n');
 }
 
@@ -130,7 +130,7 @@ class TestCliData : public QObject {
 
  private:
   QString Write(const QString& name, const QByteArray& content) {
-    const QString path = dir_.filePath(name);
+    QString path = dir_.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(content);
     return path;

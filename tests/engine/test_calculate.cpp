@@ -190,7 +190,7 @@ void TestCalculate::checksBothTypedNumbers_data() {
   QTest::addColumn<qint64>("vars");
   QTest::addColumn<QByteArray>("alerts");
 
-  const QByteArray ok;  // no alert
+  const QByteArray ok = "";  // no alert
   const QByteArray badSubjects = QByteArray("beep|") + kSubjectsMessage + "|focus: subjects|";
   const QByteArray badVariables = QByteArray(kVariablesMessage) + "|beep|focus: variables|";
   const struct { const char* name; const char* s; const char* v; qint64 subs; qint64 vars; QByteArray alerts; } cases[] = {
