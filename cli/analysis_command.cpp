@@ -93,15 +93,24 @@ std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own) {
   return own;
 }
 
-int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams) {
+int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams,
+                      const analysis::StudyColumns& columns) {
   if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
     return RefuseInput("replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
                        "is kept for the percentiles)",
                        streams.err);
   }
   ProgressMeter meter(streams.err);
-  std::vector<analysis::RandomEigenvalues> simulated = analysis::SimulateRandomEigenvalues(
-      report.settings, report.size, kinds, [&](int done, int total) { meter(done, total); });
+  const auto progress = [&](int done, int total) { meter(done, total); };
+  std::vector<analysis::RandomEigenvalues> simulated;
+  try {
+    simulated = columns.empty() ? analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, progress)
+                                : analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, columns,
+                                                                      progress);
+  } catch (const analysis::InputError& error) {
+    meter.Finish();
+    return RefuseInput(error.what(), streams.err);
+  }
   meter.Finish();
   report.kinds.clear();
   for (std::size_t k = 0; k < kinds.size(); ++k) {

@@ -29,7 +29,11 @@ std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own);
 // order, from the same random data sets. Refuses (and gives kExitUsage) a
 // run whose simulated eigenvalues would not fit the memory allowed for them;
 // gives kExitSuccess otherwise.
-int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams);
+// Reference data drawn from the study's own values (report.settings) come
+// from `columns`; a refusal of those (data too few to draw from) gives
+// kExitUsage too.
+int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams,
+                      const analysis::StudyColumns& columns = {});
 
 // The files the options ask to write (--output FILE, --plot FILE.svg),
 // checked before any work: see OutputFile. Throws OutputFileError with the

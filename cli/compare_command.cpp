@@ -15,6 +15,7 @@
 #include "engine/analysis/retention.h"
 #include "engine/analysis/table_values.h"
 #include "cli/analysis_command.h"
+#include "cli/study_data.h"
 #include "cli/option_values.h"
 
 namespace velmora::cli {
@@ -30,6 +31,8 @@ struct ActualInput {
   analysis::StudySize size;
   std::string source;
   std::optional<DataDescription> data;
+  analysis::CorrelationType type = analysis::CorrelationType::Pearson;
+  analysis::StudyColumns columns;  // for reference data drawn from them
 };
 
 std::vector<analysis::ActualEigenvalues> EachKind(const analysis::SquareMatrix& correlation,
@@ -44,16 +47,6 @@ int SubjectsOption(const ParsedOptions& options, std::string_view input) {
     throw OptionError{"--subjects is required with --" + std::string(input)};
   }
   return static_cast<int>(WholeNumberOption(options, "subjects", 3, kMostSubjects));
-}
-
-void CheckVariables(int variables) {
-  if (variables < 2) {
-    throw InputError("at least 2 variables are needed for a parallel analysis; found " + std::to_string(variables));
-  }
-  if (variables > kMostVariables) {
-    throw InputError("at most " + WithThousands(static_cast<std::uint64_t>(kMostVariables)) +
-                     " variables can be analysed");
-  }
 }
 
 ActualInput FromEigenvalues(const ParsedOptions& options, std::span<const EigenKind> kinds) {
@@ -121,35 +114,25 @@ ActualInput FromCorrelation(const ParsedOptions& options, std::span<const EigenK
   return input;
 }
 
-ActualInput FromData(const ParsedOptions& options, std::span<const EigenKind> kinds) {
+ActualInput FromData(const ParsedOptions& options, std::span<const EigenKind> kinds,
+                     const analysis::RandomSettings& settings) {
   if (options.values.contains("subjects")) throw OptionError{"--subjects is taken from the rows of --data; leave it out"};
   if (options.values.contains("variables")) throw OptionError{"--variables is taken from the columns of --data; leave it out"};
-  const std::string& path = options.value("data");
-  const input::MissingRule rule = MissingRuleOption(options);
-  const std::vector<double> codes = MissingCodeNumbers(options);
-  input::ColumnTable table = input::ReadDataFile(path, DataFileOptionsOf(options));
-  input::DataCorrelation correlation;
-  input::ColumnChoice choice;
-  std::vector<input::LikelyCode> likelyCodes;
-  try {
-    choice = input::ChooseColumns(table, options.values.contains("columns") ? options.value("columns") : "",
-                                  options.values.contains("exclude") ? options.value("exclude") : "");
-    CheckVariables(static_cast<int>(choice.analysed.size()));
-    input::MarkMissingCodes(table, choice, codes);
-    likelyCodes = input::LikelyMissingCodes(table, choice);
-    correlation = input::CorrelationOfColumns(table, choice, rule);
-  } catch (const InputError& error) {
-    throw InputError("'" + path + "': " + error.what());
-  }
-  const std::string reading = std::move(table.source);
-  // The raw scores are no longer needed: free them before the simulation.
-  table.columns.clear();
-  table.columns.shrink_to_fit();
+  const bool fromData = settings.reference != analysis::ReferenceData::Normal;
+  // Reference data need the analysed values: of every kind but normal with
+  // Pearson correlations (ordinal normal data take each item's thresholds).
+  const std::optional<analysis::CorrelationType> asked = CorrelationTypeOption(options);
+  StudyData study = ReadStudyData(options, settings.threads, fromData || !asked || analysis::IsOrdinal(*asked));
   ActualInput input;
-  input.size = {static_cast<int>(choice.analysed.size()), correlation.subjects};
-  input.kinds = EachKind(correlation.correlation, kinds, input.size.subjects);
-  input.source = "the correlation matrix of the raw scores in '" + path + "' (" + reading + ")";
-  input.data = DescribeData(reading, choice, correlation, options.all("missing-code"), std::move(likelyCodes));
+  input.type = study.correlation.type;
+  if (fromData || analysis::IsOrdinal(input.type)) input.columns = std::move(study.columns);
+  input.size = {static_cast<int>(study.correlation.names.size()), study.correlation.subjects};
+  input.kinds = EachKind(study.correlation.correlation, kinds, input.size.subjects);
+  input.source = "the " + std::string(analysis::IsOrdinal(input.type) ? analysis::CorrelationTypeName(input.type) : "") +
+                 (analysis::IsOrdinal(input.type) ? " " : "") + "correlation matrix of the raw scores in '" +
+                 options.value("data") + "' (" + study.description.reading + ")";
+  study.description.referenceFromData = fromData;
+  input.data = std::move(study.description);
   return input;
 }
 
@@ -167,7 +150,8 @@ void CheckInputOptions(const ParsedOptions& options) {
   }
 }
 
-ActualInput ReadActual(const ParsedOptions& options, std::span<const EigenKind> kinds) {
+ActualInput ReadActual(const ParsedOptions& options, std::span<const EigenKind> kinds,
+                       const analysis::RandomSettings& settings) {
   const int given = static_cast<int>(options.values.contains("eigenvalues")) +
                     static_cast<int>(options.values.contains("correlation")) +
                     static_cast<int>(options.values.contains("data"));
@@ -176,7 +160,7 @@ ActualInput ReadActual(const ParsedOptions& options, std::span<const EigenKind> 
   if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kinds);
   if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
   if (options.values.contains("correlation")) return FromCorrelation(options, kinds);
-  return FromData(options, kinds);
+  return FromData(options, kinds, settings);
 }
 
 // The random means: from the simulation, or with --table-means from the
@@ -203,6 +187,44 @@ std::vector<std::filesystem::path> InputFiles(const ParsedOptions& options) {
   return inputs;
 }
 
+analysis::ReferenceData ReferenceOption(const ParsedOptions& options) {
+  if (!options.values.contains("reference")) return analysis::ReferenceData::Normal;
+  const std::string& name = options.value("reference");
+  for (const auto reference : {analysis::ReferenceData::Normal, analysis::ReferenceData::Permutation,
+                               analysis::ReferenceData::Resample}) {
+    if (name != analysis::ReferenceDataName(reference)) continue;
+    if (reference != analysis::ReferenceData::Normal && !options.values.contains("data")) {
+      throw OptionError{"--reference " + name + " draws the reference data from the raw scores: it needs --data"};
+    }
+    return reference;
+  }
+  throw OptionError{"--reference must be normal, permutation or resample (got '" + name + "')"};
+}
+
+// The method of drawing matches the reference data and the correlations:
+// reference data taken from the study, and ordinal correlations (which
+// need values to cut into categories), are drawn as data.
+void SettleMethod(const ParsedOptions& options, analysis::RandomSettings& settings) {
+  const bool fromData = settings.reference != analysis::ReferenceData::Normal;
+  const bool ordinal = analysis::IsOrdinal(settings.correlation);
+  if (!fromData && !ordinal) return;
+  const std::string type(analysis::CorrelationTypeName(settings.correlation));
+  if (options.flag("table-means")) {
+    throw OptionError{"--table-means gives the means of normal data with Pearson correlations; it does not go with " +
+                      (fromData ? "--reference " + std::string(analysis::ReferenceDataName(settings.reference))
+                                : type + " correlations")};
+  }
+  if (fromData && options.values.contains("method")) {
+    throw OptionError{"--method says how normal reference data are drawn; it does not go with --reference " +
+                      std::string(analysis::ReferenceDataName(settings.reference))};
+  }
+  if (ordinal && settings.method == analysis::ReferenceMethod::Wishart && options.values.contains("method")) {
+    throw OptionError{"--method wishart draws correlation matrices without data, which gives no " + type +
+                      " correlations: leave --method out or give --method data"};
+  }
+  settings.method = analysis::ReferenceMethod::Data;
+}
+
 int RunCompare(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
   report.comparison = true;
@@ -216,8 +238,11 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
       throw OptionError{"choose one of --table-means and --simulated-means"};
     }
     kinds = KindsOption(options, options.values.contains("eigenvalues") ? "components" : "both");
+    report.settings.reference = ReferenceOption(options);
     files = CheckReportFiles(options, InputFiles(options));
-    actual = ReadActual(options, kinds);
+    actual = ReadActual(options, kinds, report.settings);
+    report.settings.correlation = actual.type;
+    SettleMethod(options, report.settings);
   } catch (const OptionError& error) {
     return RefuseInput(error.message, streams.err);
   } catch (const InputError& error) {
@@ -232,7 +257,9 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error anyway.
     for (const std::string& warning : DataWarnings(*report.data)) streams.err << "velmora-cli: warning: " << warning << '\n';
   }
-  if (const int status = SimulateForReport(report, kinds, streams); status != kExitSuccess) return status;
+  if (const int status = SimulateForReport(report, kinds, streams, actual.columns); status != kExitSuccess) {
+    return status;
+  }
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     KindResult& result = report.kinds[k];
     result.actual = std::move(actual.kinds[k].values);
@@ -265,6 +292,11 @@ Subcommand CompareCommand() {
        "      for the positions they list; biased between two variables levels at the last positions they\n"
        "      cover (9 variables, position 5: 0.9746 against a simulated 0.9902, 18 standard errors)"},
       {"simulated-means", "", false, "take every random mean from the simulation: the default, accepted for scripts"},
+      {"reference", "normal|permutation|resample", false,
+       "the reference data sets: normal (default) independent normal variables of the study's size (with\n"
+       "      ordinal correlations cut at each item's thresholds, so that its categories keep their\n"
+       "      proportions); permutation each column of --data permuted independently; resample each column's\n"
+       "      values drawn with replacement. Their correlations are of the same type as the actual ones"},
   };
   for (const OptionSpec& option : DataOptions()) options.push_back(option);
   return {"compare",

@@ -29,12 +29,18 @@ std::vector<OptionSpec> DataOptions() {
        "      pair and gives the simulation the smallest such count. Without it missing values are refused"},
       {"missing-code", "V", false,
        "--data: a value that marks a missing cell, such as -99; give it once per code"},
+      {"correlation-type", "pearson|polychoric|tetrachoric|auto", false,
+       "--data: the correlations analysed (default pearson). polychoric suits ordinal items such as Likert\n"
+       "      scales (at most 20 categories), tetrachoric yes/no items; both are estimated by maximum likelihood\n"
+       "      on the bivariate normal with each item's thresholds from its proportions. auto takes tetrachoric\n"
+       "      when every column holds two values, polychoric when every one holds at most 10 whole numbers,\n"
+       "      pearson otherwise, and says why"},
       {"max-file-mb", "MB", false, "the largest input file read, in megabytes (default 1,024)"},
   };
 }
 
 std::vector<std::string> DataOnlyOptions() {
-  return {"no-header", "columns", "exclude", "missing", "missing-code"};
+  return {"no-header", "columns", "exclude", "missing", "missing-code", "correlation-type"};
 }
 
 input::DialectChoice DialectOption(const ParsedOptions& options) {
@@ -99,6 +105,17 @@ std::vector<double> MissingCodeNumbers(const ParsedOptions& options) {
     if (analysis::ParseNumber(code, value)) numbers.push_back(value);
   }
   return numbers;
+}
+
+std::optional<analysis::CorrelationType> CorrelationTypeOption(const ParsedOptions& options) {
+  if (!options.values.contains("correlation-type")) return analysis::CorrelationType::Pearson;
+  const std::string& name = options.value("correlation-type");
+  for (const auto type : {analysis::CorrelationType::Pearson, analysis::CorrelationType::Polychoric,
+                          analysis::CorrelationType::Tetrachoric}) {
+    if (name == analysis::CorrelationTypeName(type)) return type;
+  }
+  if (name == "auto") return std::nullopt;
+  throw OptionError{"--correlation-type must be pearson, polychoric, tetrachoric or auto (got '" + name + "')"};
 }
 
 }  // namespace velmora::cli

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "engine/analysis/correlation_type.h"
 #include "engine/input/data_file.h"
 #include "engine/input/delimited_text.h"
 #include "engine/input/missing_values.h"
@@ -31,6 +33,10 @@ input::DataFileOptions DataFileOptionsOf(const ParsedOptions& options);
 
 // --missing listwise|pairwise (none given: refuse missing values).
 input::MissingRule MissingRuleOption(const ParsedOptions& options);
+
+// --correlation-type (default pearson); std::nullopt for auto, which the
+// data decide.
+std::optional<analysis::CorrelationType> CorrelationTypeOption(const ParsedOptions& options);
 
 // The numbers among the --missing-code values.
 std::vector<double> MissingCodeNumbers(const ParsedOptions& options);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/number_forms.h"
+#include "engine/ordinal/smoothing_floor.h"
 
 namespace velmora::cli {
 namespace {
@@ -49,11 +50,30 @@ std::string MissingNote(const DataDescription& data) {
     return missing + "listwise: the " + Count(data.incompleteRows, "incomplete row", "incomplete rows") +
            " set aside, N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ".";
   }
-  return missing + "pairwise: each correlation from the rows complete for its pair (" + PairRows(data) +
-         "); the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+  missing += "pairwise: each correlation from the rows complete for its pair (" + PairRows(data) + "); ";
+  if (data.referenceFromData) {
+    return missing + "the reference data sets are drawn from all " + WithThousands(data.rows) +
+           " rows, their missing values moving with the others, and correlated the same way.";
+  }
+  return missing + "the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
          ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
          "supported "
          "correlation gives.";
+}
+
+std::string TypeName(const DataDescription& data) {
+  return std::string(analysis::CorrelationTypeName(data.type));
+}
+
+std::size_t Pairs(const DataDescription& data) { return data.analysed.size() * (data.analysed.size() - 1) / 2; }
+
+std::string SmallestEigenvalue(double value) { return Format(value, NumberForm::ZeroPointFour); }
+
+std::string SmoothingSteps(const DataDescription& data) {
+  std::ostringstream floor;
+  floor << ordinal::kSmoothingFloor;
+  return "eigenvalues below " + floor.str() + " raised to it, all rescaled to sum to " +
+         std::to_string(data.analysed.size()) + ", the matrix rebuilt from them and rescaled to a unit diagonal";
 }
 
 }  // namespace
@@ -75,6 +95,9 @@ DataDescription DescribeData(std::string reading, const input::ColumnChoice& cho
   data.subjects = correlation.subjects;
   data.indefinite = correlation.indefinite;
   data.likelyCodes = std::move(likelyCodes);
+  data.type = correlation.type;
+  data.correctedPairs = correlation.correctedPairs;
+  data.smoothedFrom = correlation.smoothedFrom;
   return data;
 }
 
@@ -109,6 +132,8 @@ std::vector<std::string> DataNotes(const DataDescription& data) {
   }
   for (const auto& [reason, columns] : byReason)
     notes.push_back("Not analysed, " + reason + ": " + NameList(columns) + ".");
+  const std::vector<std::string> correlation = CorrelationNotes(data);
+  notes.insert(notes.end(), correlation.begin(), correlation.end());
   notes.push_back(MissingNote(data));
   const std::vector<std::string> warnings = DataWarnings(data);
   notes.insert(notes.end(), warnings.begin(), warnings.end());
@@ -133,6 +158,44 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
   return warnings;
 }
 
+std::vector<std::string> CorrelationNotes(const DataDescription& data) {
+  std::vector<std::string> notes;
+  if (!data.typeReason.empty()) notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
+  if (!data.ordinalHint.empty()) {
+    notes.push_back("Correlations: Pearson. " + data.ordinalHint +
+                    ", which suit ordinal items such as Likert scales better.");
+  }
+  if (data.correctedPairs > 0) {
+    notes.push_back("The tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " +
+                    Count(Pairs(data), "pair", "pairs") + " had empty cells; each was counted as 0.5.");
+  }
+  if (data.smoothedFrom) {
+    notes.push_back("The " + TypeName(data) + " correlation matrix was not positive definite (smallest eigenvalue " +
+                    SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ".");
+  }
+  return notes;
+}
+
+std::string CorrelationMethods(const DataDescription& data) {
+  if (!analysis::IsOrdinal(data.type)) return {};
+  std::string name = TypeName(data);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  std::string text = name +
+                     " correlations were estimated in two steps: each item's thresholds from its cumulative "
+                     "proportions, then each correlation by maximum likelihood on the bivariate normal "
+                     "distribution with the thresholds held fixed (Olsson, 1979)";
+  if (data.correctedPairs > 0) {
+    text += "; empty cells in the tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) +
+            " of the " + WithThousands(Pairs(data)) + " pairs were counted as 0.5";
+  }
+  text += ". ";
+  if (data.smoothedFrom) {
+    text += "The correlation matrix was not positive definite (smallest eigenvalue " +
+            SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ". ";
+  }
+  return text;
+}
+
 std::string MissingMethods(const DataDescription& data) {
   if (data.missingCells == 0) return "No value of the analysed variables was missing. ";
   const std::string cells = Count(data.missingCells, "missing value", "missing values");
@@ -147,9 +210,12 @@ std::string MissingMethods(const DataDescription& data) {
       "The " + cells + " (" + MissingMarkers(data) +
       ") were handled by pairwise deletion: each correlation was computed from the cases complete "
       "for its pair of variables (" +
-      PairRows(data) + " of " + WithThousands(data.rows) +
-      "), and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
-      ", the smallest of these counts. ";
+      PairRows(data) + " of " + WithThousands(data.rows) + ")" +
+      (data.referenceFromData
+           ? ", and so was each correlation of the reference data sets, drawn from all " + WithThousands(data.rows) +
+                 " cases. "
+           : ", and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+                 ", the smallest of these counts. ");
   if (data.indefinite) text += "The pairwise correlation matrix was not positive definite. ";
   return text;
 }

@@ -27,6 +27,12 @@ struct DataDescription {
   std::optional<double> indefinite;  // pairwise: the smallest eigenvalue of a matrix not positive definite
   std::vector<input::LikelyCode>
       likelyCodes;  // analysed values that look like undeclared missing-value codes
+  analysis::CorrelationType type = analysis::CorrelationType::Pearson;
+  std::string typeReason;   // --correlation-type auto: what it took and why
+  std::string ordinalHint;  // Pearson by default on data that look ordinal: what auto would take
+  int correctedPairs = 0;   // ordinal: pairs whose table had an empty cell
+  std::optional<double> smoothedFrom;  // ordinal: the smallest eigenvalue before smoothing
+  bool referenceFromData = false;      // the reference data sets are drawn from these rows (permutation, resample)
 };
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
@@ -46,6 +52,13 @@ std::vector<std::string> DataNotes(const DataDescription& data);
 // matrix that is not positive definite, values that look like undeclared
 // missing-value codes.
 std::vector<std::string> DataWarnings(const DataDescription& data);
+
+// The notes on the correlations: the type and why (auto), the corrected
+// tables and the smoothing of an ordinal matrix.
+std::vector<std::string> CorrelationNotes(const DataDescription& data);
+
+// The sentences of the methods paragraph on the correlations.
+std::string CorrelationMethods(const DataDescription& data);
 
 // The sentences of the methods paragraph on missing values.
 std::string MissingMethods(const DataDescription& data);

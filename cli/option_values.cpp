@@ -69,6 +69,12 @@ std::int64_t WholeNumberOption(const ParsedOptions& options, std::string_view na
   return value;
 }
 
+int ThreadsOption(const ParsedOptions& options) {
+  return options.values.contains("threads")
+             ? static_cast<int>(WholeNumberOption(options, "threads", 1, kMostThreads))
+             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostThreads)));
+}
+
 analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options) {
   analysis::RandomSettings settings;
   settings.replications = options.values.contains("replications")
@@ -77,9 +83,7 @@ analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options) {
   settings.seed = SeedOption(options);
   settings.percentile = PercentileOption(options);
   settings.method = MethodOption(options);
-  settings.threads = options.values.contains("threads")
-                         ? static_cast<int>(WholeNumberOption(options, "threads", 1, kMostThreads))
-                         : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
+  settings.threads = ThreadsOption(options);
   return settings;
 }
 

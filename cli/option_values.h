@@ -23,6 +23,9 @@ struct OptionError {
 std::int64_t WholeNumberOption(const ParsedOptions& options, std::string_view name, std::int64_t least,
                                std::int64_t most);
 
+// --threads, 1 to 256; by default the processor count.
+int ThreadsOption(const ParsedOptions& options);
+
 // The settings of a simulation common to simulate and compare: --replications,
 // --seed, --percentile, --method and --threads with their defaults.
 analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options);

@@ -40,14 +40,6 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string CsvCell(std::string_view given) {
-  std::string text = PrintableText(given);
-  if (text.find_first_of(",\"") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 std::size_t Positions(const ParallelReport& report, const KindResult& result) {
   return report.comparison ? result.actual.size() : result.simulated.mean.size();
 }
@@ -71,10 +63,57 @@ std::string KindNames(const ParallelReport& report) {
   return text;
 }
 
-std::string MethodDescription(analysis::ReferenceMethod method) {
-  return method == analysis::ReferenceMethod::Wishart
+std::string TypeName(const analysis::RandomSettings& s) {
+  return s.correlation == analysis::CorrelationType::Pearson ? "Pearson"
+                                                             : std::string(analysis::CorrelationTypeName(s.correlation));
+}
+
+std::string MethodDescription(const analysis::RandomSettings& s) {
+  switch (s.reference) {
+    case analysis::ReferenceData::Permutation:
+      return "each data set the study's own columns, each permuted independently, with " + TypeName(s) +
+             " correlations";
+    case analysis::ReferenceData::Resample:
+      return "each data set drawn from each column's own values with replacement, column by column, with " +
+             TypeName(s) + " correlations";
+    default:
+      break;
+  }
+  if (analysis::IsOrdinal(s.correlation)) {
+    return "each data set subjects x variables normal values drawn one by one, each variable cut at its item's "
+           "thresholds so that its categories keep their proportions, with " +
+           TypeName(s) + " correlations";
+  }
+  return s.method == analysis::ReferenceMethod::Wishart
              ? "each correlation matrix from cross-products drawn as Wishart (Bartlett's decomposition)"
              : "each correlation matrix from subjects x variables normal values drawn one by one";
+}
+
+// What the actual eigenvalues were compared with, for the methods paragraph.
+std::string ReferencePhrase(const analysis::RandomSettings& s) {
+  const std::string asActual = ", with " + TypeName(s) + " correlations as for the actual data";
+  switch (s.reference) {
+    case analysis::ReferenceData::Permutation:
+      return "reference data sets in which each variable's values were permuted independently (Buja & Eyuboglu, "
+             "1992), which keeps every variable's distribution and breaks the correlations" +
+             asActual;
+    case analysis::ReferenceData::Resample:
+      return "reference data sets in which each variable's values were drawn with replacement from its own "
+             "values, independently of the other variables" +
+             asActual;
+    default:
+      break;
+  }
+  if (analysis::IsOrdinal(s.correlation)) {
+    return "random data of the same size: independent normal variables cut at each item's thresholds, so that "
+           "every item kept its category proportions" +
+           asActual;
+  }
+  return "random, uncorrelated normal data of the same size";
+}
+
+int SmoothedReplications(const ParallelReport& report) {
+  return report.kinds.empty() ? 0 : report.kinds.front().simulated.smoothedReplications;
 }
 
 std::string PercentileLabel(const ParallelReport& report) {
@@ -144,6 +183,12 @@ std::vector<std::string> Notes(const ParallelReport& report) {
     const std::vector<std::string> data = DataNotes(*report.data);
     notes.insert(notes.end(), data.begin(), data.end());
   }
+  if (const int smoothed = SmoothedReplications(report); smoothed > 0) {
+    notes.push_back(WithThousands(static_cast<std::uint64_t>(smoothed)) + " of the " +
+                    WithThousands(static_cast<std::uint64_t>(report.settings.replications)) +
+                    " reference correlation matrices were not positive definite and were smoothed as the actual "
+                    "one would be.");
+  }
   return notes;
 }
 
@@ -195,7 +240,13 @@ void WriteDataJson(const DataDescription& data, std::ostream& out) {
     out << (i ? ", " : "") << "{\"column\": " << column.position << ", \"name\": " << JsonString(column.name)
         << ", \"reason\": " << JsonString(column.reason) << '}';
   }
-  out << "],\n    \"missing\": {\"rule\": " << JsonString(MissingRuleName(data.rule))
+  out << "],\n    \"correlation\": {\"type\": " << JsonString(analysis::CorrelationTypeName(data.type))
+      << ", \"automatic\": " << (data.typeReason.empty() ? "false" : "true")
+      << ", \"reason\": " << JsonString(data.typeReason.empty() ? data.ordinalHint : data.typeReason)
+      << ", \"correctedPairs\": " << data.correctedPairs
+      << ", \"smoothed\": " << (data.smoothedFrom ? "true" : "false");
+  if (data.smoothedFrom) out << ", \"smallestEigenvalueBeforeSmoothing\": " << Exact(*data.smoothedFrom);
+  out << "},\n    \"missing\": {\"rule\": " << JsonString(MissingRuleName(data.rule))
       << ", \"markers\": " << JsonString(MissingMarkers(data)) << ", \"rows\": " << data.rows
       << ", \"cells\": " << data.missingCells << ", \"incompleteRows\": " << data.incompleteRows
       << ", \"rowsSetAside\": " << (data.rule == input::MissingRule::Listwise ? data.incompleteRows : 0)
@@ -206,6 +257,16 @@ void WriteDataJson(const DataDescription& data, std::ostream& out) {
     if (data.indefinite) out << ", \"smallestEigenvalue\": " << Exact(*data.indefinite);
   }
   out << "}}";
+}
+
+// "wishart method" for Pearson correlations of normal data, otherwise the
+// correlations and the reference data: "polychoric correlations, permutation reference data".
+std::string ReferenceSummary(const analysis::RandomSettings& s) {
+  if (s.reference == analysis::ReferenceData::Normal && !analysis::IsOrdinal(s.correlation)) {
+    return std::string(analysis::MethodName(s.method)) + " method";
+  }
+  return std::string(analysis::CorrelationTypeName(s.correlation)) + " correlations, " +
+         std::string(analysis::ReferenceDataName(s.reference)) + " reference data";
 }
 
 }  // namespace
@@ -220,7 +281,7 @@ std::string PercentileDefinition(const analysis::RandomSettings& settings) {
 std::string SettingsLine(const ParallelReport& report) {
   return "seed " + std::to_string(report.settings.seed) + ", " +
          WithThousands(static_cast<std::uint64_t>(report.settings.replications)) + " replications, " +
-         KindNames(report) + ", " + std::string(analysis::MethodName(report.settings.method)) + " method, " +
+         KindNames(report) + ", " + ReferenceSummary(report.settings) + ", " +
          PercentileOrdinal(report.settings.percentile) + " percentile by " +
          PercentileDefinition(report.settings);
 }
@@ -245,9 +306,9 @@ std::string MethodsParagraph(const ParallelReport& report) {
   text << "The number of " << units << " to retain was determined by parallel analysis (Horn, 1965) with "
        << kProgram << ". The eigenvalues of the " << matrices << " of the " << report.size.variables
        << " variables (N = " << WithThousands(static_cast<std::uint64_t>(report.size.subjects))
-       << ") were compared with those of random, uncorrelated normal data of the same size"
+       << ") were compared with those of " << ReferencePhrase(s)
        << (both ? ", both kinds from the same random data sets. " : ". ");
-  if (report.data) text << MissingMethods(*report.data);
+  if (report.data) text << CorrelationMethods(*report.data) << MissingMethods(*report.data);
   const auto tables = std::find_if(report.kinds.begin(), report.kinds.end(),
                                    [](const KindResult& result) { return result.tablePositions > 0; });
   if (tables != report.kinds.end()) {
@@ -260,7 +321,12 @@ std::string MethodsParagraph(const ParallelReport& report) {
     text << "Mean random eigenvalues and " << PercentileOrdinal(s.percentile) << " percentiles were obtained by "
          << "simulation with " << replications << " replications (seed " << s.seed << "). ";
   }
-  if (s.method == analysis::ReferenceMethod::Wishart) {
+  if (const int smoothed = SmoothedReplications(report); smoothed > 0) {
+    text << WithThousands(static_cast<std::uint64_t>(smoothed)) << " of the " << replications
+         << " reference correlation matrices were not positive definite and were smoothed in the same way. ";
+  }
+  if (s.method == analysis::ReferenceMethod::Wishart && s.reference == analysis::ReferenceData::Normal &&
+      !analysis::IsOrdinal(s.correlation)) {
     text << "The cross-products of each random data set were drawn directly from their Wishart distribution "
             "(Bartlett decomposition). ";
   }
@@ -296,7 +362,7 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
     out << "Random means:  " << RandomMeanSources(report) << '\n';
   }
   out << "Simulation:    " << WithThousands(static_cast<std::uint64_t>(s.replications)) << " replications, seed "
-      << s.seed << ", " << MethodDescription(s.method) << '\n';
+      << s.seed << ", " << MethodDescription(s) << '\n';
   out << "Percentile:    " << PercentileOrdinal(s.percentile) << ", " << PercentileDefinition(s) << '\n';
   for (const std::string& note : Notes(report)) out << "Note:          " << PrintableText(note) << '\n';
   for (const KindResult& result : report.kinds) {
@@ -319,6 +385,9 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
       << ",\n  \"subjects\": " << report.size.subjects << ",\n  \"kinds\": [";
   for (std::size_t k = 0; k < report.kinds.size(); ++k) out << (k ? ", " : "") << JsonString(analysis::KindName(report.kinds[k].kind));
   out << "],\n  \"method\": " << JsonString(analysis::MethodName(s.method))
+      << ",\n  \"correlationType\": " << JsonString(analysis::CorrelationTypeName(s.correlation))
+      << ",\n  \"reference\": " << JsonString(analysis::ReferenceDataName(s.reference))
+      << ",\n  \"smoothedReferenceMatrices\": " << SmoothedReplications(report)
       << ",\n  \"replications\": " << s.replications << ",\n  \"seed\": " << s.seed
       << ",\n  \"percentile\": " << PercentileNumber(s.percentile)
       << ",\n  \"percentileDefinition\": " << JsonString(PercentileDefinition(s));

@@ -139,4 +139,12 @@ std::string PercentileOrdinal(analysis::PercentileHundredths percentile) {
 
 std::string Ordinal(std::uint64_t number) { return WithThousands(number) + std::string(OrdinalSuffix(number)); }
 
+std::string CsvCell(std::string_view given) {
+  std::string text = PrintableText(given);
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string out = "\"";
+  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
 }  // namespace velmora::cli

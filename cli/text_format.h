@@ -31,6 +31,10 @@ std::string ShortestText(double value);
 std::string ValidUtf8(std::string_view text);
 std::string PrintableText(std::string_view text);
 
+// A CSV cell: printable text, quoted (quotes doubled) when it holds a comma
+// or a quote.
+std::string CsvCell(std::string_view given);
+
 // "95", "99.5", "97.25" as hundredths of a percent; the ordinal name and
 // back: 9500 -> "95th", 9950 -> "99.5th", 100 -> "1st".
 std::string PercentileNumber(analysis::PercentileHundredths percentile);

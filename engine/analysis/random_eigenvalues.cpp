@@ -2,11 +2,14 @@
 
 #include <Eigen/Dense>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
 
 #include "engine/analysis/actual_eigenvalues.h"
+#include "engine/analysis/data_reference.h"
+#include "engine/analysis/reference_source.h"
 #include "engine/analysis/smc_reduction.h"
 #include "engine/simulation/monte_carlo.h"
 #include "engine/simulation/normal_generator.h"
@@ -17,7 +20,7 @@
 namespace velmora::analysis {
 namespace {
 
-void CheckArguments(const RandomSettings& settings, StudySize size) {
+void CheckArguments(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds) {
   if (size.variables < 2) throw std::invalid_argument("at least 2 variables are needed");
   if (size.subjects < 3) throw std::invalid_argument("at least 3 subjects are needed");
   if (settings.replications < 2) throw std::invalid_argument("at least 2 replications are needed");
@@ -25,34 +28,63 @@ void CheckArguments(const RandomSettings& settings, StudySize size) {
     throw std::invalid_argument("the percentile must lie between 0.01 and 99.99");
   }
   if (settings.threads < 1) throw std::invalid_argument("at least 1 thread is needed");
+  if (kinds.empty()) throw std::invalid_argument("at least one kind of eigenvalues is needed");
 }
 
-// What one thread needs for its replications, allocated once.
-class Worker {
+// Normal reference data: the correlation matrices of independent normal
+// values, by either method.
+class NormalSource final : public ReferenceSource {
  public:
-  Worker(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds)
-      : settings_(settings), size_(size), kinds_(kinds), reducer_(size.variables), eigenvalues_(size.variables) {
-    if (settings.method == ReferenceMethod::Wishart) {
+  NormalSource(ReferenceMethod method, StudySize size) {
+    if (method == ReferenceMethod::Wishart) {
       wishart_.emplace(size);
     } else {
       data_.emplace(size);
     }
   }
 
+  const Eigen::MatrixXd& Correlation(simulation::MersenneTwister64& /*bits*/,
+                                     simulation::NormalGenerator& normal) override {
+    return wishart_ ? wishart_->Correlation(normal) : data_->Correlation(normal);
+  }
+
+ private:
+  std::optional<simulation::WishartReplicator> wishart_;
+  std::optional<simulation::Replicator> data_;
+};
+
+// What one replication gave besides its eigenvalues.
+struct ReplicationFlags {
+  bool fallback = false;
+  bool smoothed = false;
+};
+
+// What one thread needs for its replications, allocated once.
+class Worker {
+ public:
+  Worker(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds,
+         const ReferenceSourceMaker& makeSource)
+      : settings_(settings),
+        size_(size),
+        kinds_(kinds),
+        source_(makeSource()),
+        reducer_(size.variables),
+        eigenvalues_(size.variables) {}
+
   // Writes the eigenvalues of replication `r`, largest first, for each kind
-  // k to out[k]. Gives whether the SMC fallback was used.
-  bool Run(int r, std::span<double* const> out) {
+  // k to out[k].
+  ReplicationFlags Run(int r, std::span<double* const> out) {
     const std::vector<std::uint32_t> seeds = ReplicationSeeds(settings_.seed, size_, r);
     std::seed_seq sequence(seeds.begin(), seeds.end());
     simulation::MersenneTwister64 stream(sequence);
     simulation::NormalGenerator normal(stream);
-    const Eigen::MatrixXd& correlation = wishart_ ? wishart_->Correlation(normal) : data_->Correlation(normal);
-    bool fallback = false;
+    const Eigen::MatrixXd& correlation = source_->Correlation(stream, normal);
+    ReplicationFlags flags{false, source_->LastSmoothed()};
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
       const bool components = kinds_[k] == EigenKind::Components;
       if (!components) {
         reduced_ = correlation;
-        fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables) || fallback;
+        flags.fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables) || flags.fallback;
       }
       const Eigen::VectorXd& ascending = eigenvalues_.Compute(components ? correlation : reduced_);
       const Eigen::Index v = ascending.size();
@@ -61,15 +93,14 @@ class Worker {
         ZeroBeyondRank(std::span<double>(out[k], static_cast<std::size_t>(v)), size_.subjects);
       }
     }
-    return fallback;
+    return flags;
   }
 
  private:
   const RandomSettings& settings_;
   StudySize size_;
   std::span<const EigenKind> kinds_;
-  std::optional<simulation::WishartReplicator> wishart_;
-  std::optional<simulation::Replicator> data_;
+  std::unique_ptr<ReferenceSource> source_;
   SmcReducer reducer_;
   Eigen::MatrixXd reduced_;
   simulation::SymmetricEigenvalues eigenvalues_;
@@ -79,27 +110,32 @@ class Worker {
 struct Draws {
   std::vector<std::vector<double>> values;
   bool singularFallback = false;
+  int smoothed = 0;
 };
 
 Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds,
-               const ProgressCallback& progress) {
+               const ReferenceSourceMaker& makeSource, const ProgressCallback& progress) {
   const auto v = static_cast<std::size_t>(size.variables);
   Draws draws{std::vector<std::vector<double>>(kinds.size(), std::vector<double>(v * static_cast<std::size_t>(settings.replications))),
-              false};
+              false, 0};
   std::atomic<int> done{0};
   std::atomic<bool> fallback{false};
+  std::atomic<int> smoothed{0};
   const auto replications = static_cast<std::size_t>(settings.replications);
   simulation::RunJobs(replications, settings.threads, [&](bool reporting) {
-    return [&, reporting, worker = Worker(settings, size, kinds),
+    return [&, reporting, worker = Worker(settings, size, kinds, makeSource),
             out = std::vector<double*>(kinds.size())](std::size_t r) mutable {
       for (std::size_t k = 0; k < kinds.size(); ++k) out[k] = draws.values[k].data() + r * v;
-      if (worker.Run(static_cast<int>(r), out)) fallback = true;
+      const ReplicationFlags flags = worker.Run(static_cast<int>(r), out);
+      if (flags.fallback) fallback = true;
+      if (flags.smoothed) ++smoothed;
       const int finished = ++done;
       if (reporting && progress) progress(finished, settings.replications);
     };
   });
   if (progress) progress(settings.replications, settings.replications);
   draws.singularFallback = fallback;
+  draws.smoothed = smoothed;
   return draws;
 }
 
@@ -122,6 +158,20 @@ RandomEigenvalues Summarise(const std::vector<double>& values, const RandomSetti
   return result;
 }
 
+std::vector<RandomEigenvalues> Summarised(const RandomSettings& settings, StudySize size,
+                                          std::span<const EigenKind> kinds, const ReferenceSourceMaker& makeSource,
+                                          const ProgressCallback& progress) {
+  Draws draws = Simulate(settings, size, kinds, makeSource, progress);
+  std::vector<RandomEigenvalues> results;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    results.push_back(Summarise(draws.values[k], settings, static_cast<std::size_t>(size.variables)));
+    draws.values[k] = {};  // free each kind's draws once summarised
+    results.back().singularFallback = kinds[k] == EigenKind::Factors && draws.singularFallback;
+    results.back().smoothedReplications = draws.smoothed;
+  }
+  return results;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, int replication) {
@@ -133,16 +183,23 @@ std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, 
 std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
                                                          std::span<const EigenKind> kinds,
                                                          const ProgressCallback& progress) {
-  CheckArguments(settings, size);
-  if (kinds.empty()) throw std::invalid_argument("at least one kind of eigenvalues is needed");
-  Draws draws = Simulate(settings, size, kinds, progress);
-  std::vector<RandomEigenvalues> results;
-  for (std::size_t k = 0; k < kinds.size(); ++k) {
-    results.push_back(Summarise(draws.values[k], settings, static_cast<std::size_t>(size.variables)));
-    draws.values[k] = {};  // free each kind's draws once summarised
-    results.back().singularFallback = kinds[k] == EigenKind::Factors && draws.singularFallback;
+  CheckArguments(settings, size, kinds);
+  if (settings.reference != ReferenceData::Normal || IsOrdinal(settings.correlation)) {
+    throw std::invalid_argument("these reference data are drawn from the study's own columns");
   }
-  return results;
+  return Summarised(settings, size, kinds,
+                    [&] { return std::make_unique<NormalSource>(settings.method, size); }, progress);
+}
+
+std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
+                                                         std::span<const EigenKind> kinds,
+                                                         const StudyColumns& columns,
+                                                         const ProgressCallback& progress) {
+  CheckArguments(settings, size, kinds);
+  if (settings.reference == ReferenceData::Normal && !IsOrdinal(settings.correlation)) {
+    return SimulateRandomEigenvalues(settings, size, kinds, progress);
+  }
+  return Summarised(settings, size, kinds, DataReferenceSources(settings, size, columns), progress);
 }
 
 RandomEigenvalues SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,

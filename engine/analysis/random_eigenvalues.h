@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/analysis/correlation_type.h"
 #include "engine/analysis/eigen_kind.h"
 #include "engine/analysis/percentile.h"
 #include "engine/simulation/monte_carlo.h"
@@ -14,9 +15,9 @@ namespace velmora::analysis {
 
 using simulation::StudySize;
 
-// How the random correlation matrices are drawn. Both give the correlation
-// matrix of subjects x variables independent standard normal values, in
-// exactly the same distribution.
+// How normal reference correlation matrices are drawn. Both give the
+// correlation matrix of subjects x variables independent standard normal
+// values, in exactly the same distribution.
 enum class ReferenceMethod {
   Wishart,  // the centred cross-products drawn at once (Bartlett): cost independent of the subjects
   Data,     // every value of the data drawn and its cross-products summed
@@ -33,6 +34,11 @@ struct RandomSettings {
   EigenKind kind = EigenKind::Components;
   ReferenceMethod method = ReferenceMethod::Wishart;
   int threads = 1;
+  // What the reference data sets are and how their correlations are
+  // measured: anything but normal data with Pearson correlations draws on
+  // the study's own columns, and ordinal correlations need the data method.
+  ReferenceData reference = ReferenceData::Normal;
+  CorrelationType correlation = CorrelationType::Pearson;
 };
 
 // Random eigenvalues of one study size, per position (largest first): the
@@ -43,6 +49,7 @@ struct RandomEigenvalues {
   std::vector<double> standardError;
   std::vector<double> percentile;
   bool singularFallback = false;  // factors: some replication used the SMC fallback
+  int smoothedReplications = 0;   // ordinal correlations: matrices smoothed to be positive definite
 };
 
 // Called now and then, on the calling thread, with the replications done so far.
@@ -61,12 +68,24 @@ std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, 
 // exactly. Each replication draws from its own stream, so the results are
 // bit for bit the same on any number of threads. Needs variables >= 2,
 // subjects >= 3, replications >= 2, percentile 1..9999, threads >= 1 and at
-// least one kind; throws std::invalid_argument otherwise.
+// least one kind, and normal reference data with Pearson correlations;
+// throws std::invalid_argument otherwise.
 std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
                                                          std::span<const EigenKind> kinds,
                                                          const ProgressCallback& progress = {});
 
-// The same for settings.kind alone.
+// The same with reference data drawn from the study's own columns (as
+// settings.reference and settings.correlation ask): `columns` holds
+// size.variables columns of equal length. Throws std::invalid_argument when
+// they do not fit the settings, and analysis::InputError when the data
+// cannot give reference data sets (an ordinal column of more categories
+// than allowed; reference data sets that keep coming out degenerate).
+std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
+                                                         std::span<const EigenKind> kinds,
+                                                         const StudyColumns& columns,
+                                                         const ProgressCallback& progress = {});
+
+// The same for settings.kind alone, normal data with Pearson correlations.
 RandomEigenvalues SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
                                             const ProgressCallback& progress = {});
 

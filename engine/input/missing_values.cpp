@@ -7,6 +7,7 @@
 #include "engine/analysis/actual_eigenvalues.h"
 #include "engine/analysis/csv_input.h"
 #include "engine/analysis/input_error.h"
+#include "engine/input/ordinal_correlation.h"
 #include "engine/number_forms.h"
 
 namespace velmora::input {
@@ -92,24 +93,13 @@ void PairwiseCorrelation(const ColumnTable& table, const ColumnChoice& choice, D
 }
 
 void ListwiseCorrelation(const ColumnTable& table, const ColumnChoice& choice, DataCorrelation& result) {
-  const std::size_t v = choice.analysed.size();
+  const analysis::StudyColumns columns = AnalysedColumns(table, choice, MissingRule::Listwise);
   analysis::DataTable data;
   data.names = result.names;
-  const std::size_t complete = table.rows - result.incompleteRows;
-  if (complete < 3 && result.incompleteRows == 0) {
-    throw InputError("at least 3 subjects (rows) are needed; the data have " + std::to_string(complete));
-  }
-  if (complete < 3) {
-    throw InputError("only " + std::to_string(complete) + " of the " + WithThousands(table.rows) +
-                     " rows are complete in every analysed column; at least 3 are needed");
-  }
-  data.values.reserve(complete * v);
-  for (std::size_t r = 0; r < table.rows; ++r) {
-    const bool whole = std::none_of(choice.analysed.begin(), choice.analysed.end(),
-                                    [&](std::size_t c) { return std::isnan(table.columns[c].values[r]); });
-    if (!whole) continue;
-    for (const std::size_t c : choice.analysed) data.values.push_back(table.columns[c].values[r]);
-    ++data.rows;
+  data.rows = static_cast<int>(columns.front().size());
+  data.values.reserve(columns.front().size() * columns.size());
+  for (std::size_t r = 0; r < columns.front().size(); ++r) {
+    for (const std::vector<double>& column : columns) data.values.push_back(column[r]);
   }
   result.subjects = data.rows;
   result.correlation = analysis::CorrelationOfData(data);
@@ -152,9 +142,38 @@ std::vector<LikelyCode> LikelyMissingCodes(const ColumnTable& table, const Colum
   return found;
 }
 
-DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule) {
+analysis::StudyColumns AnalysedColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule) {
+  analysis::StudyColumns columns(choice.analysed.size());
+  if (rule != MissingRule::Listwise) {
+    for (std::size_t k = 0; k < columns.size(); ++k) columns[k] = ValuesOf(table, choice, k);
+    return columns;
+  }
+  std::vector<std::size_t> complete;
+  for (std::size_t r = 0; r < table.rows; ++r) {
+    const bool whole = std::none_of(choice.analysed.begin(), choice.analysed.end(),
+                                    [&](std::size_t c) { return std::isnan(table.columns[c].values[r]); });
+    if (whole) complete.push_back(r);
+  }
+  if (complete.size() < 3 && complete.size() == table.rows) {
+    throw InputError("at least 3 subjects (rows) are needed; the data have " + std::to_string(complete.size()));
+  }
+  if (complete.size() < 3) {
+    throw InputError("only " + std::to_string(complete.size()) + " of the " + WithThousands(table.rows) +
+                     " rows are complete in every analysed column; at least 3 are needed");
+  }
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const std::vector<double>& values = ValuesOf(table, choice, k);
+    columns[k].reserve(complete.size());
+    for (const std::size_t r : complete) columns[k].push_back(values[r]);
+  }
+  return columns;
+}
+
+DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule,
+                                     analysis::CorrelationType type, int threads) {
   DataCorrelation result;
   result.rule = rule;
+  result.type = type;
   result.rows = table.rows;
   for (const std::size_t c : choice.analysed) {
     result.names.push_back(table.columns[c].name.empty() ? "column " + std::to_string(c + 1)
@@ -180,7 +199,9 @@ DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoic
         WithThousands(table.rows - result.incompleteRows) +
         " complete rows) or --missing pairwise (each correlation from the rows complete for its pair)");
   }
-  if (rule == MissingRule::Pairwise) {
+  if (analysis::IsOrdinal(type)) {
+    OrdinalCorrelation(AnalysedColumns(table, choice, rule), threads, result);
+  } else if (rule == MissingRule::Pairwise) {
     PairwiseCorrelation(table, choice, result);
   } else {
     ListwiseCorrelation(table, choice, result);

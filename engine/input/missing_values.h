@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/correlation_type.h"
 #include "engine/analysis/square_matrix.h"
 #include "engine/input/column_choice.h"
 #include "engine/input/column_table.h"
@@ -31,7 +32,10 @@ struct DataCorrelation {
   std::size_t mostPairRows = 0;    // pairwise: behind the best supported one
   int subjects = 0;                // N for the simulation: complete rows, or pairwise the fewest pair rows
   std::optional<double>
-      indefinite;  // pairwise: the smallest eigenvalue when the matrix is not positive definite
+      indefinite;  // pairwise Pearson: the smallest eigenvalue when the matrix is not positive definite
+  analysis::CorrelationType type = analysis::CorrelationType::Pearson;
+  int correctedPairs = 0;               // ordinal: pairs whose table had an empty cell, each counted as 0.5
+  std::optional<double> smoothedFrom;   // ordinal: the smallest eigenvalue of a matrix that was smoothed
 };
 
 // Values equal to one of `codes` become missing in the chosen columns.
@@ -49,13 +53,20 @@ struct LikelyCode {
 };
 std::vector<LikelyCode> LikelyMissingCodes(const ColumnTable& table, const ColumnChoice& choice);
 
-// The correlation matrix of the chosen columns under `rule`. With
+// The chosen columns' values under `rule`: with Listwise the complete rows
+// only (refused, as below, when fewer than 3), otherwise every row.
+analysis::StudyColumns AnalysedColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule);
+
+// The correlation matrix of the chosen columns under `rule`, of `type`
+// (ordinal types: see OrdinalCorrelation; their pairs spread over `threads`). With
 // MissingRule::None and missing values, throws InputError with their count
 // (cells, rows, the columns with most) and the ways on. Listwise N is the
 // number of complete rows. Pairwise N is the smallest number of rows behind
 // any one correlation: the simulation then asks no more of the data than its
 // weakest correlation gives. Throws InputError for fewer than 3 rows behind
 // a correlation and for a column without variance (named).
-DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule);
+DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule,
+                                     analysis::CorrelationType type = analysis::CorrelationType::Pearson,
+                                     int threads = 1);
 
 }  // namespace velmora::input

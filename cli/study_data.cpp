@@ -1,0 +1,65 @@
+#include "cli/study_data.h"
+
+#include "cli/analysis_command.h"
+#include "cli/data_options.h"
+#include "cli/option_values.h"
+#include "engine/analysis/input_error.h"
+#include "engine/input/column_choice.h"
+#include "engine/input/data_file.h"
+#include "engine/input/ordinal_correlation.h"
+#include "engine/number_forms.h"
+
+namespace velmora::cli {
+
+void CheckVariables(int variables) {
+  if (variables < 2) {
+    throw analysis::InputError("at least 2 variables are needed for a parallel analysis; found " +
+                               std::to_string(variables));
+  }
+  if (variables > kMostVariables) {
+    throw analysis::InputError("at most " + WithThousands(static_cast<std::uint64_t>(kMostVariables)) +
+                               " variables can be analysed");
+  }
+}
+
+StudyData ReadStudyData(const ParsedOptions& options, int threads, bool keepColumns) {
+  const std::string& path = options.value("data");
+  const input::MissingRule rule = MissingRuleOption(options);
+  const std::vector<double> codes = MissingCodeNumbers(options);
+  const std::optional<analysis::CorrelationType> asked = CorrelationTypeOption(options);
+  input::ColumnTable table = input::ReadDataFile(path, DataFileOptionsOf(options));
+  StudyData study;
+  input::ColumnChoice choice;
+  std::vector<input::LikelyCode> likelyCodes;
+  input::CorrelationTypeChoice type{asked.value_or(analysis::CorrelationType::Pearson), {}};
+  try {
+    choice = input::ChooseColumns(table, options.values.contains("columns") ? options.value("columns") : "",
+                                  options.values.contains("exclude") ? options.value("exclude") : "");
+    CheckVariables(static_cast<int>(choice.analysed.size()));
+    input::MarkMissingCodes(table, choice, codes);
+    likelyCodes = input::LikelyMissingCodes(table, choice);
+    if (!asked || !options.values.contains("correlation-type")) {
+      const input::CorrelationTypeChoice automatic = input::AutoCorrelationType(table, choice);
+      if (!asked) type = automatic;
+      if (asked && analysis::IsOrdinal(automatic.type)) {
+        type.reason = "--correlation-type auto would take " +
+                      std::string(analysis::CorrelationTypeName(automatic.type)) + " correlations: " +
+                      automatic.reason;
+      }
+    }
+    study.correlation = input::CorrelationOfColumns(table, choice, rule, type.type, threads);
+    if (keepColumns) study.columns = input::AnalysedColumns(table, choice, rule);
+  } catch (const analysis::InputError& error) {
+    throw analysis::InputError("'" + path + "': " + error.what());
+  }
+  study.description = DescribeData(std::move(table.source), choice, study.correlation, options.all("missing-code"),
+                                   std::move(likelyCodes));
+  if (asked) {
+    study.description.ordinalHint = std::move(type.reason);
+  } else {
+    study.description.typeReason = "--correlation-type auto: " + type.reason;
+  }
+  return study;
+}
+
+}  // namespace velmora::cli

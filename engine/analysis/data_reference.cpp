@@ -1,0 +1,28 @@
+#include "engine/analysis/data_reference.h"
+
+#include <stdexcept>
+
+#include "engine/analysis/ordinal_reference.h"
+#include "engine/analysis/shuffled_pearson.h"
+
+namespace velmora::analysis {
+
+ReferenceSourceMaker DataReferenceSources(const RandomSettings& settings, StudySize size,
+                                          const StudyColumns& columns) {
+  if (columns.size() != static_cast<std::size_t>(size.variables)) {
+    throw std::invalid_argument("one column per variable is needed");
+  }
+  for (const std::vector<double>& column : columns) {
+    if (column.size() != columns.front().size() || column.size() < 3) {
+      throw std::invalid_argument("the columns must have the same length, at least 3");
+    }
+  }
+  if (IsOrdinal(settings.correlation)) return OrdinalReferenceSources(settings, size, columns);
+  if (settings.reference == ReferenceData::Normal) {
+    throw std::invalid_argument("normal reference data with Pearson correlations need no columns");
+  }
+  std::shared_ptr<const StandardisedColumns> data = Standardised(columns);
+  return [reference = settings.reference, data] { return std::make_unique<ShuffledPearsonSource>(reference, data); };
+}
+
+}  // namespace velmora::analysis
