@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/ordinal/bivariate_normal.h"
+#include "engine/ordinal/ordinal_column.h"
+
+namespace velmora::ordinal {
+
+// A pair's contingency table: counts[first * kTableStride + second], by the
+// items' categories among those present; the last row and column take the
+// rows where an item is missing and are not read, so that the table fills in
+// one pass with no test per row.
+inline constexpr int kTableStride = kMostCategories + 1;
+inline constexpr std::uint8_t kAbsentInTable = kMostCategories;
+using CountTable = std::array<std::uint32_t, static_cast<std::size_t>(kTableStride* kTableStride)>;
+
+// An item's thresholds: bounds[0] = -infinity, bounds[m] = Phi^-1 of the
+// proportion of the item's present rows in categories below m, and
+// bounds[categories] = +infinity.
+struct ItemThresholds {
+  int categories = 0;
+  std::array<NormalBound, kMostCategories + 1> bounds{};
+};
+
+// Every empty cell of a table with an empty cell counts this much in the
+// likelihood.
+inline constexpr double kEmptyCellCount = 0.5;
+// The estimate is taken when a step of the root search moves rho less than this.
+inline constexpr double kRhoTolerance = 1e-10;
+
+struct PairFit {
+  double rho = 0.0;
+  int iterations = 0;      // evaluations of the score and its slope
+  bool corrected = false;  // the table had an empty cell
+};
+
+// The maximum likelihood correlation of a pair with both items' thresholds
+// fixed: the root of the score (the log likelihood's derivative in rho) by
+// Newton's method kept inside a bracket, falling back to bisection where a
+// step would leave it. The table needs at least one row.
+PairFit FitPair(const CountTable& table, const ItemThresholds& first, const ItemThresholds& second);
+
+}  // namespace velmora::ordinal
