@@ -2,6 +2,8 @@
 
 #include <Eigen/Core>
 
+#include "engine/ordinal/smoothing_floor.h"
+
 namespace velmora::ordinal {
 
 // A correlation matrix whose smallest eigenvalue is below kSmoothingFloor is
@@ -10,8 +12,6 @@ namespace velmora::ordinal {
 // eigenvectors and rescaled to a unit diagonal. Gives whether it did so and
 // the smallest eigenvalue before; a positive definite matrix is left
 // untouched, bit for bit.
-inline constexpr double kSmoothingFloor = 1e-8;
-
 struct Smoothing {
   bool applied = false;
   double smallestBefore = 0.0;
