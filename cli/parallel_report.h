@@ -48,8 +48,15 @@ void WriteCsv(const ParallelReport& report, std::ostream& out);
 // the 950th smallest of the 1,000 simulated values".
 std::string PercentileDefinition(const analysis::RandomSettings& settings);
 
-// A paragraph on the method and its outcome to paste into a paper.
-std::string MethodsParagraph(const ParallelReport& report);
+// "Velmora Analysis 2.0", as every output form names the program.
+std::string_view ProgramName();
+
+// "component" or "factor".
+std::string Unit(analysis::EigenKind kind);
+
+// The reference correlation matrices that were smoothed to be positive
+// definite (ordinal correlations).
+int SmoothedReplications(const ParallelReport& report);
 
 // A short line on the seed and replications, for when the main output is CSV.
 std::string SettingsLine(const ParallelReport& report);

@@ -49,6 +49,25 @@ ParallelReport ReportFrom(FuzzedDataProvider& in) {
   report.settings.seed = in.ConsumeIntegral<std::uint64_t>();
   report.settings.percentile = in.ConsumeIntegralInRange<int>(1, 9999);
   report.actualSource = in.ConsumeRandomLengthString(300);
+  report.settings.reference = static_cast<velmora::analysis::ReferenceData>(in.ConsumeIntegralInRange<int>(0, 2));
+  report.settings.correlation = static_cast<velmora::analysis::CorrelationType>(in.ConsumeIntegralInRange<int>(0, 2));
+  report.settings.method = in.ConsumeBool() ? velmora::analysis::ReferenceMethod::Data : velmora::analysis::ReferenceMethod::Wishart;
+  const int smoothed = in.ConsumeIntegralInRange<int>(0, report.settings.replications);
+  if (report.comparison && in.ConsumeBool()) {
+    // A data file's description: names and reasons in any bytes, the
+    // correlation type and its smoothing as the engine gives them.
+    velmora::cli::DataDescription& data = report.data.emplace();
+    data.reading = in.ConsumeRandomLengthString(80);
+    for (int i = 0; i < positions; ++i) data.analysed.push_back(in.ConsumeRandomLengthString(20));
+    data.type = report.settings.correlation;
+    data.typeReason = in.ConsumeBool() ? in.ConsumeRandomLengthString(80) : std::string();
+    data.ordinalHint = in.ConsumeBool() ? in.ConsumeRandomLengthString(80) : std::string();
+    data.correctedPairs = in.ConsumeIntegralInRange<int>(0, positions * (positions - 1) / 2);
+    if (in.ConsumeBool()) data.smoothedFrom = in.ConsumeFloatingPointInRange<double>(-10.0, 1e-8);
+    data.referenceFromData = report.settings.reference != velmora::analysis::ReferenceData::Normal;
+    data.rows = in.ConsumeIntegralInRange<std::size_t>(3, 1'000'000);
+    data.subjects = report.size.subjects;
+  }
   // One kind or both, components first, as the commands give them.
   const bool both = in.ConsumeBool();
   const bool factorsOnly = !both && in.ConsumeBool();
@@ -57,6 +76,7 @@ ParallelReport ReportFrom(FuzzedDataProvider& in) {
     velmora::cli::KindResult& result = report.kinds.emplace_back();
     result.kind = kind;
     result.simulated.singularFallback = in.ConsumeBool();
+    result.simulated.smoothedReplications = smoothed;
     result.actualFallback = in.ConsumeBool();
     result.tablePositions = in.ConsumeIntegralInRange<int>(0, positions);
     result.retainedByMean = in.ConsumeIntegralInRange<int>(0, positions);

@@ -18,12 +18,14 @@
 #include "engine/analysis/input_error.h"
 #include "engine/input/column_choice.h"
 #include "engine/input/missing_values.h"
+#include "engine/input/ordinal_correlation.h"
 #include "engine/input/text_table.h"
 #include "fuzz/report_form.h"
 
 namespace {
 
 using namespace velmora::input;
+using velmora::analysis::CorrelationType;
 
 class Transcript : public RecordHandler {
  public:
@@ -55,17 +57,24 @@ void CheckAnalysis(const ColumnTable& table, std::string_view input) {
     if (likely.count == 0 || !(likely.lowest < likely.highest)) FailOnFault("a likely code without evidence", input);
   }
   if (choice.analysed.size() < 2 || choice.analysed.size() > 40) return;
-  for (const MissingRule rule : {MissingRule::Listwise, MissingRule::Pairwise}) {
-    try {
-      const DataCorrelation result = CorrelationOfColumns(table, choice, rule);
-      const int v = result.correlation.size;
-      for (int i = 0; i < v; ++i) {
-        if (result.correlation(i, i) != 1.0) FailOnFault("diagonal entry not 1", input);
-        for (int j = 0; j < v; ++j) {
-          if (!std::isfinite(result.correlation(i, j))) FailOnFault("correlation not finite", input);
+  // Pearson always; the ordinal types as auto would choose them, and
+  // polychoric on whatever the columns hold (refused beyond 20 categories).
+  const CorrelationType automatic = AutoCorrelationType(table, choice).type;
+  for (const CorrelationType type : {CorrelationType::Pearson, automatic, CorrelationType::Polychoric}) {
+    for (const MissingRule rule : {MissingRule::Listwise, MissingRule::Pairwise}) {
+      try {
+        const DataCorrelation result = CorrelationOfColumns(table, choice, rule, type);
+        const int v = result.correlation.size;
+        for (int i = 0; i < v; ++i) {
+          if (std::abs(result.correlation(i, i) - 1.0) > 1e-12) FailOnFault("diagonal entry not 1", input);
+          for (int j = 0; j < v; ++j) {
+            const double r = result.correlation(i, j);
+            if (!std::isfinite(r) || std::abs(r) > 1.0 + 1e-12) FailOnFault("correlation not in [-1, 1]", input);
+            if (r != result.correlation(j, i)) FailOnFault("correlation matrix not symmetric", input);
+          }
         }
+      } catch (const velmora::analysis::InputError&) {
       }
-    } catch (const velmora::analysis::InputError&) {
     }
   }
 }

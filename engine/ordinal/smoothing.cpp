@@ -19,6 +19,8 @@ Smoothing SmoothToPositiveDefinite(Eigen::MatrixXd& correlation) {
   rebuilt = (rebuilt + rebuilt.transpose()).eval() / 2.0;  // exactly symmetric
   const Eigen::VectorXd scale = rebuilt.diagonal().cwiseSqrt().cwiseInverse();
   correlation = scale.asDiagonal() * rebuilt * scale.asDiagonal();
+  // s_i r_ij s_j and s_j r_ji s_i may round apart: keep the lower triangle's.
+  correlation.triangularView<Eigen::StrictlyUpper>() = correlation.transpose();
   correlation.diagonal().setOnes();
   return smoothing;
 }
