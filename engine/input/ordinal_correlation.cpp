@@ -31,6 +31,13 @@ bool WholeNumbers(const std::vector<double>& levels) {
   return true;
 }
 
+std::string TooManyCategories(const std::string& name, const std::string& type) {
+  std::string text = name + " holds more than " + std::to_string(ordinal::kMostCategories);
+  text += " distinct values: too many categories for ";
+  text += type;
+  return text + " correlations (use --correlation-type pearson)";
+}
+
 std::string TypeName(CorrelationType type) { return std::string(analysis::CorrelationTypeName(type)); }
 
 }  // namespace
@@ -61,11 +68,7 @@ void OrdinalCorrelation(const analysis::StudyColumns& columns, int threads, Data
   for (std::size_t k = 0; k < columns.size(); ++k) {
     std::optional<ordinal::OrdinalColumn> column = ordinal::CodeOrdinal(columns[k]);
     const std::string name = Quoted(result.names[k]);
-    if (!column) {
-      throw InputError(name + " holds more than " + std::to_string(ordinal::kMostCategories) +
-                       " distinct values: too many categories for " + type +
-                       " correlations (use --correlation-type pearson)");
-    }
+    if (!column) throw InputError(TooManyCategories(name, type));
     if (result.type == CorrelationType::Tetrachoric && column->levels.size() > 2) {
       throw InputError(name + " holds " + std::to_string(column->levels.size()) +
                        " distinct values; tetrachoric correlations need two per column (use --correlation-type "
@@ -74,6 +77,7 @@ void OrdinalCorrelation(const analysis::StudyColumns& columns, int threads, Data
     coded.push_back(std::move(*column));
   }
   std::vector<std::span<const std::uint8_t>> spans;
+  spans.reserve(coded.size());
   for (const ordinal::OrdinalColumn& column : coded) spans.emplace_back(column.categories);
   ordinal::PolychoricEstimator estimator(static_cast<int>(columns.size()));
   if (const std::optional<ordinal::PolychoricProblem> problem = estimator.Estimate(spans, threads)) {
