@@ -48,6 +48,10 @@ std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
 // Every simulated eigenvalue is kept until the percentiles are taken.
 constexpr std::int64_t kMostStoredValues = 20'000'000;
 
+// The study's values kept for reference data drawn from them, with one
+// drawn data set per thread.
+constexpr std::uint64_t kMostReferenceDataBytes = 4ull << 30;
+
 std::vector<OptionSpec> SimulationOptions() {
   static const std::string replicationsHelp =
       "random data sets to simulate, 2 to 1,000,000 (default " +
@@ -98,6 +102,12 @@ int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKin
   if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
     return RefuseInput("replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
                        "is kept for the percentiles)",
+                       streams.err);
+  }
+  if (!columns.empty() &&
+      analysis::ReferenceDataBytes(report.settings, report.size, columns.front().size()) > kMostReferenceDataBytes) {
+    return RefuseInput("the reference data sets would take more than 4 GiB (the data's values kept once and one "
+                       "data set drawn from them per thread): give fewer --threads, or --reference normal",
                        streams.err);
   }
   ProgressMeter meter(streams.err);

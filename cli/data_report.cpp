@@ -62,7 +62,8 @@ std::string MissingNote(const DataDescription& data) {
 }
 
 std::string TypeName(const DataDescription& data) {
-  return std::string(analysis::CorrelationTypeName(data.type));
+  return data.type == analysis::CorrelationType::Pearson ? "Pearson"
+                                                         : std::string(analysis::CorrelationTypeName(data.type));
 }
 
 std::size_t Pairs(const DataDescription& data) { return data.analysed.size() * (data.analysed.size() - 1) / 2; }

@@ -7,6 +7,15 @@
 
 namespace velmora::analysis {
 
+std::uint64_t ReferenceDataBytes(const RandomSettings& settings, StudySize size, std::size_t rows) {
+  const bool ordinal = IsOrdinal(settings.correlation);
+  const std::uint64_t drawnRows =
+      ordinal && settings.reference == ReferenceData::Normal ? static_cast<std::uint64_t>(size.subjects) : rows;
+  const std::uint64_t valueBytes = ordinal ? 1 : 8;
+  return (rows + drawnRows * static_cast<std::uint64_t>(settings.threads)) *
+         static_cast<std::uint64_t>(size.variables) * valueBytes;
+}
+
 ReferenceSourceMaker DataReferenceSources(const RandomSettings& settings, StudySize size,
                                           const StudyColumns& columns) {
   if (columns.size() != static_cast<std::size_t>(size.variables)) {

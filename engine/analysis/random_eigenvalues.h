@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -84,6 +85,11 @@ std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& s
                                                          std::span<const EigenKind> kinds,
                                                          const StudyColumns& columns,
                                                          const ProgressCallback& progress = {});
+
+// The memory the reference data sets take, in bytes: the columns kept once
+// and one drawn data set per thread (8 bytes a value for Pearson
+// correlations, 1 for ordinal ones, whose values are categories).
+std::uint64_t ReferenceDataBytes(const RandomSettings& settings, StudySize size, std::size_t rows);
 
 // The same for settings.kind alone, normal data with Pearson correlations.
 RandomEigenvalues SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,
