@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,18 +58,31 @@ class RunningMean {
 // threads come free; returns when every job is done. Each thread first asks
 // makeRunner(callingThread) for its own runner, which keeps whatever it
 // allocates once, and then calls runner(job) for each job it is handed.
+// An exception from a runner (or its making) on any thread stops the
+// handing out of jobs and is rethrown on the calling thread once every
+// thread has finished: escaping a thread of its own it would end the
+// program.
 template <typename MakeRunner>
 void RunJobs(std::size_t count, int threads, MakeRunner makeRunner) {
   std::atomic<std::size_t> next{0};
+  std::mutex failureLock;
+  std::exception_ptr failure;
   auto work = [&](bool callingThread) {
-    auto runner = makeRunner(callingThread);
-    for (std::size_t job = next++; job < count; job = next++) runner(job);
+    try {
+      auto runner = makeRunner(callingThread);
+      for (std::size_t job = next++; job < count; job = next++) runner(job);
+    } catch (...) {
+      next = count;
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
   };
   const auto wanted = static_cast<std::size_t>(std::max(threads, 1));
   std::vector<std::jthread> pool;
   for (std::size_t t = 1; t < std::min(wanted, count); ++t) pool.emplace_back(work, false);
   work(true);
   pool.clear();  // joins the other threads before the results are read
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace velmora::simulation
