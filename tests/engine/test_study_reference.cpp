@@ -8,6 +8,7 @@
 #include <map>
 #include <numeric>
 
+#include "engine/analysis/actual_eigenvalues.h"
 #include "engine/analysis/column_draw.h"
 #include "engine/analysis/data_reference.h"
 #include "engine/analysis/input_error.h"
@@ -255,13 +256,23 @@ void TestStudyReference::permutationBreaksEveryCorrelation() {
   QFETCH(int, replications);
   const int subjects = 300;
   StudyColumns columns = ColumnsOf(FactorData(1, 5, subjects, 0.8, 4242));
-  if (CorrelationType(type) != CorrelationType::Pearson) columns = Categorised(columns, {-1.2, -0.3, 0.5, 1.4});
+  velmora::input::DataCorrelation actual;
+  actual.names = {"a", "b", "c", "d", "e"};
+  actual.type = CorrelationType(type);
+  if (CorrelationType(type) == CorrelationType::Pearson) {
+    actual.correlation = CorrelationOfData(FactorData(1, 5, subjects, 0.8, 4242));
+  } else {
+    columns = Categorised(columns, {-1.2, -0.3, 0.5, 1.4});
+    velmora::input::OrdinalCorrelation(columns, 1, actual);
+  }
+  const double actualFirst = EigenvaluesForKind(actual.correlation, EigenKind::Components, subjects).values[0];
   const RandomEigenvalues drawn =
       Components(Settings(ReferenceData(reference), CorrelationType(type), replications, 90), columns, subjects);
   const RandomEigenvalues independent =
       Components(Settings(ReferenceData::Normal, CorrelationType(type), replications, 91), columns, subjects);
   CompareMeans(drawn, independent, 4.0);
-  QVERIFY2(drawn.percentile[0] < 1.5, qPrintable(QString::number(drawn.percentile[0])));
+  QVERIFY2(actualFirst > 3.0 && drawn.percentile[0] < 1.5,
+           qPrintable(QString("actual %1, reference percentile %2").arg(actualFirst).arg(drawn.percentile[0])));
   QVERIFY(std::abs(std::accumulate(drawn.mean.begin(), drawn.mean.end(), 0.0) - 5.0) < 1e-9);
   QCOMPARE(drawn.smoothedReplications, 0);
 }
