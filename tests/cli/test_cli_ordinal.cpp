@@ -107,7 +107,7 @@ class TestCliOrdinal : public QObject {
 
  private:
   QString Write(const QString& name, const QByteArray& content) {
-    const QString path = dir_.filePath(name);
+    QString path = dir_.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
     return path;

@@ -40,7 +40,10 @@ double ChiSquareOfCounts(const std::vector<long>& counts) {
   const double total = std::accumulate(counts.begin(), counts.end(), 0.0);
   const double expected = total / static_cast<double>(counts.size());
   double sum = 0.0;
-  for (const long count : counts) sum += (count - expected) * (count - expected) / expected;
+  for (const long count : counts) {
+    const double deviation = static_cast<double>(count) - expected;
+    sum += deviation * deviation / expected;
+  }
   return sum;
 }
 
@@ -191,6 +194,7 @@ void TestStudyReference::permutationKeepsTheValuesInAUniformOrder() {
   }
   QCOMPARE(orders.size(), std::size_t{24});
   std::vector<long> counts;
+  counts.reserve(orders.size());
   for (const auto& [order, count] : orders) counts.push_back(count);
   QVERIFY2(ChiSquareOfCounts(counts) < ChiSquareCritical(23), qPrintable(QString::number(ChiSquareOfCounts(counts))));
 
