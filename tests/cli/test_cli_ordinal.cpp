@@ -157,7 +157,7 @@ void TestCliOrdinal::correlationTypeAndReferenceAreSaid_data() {
   QTest::newRow("auto: raw scores")
       << QStringList{"--data", "@scores.csv", "--correlation-type", "auto"} << "pearson" << true
       << "'i1' holds more than 10 distinct values"
-      << "Correlations: pearson, by --correlation-type auto: 'i1' holds more than 10 distinct values." << "normal"
+      << "Correlations: Pearson, by --correlation-type auto: 'i1' holds more than 10 distinct values." << "normal"
       << QStringList{"random, uncorrelated normal data of the same size"};
   QTest::newRow("default on likert items: the hint")
       << QStringList{"--data", "@likert.csv"} << "pearson" << false
