@@ -133,8 +133,8 @@ std::vector<std::string> Notes(const ParallelReport& report) {
   if (const int smoothed = SmoothedReplications(report); smoothed > 0) {
     notes.push_back(WithThousands(static_cast<std::uint64_t>(smoothed)) + " of the " +
                     WithThousands(static_cast<std::uint64_t>(report.settings.replications)) +
-                    " reference correlation matrices were not positive definite and were smoothed as the actual "
-                    "one would be.");
+                    " reference correlation matrices " + (smoothed == 1 ? "was" : "were") +
+                    " not positive definite and smoothed as the actual one would be.");
   }
   return notes;
 }

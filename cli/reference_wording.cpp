@@ -113,7 +113,8 @@ std::string MethodsParagraph(const ParallelReport& report) {
   }
   if (const int smoothed = SmoothedReplications(report); smoothed > 0) {
     text << WithThousands(static_cast<std::uint64_t>(smoothed)) << " of the " << replications
-         << " reference correlation matrices were not positive definite and were smoothed in the same way. ";
+         << " reference correlation matrices " << (smoothed == 1 ? "was" : "were")
+         << " not positive definite and smoothed in the same way. ";
   }
   if (s.method == analysis::ReferenceMethod::Wishart && s.reference == analysis::ReferenceData::Normal &&
       !analysis::IsOrdinal(s.correlation)) {
