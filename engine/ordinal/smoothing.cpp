@@ -2,6 +2,8 @@
 
 #include <Eigen/Eigenvalues>
 
+#include <cmath>
+
 namespace velmora::ordinal {
 
 Smoothing SmoothToPositiveDefinite(Eigen::MatrixXd& correlation) {
@@ -15,13 +17,16 @@ Smoothing SmoothToPositiveDefinite(Eigen::MatrixXd& correlation) {
   values = values.cwiseMax(kSmoothingFloor);
   values *= static_cast<double>(values.size()) / values.sum();
   const Eigen::MatrixXd& vectors = solver.eigenvectors();
-  Eigen::MatrixXd rebuilt = vectors * values.asDiagonal() * vectors.transpose();
-  rebuilt = (rebuilt + rebuilt.transpose()).eval() / 2.0;  // exactly symmetric
-  const Eigen::VectorXd scale = rebuilt.diagonal().cwiseSqrt().cwiseInverse();
-  correlation = scale.asDiagonal() * rebuilt * scale.asDiagonal();
-  // s_i r_ij s_j and s_j r_ji s_i may round apart: keep the lower triangle's.
-  correlation.triangularView<Eigen::StrictlyUpper>() = correlation.transpose();
-  correlation.diagonal().setOnes();
+  const Eigen::MatrixXd rebuilt = vectors * values.asDiagonal() * vectors.transpose();
+  // To a unit diagonal, each pair from the upper triangle so that the
+  // result is exactly symmetric.
+  const Eigen::Index size = correlation.rows();
+  for (Eigen::Index i = 0; i < size; ++i) {
+    correlation(i, i) = 1.0;
+    for (Eigen::Index j = i + 1; j < size; ++j) {
+      correlation(i, j) = correlation(j, i) = rebuilt(i, j) / std::sqrt(rebuilt(i, i) * rebuilt(j, j));
+    }
+  }
   return smoothing;
 }
 
