@@ -51,7 +51,8 @@ void BM_PolychoricMatrix(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(estimator.Estimate(spans, static_cast<int>(state.range(3))));
   }
-  const double pairs = state.range(0) * (state.range(0) - 1) / 2.0;
+  const auto items = static_cast<double>(state.range(0));
+  const double pairs = items * (items - 1) / 2.0;
   state.counters["iterations/pair"] = static_cast<double>(estimator.Iterations()) / pairs;
   state.counters["corrected pairs"] = estimator.CorrectedPairs();
 }

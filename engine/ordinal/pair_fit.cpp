@@ -12,8 +12,8 @@ constexpr int kMostIterations = 200;
 // which keeps the score finite and its sign right.
 constexpr double kSmallestProbability = 1e-300;
 
-using Grid = std::array<double, static_cast<std::size_t>(kTableStride* kTableStride)>;
-using Cells = std::array<double, static_cast<std::size_t>(kMostCategories* kMostCategories)>;
+using Grid = std::array<double, kTableStride * kTableStride>;
+using Cells = std::array<double, static_cast<std::size_t>(kMostCategories) * kMostCategories>;
 
 struct Score {
   double value = 0.0;  // d log L / d rho
@@ -25,27 +25,27 @@ struct Score {
 // each inner grid point; the border points are univariate or 0.
 Score ScoreAt(double rho, const Cells& cells, const ItemThresholds& first, const ItemThresholds& second) {
   const BivariateNormalAtRho normal(rho);
-  const int rows = first.categories + 1;
-  const int columns = second.categories + 1;
+  const auto rows = static_cast<std::size_t>(first.categories) + 1;
+  const auto columns = static_cast<std::size_t>(second.categories) + 1;
   Grid cdf;
   Grid density;
   Grid densitySlope;
-  for (int m = 0; m < rows; ++m) {
-    const NormalBound& a = first.bounds[static_cast<std::size_t>(m)];
-    for (int l = 0; l < columns; ++l) {
-      const NormalBound& b = second.bounds[static_cast<std::size_t>(l)];
-      const auto at = static_cast<std::size_t>(m * columns + l);
+  for (std::size_t m = 0; m < rows; ++m) {
+    const NormalBound& a = first.bounds[m];
+    for (std::size_t l = 0; l < columns; ++l) {
+      const NormalBound& b = second.bounds[l];
+      const std::size_t at = m * columns + l;
       cdf[at] = normal.Cdf(a, b);
       density[at] = normal.Density(a.x, b.x);
       densitySlope[at] = normal.DensityRhoDerivative(a.x, b.x, density[at]);
     }
   }
   Score score;
-  for (int m = 1; m < rows; ++m) {
-    for (int l = 1; l < columns; ++l) {
-      const auto hi = static_cast<std::size_t>(m * columns + l);
-      const auto lo = hi - static_cast<std::size_t>(columns);
-      const double n = cells[static_cast<std::size_t>((m - 1) * second.categories + l - 1)];
+  for (std::size_t m = 1; m < rows; ++m) {
+    for (std::size_t l = 1; l < columns; ++l) {
+      const std::size_t hi = m * columns + l;
+      const std::size_t lo = hi - columns;
+      const double n = cells[(m - 1) * (columns - 1) + l - 1];
       const double p = std::max(cdf[hi] - cdf[hi - 1] - cdf[lo] + cdf[lo - 1], kSmallestProbability);
       const double dp = density[hi] - density[hi - 1] - density[lo] + density[lo - 1];
       const double d2p = densitySlope[hi] - densitySlope[hi - 1] - densitySlope[lo] + densitySlope[lo - 1];
@@ -68,11 +68,13 @@ double NormalScore(const NormalBound& lower, const NormalBound& upper) {
 // start near the estimate (somewhat smaller in size), kept off +-1.
 double StartingRho(const Cells& cells, const ItemThresholds& first, const ItemThresholds& second) {
   double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-  for (int m = 0; m < first.categories; ++m) {
-    const double a = NormalScore(first.bounds[static_cast<std::size_t>(m)], first.bounds[static_cast<std::size_t>(m + 1)]);
-    for (int l = 0; l < second.categories; ++l) {
-      const double b = NormalScore(second.bounds[static_cast<std::size_t>(l)], second.bounds[static_cast<std::size_t>(l + 1)]);
-      const double count = cells[static_cast<std::size_t>(m * second.categories + l)];
+  const auto rows = static_cast<std::size_t>(first.categories);
+  const auto columns = static_cast<std::size_t>(second.categories);
+  for (std::size_t m = 0; m < rows; ++m) {
+    const double a = NormalScore(first.bounds[m], first.bounds[m + 1]);
+    for (std::size_t l = 0; l < columns; ++l) {
+      const double b = NormalScore(second.bounds[l], second.bounds[l + 1]);
+      const double count = cells[m * columns + l];
       n += count;
       sa += count * a;
       sb += count * b;
@@ -91,18 +93,19 @@ double StartingRho(const Cells& cells, const ItemThresholds& first, const ItemTh
 PairFit FitPair(const CountTable& table, const ItemThresholds& first, const ItemThresholds& second) {
   PairFit fit;
   Cells cells{};
-  for (int m = 0; m < first.categories; ++m) {
-    for (int l = 0; l < second.categories; ++l) {
-      const double count = table[static_cast<std::size_t>(m * kTableStride + l)];
-      cells[static_cast<std::size_t>(m * second.categories + l)] = count;
+  const auto rows = static_cast<std::size_t>(first.categories);
+  const auto columns = static_cast<std::size_t>(second.categories);
+  for (std::size_t m = 0; m < rows; ++m) {
+    for (std::size_t l = 0; l < columns; ++l) {
+      const double count = table[m * kTableStride + l];
+      cells[m * columns + l] = count;
       fit.corrected = fit.corrected || count == 0.0;
     }
   }
   double rho = StartingRho(cells, first, second);
   if (fit.corrected) {
-    for (int cell = 0; cell < first.categories * second.categories; ++cell) {
-      double& count = cells[static_cast<std::size_t>(cell)];
-      if (count == 0.0) count = kEmptyCellCount;
+    for (std::size_t cell = 0; cell < rows * columns; ++cell) {
+      if (cells[cell] == 0.0) cells[cell] = kEmptyCellCount;
     }
   }
   // The root lies in (lower, upper): the score is positive left of it.

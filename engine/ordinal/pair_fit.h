@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/ordinal/bivariate_normal.h"
@@ -12,9 +13,9 @@ namespace velmora::ordinal {
 // items' categories among those present; the last row and column take the
 // rows where an item is missing and are not read, so that the table fills in
 // one pass with no test per row.
-inline constexpr int kTableStride = kMostCategories + 1;
+inline constexpr std::size_t kTableStride = kMostCategories + 1;
 inline constexpr std::uint8_t kAbsentInTable = kMostCategories;
-using CountTable = std::array<std::uint32_t, static_cast<std::size_t>(kTableStride* kTableStride)>;
+using CountTable = std::array<std::uint32_t, kTableStride * kTableStride>;
 
 // An item's thresholds: bounds[0] = -infinity, bounds[m] = Phi^-1 of the
 // proportion of the item's present rows in categories below m, and

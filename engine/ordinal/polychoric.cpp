@@ -69,8 +69,8 @@ void PolychoricEstimator::EstimatePair(std::size_t pair, CountTable& table) {
   const ItemThresholds& b = thresholds_[static_cast<std::size_t>(j)];
   PairResult& result = results_[pair];
   result.rows = 0;
-  for (int m = 0; m < a.categories; ++m) {
-    for (int l = 0; l < b.categories; ++l) result.rows += table[static_cast<std::size_t>(m * kTableStride + l)];
+  for (std::size_t m = 0; m < static_cast<std::size_t>(a.categories); ++m) {
+    for (std::size_t l = 0; l < static_cast<std::size_t>(b.categories); ++l) result.rows += table[m * kTableStride + l];
   }
   result.fit = result.rows < kFewestPairRows ? PairFit{} : FitPair(table, a, b);
 }

@@ -47,12 +47,12 @@ double PairRho(const Columns& columns) {
 
 // Two items whose table is `counts` (row by row, `rows` x counts.size()/rows),
 // the first item coded 0, 3, 6, ... so that unused codes must be dropped.
-Columns ItemsOfTable(const std::vector<int>& counts, int rows) {
-  const int columns = static_cast<int>(counts.size()) / rows;
+Columns ItemsOfTable(const std::vector<int>& counts, std::size_t rows) {
+  const std::size_t columns = counts.size() / rows;
   Columns items(2);
-  for (int m = 0; m < rows; ++m) {
-    for (int l = 0; l < columns; ++l) {
-      for (int c = 0; c < counts[static_cast<std::size_t>(m * columns + l)]; ++c) {
+  for (std::size_t m = 0; m < rows; ++m) {
+    for (std::size_t l = 0; l < columns; ++l) {
+      for (int c = 0; c < counts[m * columns + l]; ++c) {
         items[0].push_back(static_cast<std::uint8_t>(3 * m));
         items[1].push_back(static_cast<std::uint8_t>(l));
       }
@@ -264,14 +264,15 @@ void TestPolychoric::perfectlyDependentItems() {
   QFETCH(int, categories);
   QFETCH(int, perCategory);
   QFETCH(double, sign);
-  std::vector<int> counts(static_cast<std::size_t>(categories * categories), 0);
+  const auto size = static_cast<std::size_t>(categories);
+  std::vector<int> counts(size * size, 0);
   std::vector<int> reversed = counts;
-  for (int m = 0; m < categories; ++m) {
-    counts[static_cast<std::size_t>(m * categories + m)] = perCategory;
-    reversed[static_cast<std::size_t>(m * categories + categories - 1 - m)] = perCategory;
+  for (std::size_t m = 0; m < size; ++m) {
+    counts[m * size + m] = perCategory;
+    reversed[m * size + size - 1 - m] = perCategory;
   }
   PolychoricEstimator estimator(2);
-  QVERIFY(!EstimateColumns(estimator, ItemsOfTable(sign > 0 ? counts : reversed, categories)));
+  QVERIFY(!EstimateColumns(estimator, ItemsOfTable(sign > 0 ? counts : reversed, size)));
   QCOMPARE(estimator.CorrectedPairs(), 1);
   const double rho = estimator.Correlation()(0, 1);
   if (categories == 2) {
@@ -279,7 +280,7 @@ void TestPolychoric::perfectlyDependentItems() {
     QVERIFY2(std::abs(rho - expected) <= 1e-10, qPrintable(QString("%1, expected %2").arg(rho, 0, 'g', 17).arg(expected, 0, 'g', 17)));
   }
   QVERIFY2(sign * rho > 0.9 && sign * rho < 1.0, qPrintable(QString::number(rho, 'g', 17)));
-  const double mirrored = PairRho(ItemsOfTable(sign > 0 ? reversed : counts, categories));
+  const double mirrored = PairRho(ItemsOfTable(sign > 0 ? reversed : counts, size));
   QVERIFY2(std::abs(rho + mirrored) <= 1e-8, qPrintable(QString("%1 and %2").arg(rho, 0, 'g', 17).arg(mirrored, 0, 'g', 17)));
 }
 
@@ -301,7 +302,7 @@ void TestPolychoric::independentItemsGiveZero() {
     for (const int b : second) counts.push_back(a * b);
   }
   PolychoricEstimator estimator(2);
-  QVERIFY(!EstimateColumns(estimator, ItemsOfTable(counts, static_cast<int>(first.size()))));
+  QVERIFY(!EstimateColumns(estimator, ItemsOfTable(counts, first.size())));
   QCOMPARE(estimator.CorrectedPairs(), 0);
   QVERIFY2(std::abs(estimator.Correlation()(0, 1)) <= 1e-12, qPrintable(QString::number(estimator.Correlation()(0, 1), 'g', 17)));
 }
