@@ -185,8 +185,8 @@ class TestPolychoric : public QObject {
   void problemsAreReported();
   void malformedColumnsAreRefused();
   void sameBitsOnAnyThreadCount();
-  void smoothing_data();
-  void smoothing();
+  void smoothingOfEquicorrelation_data();
+  void smoothingOfEquicorrelation();
   void smoothingKeepsAUnitDiagonal();
 };
 
@@ -424,7 +424,7 @@ void TestPolychoric::sameBitsOnAnyThreadCount() {
   QCOMPARE(estimator.CorrectedPairs(), corrected);
 }
 
-void TestPolychoric::smoothing_data() {
+void TestPolychoric::smoothingOfEquicorrelation_data() {
   QTest::addColumn<double>("r");
   QTest::addColumn<bool>("applied");
   QTest::newRow("indefinite") << -0.6 << true;
@@ -436,15 +436,15 @@ void TestPolychoric::smoothing_data() {
 // The 3x3 equicorrelation matrix has eigenvalues 1 + 2r (once) and 1 - r
 // (twice). Raising the first to the floor and rescaling to a unit diagonal
 // gives r' = (l1 - l2) / (l1 + 2 l2): the rescaling to a trace of 3 cancels.
-void TestPolychoric::smoothing() {
+void TestPolychoric::smoothingOfEquicorrelation() {
   QFETCH(double, r);
   QFETCH(bool, applied);
   Eigen::MatrixXd matrix = Eigen::MatrixXd::Constant(3, 3, r);
   matrix.diagonal().setOnes();
   const Eigen::MatrixXd before = matrix;
-  const Smoothing smoothing = SmoothToPositiveDefinite(matrix);
-  QCOMPARE(smoothing.applied, applied);
-  QVERIFY(std::abs(smoothing.smallestBefore - std::min(1.0 + 2.0 * r, 1.0 - r)) <= 1e-15);
+  const Smoothing outcome = SmoothToPositiveDefinite(matrix);
+  QCOMPARE(outcome.applied, applied);
+  QVERIFY(std::abs(outcome.smallestBefore - std::min(1.0 + 2.0 * r, 1.0 - r)) <= 1e-15);
   if (!applied) {
     QVERIFY(SameBits(matrix, before));
     return;
@@ -471,9 +471,9 @@ void TestPolychoric::smoothingKeepsAUnitDiagonal() {
       0.1, 0.5, -0.2, 1.0;
   const double smallest = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(matrix).eigenvalues()(0);
   QVERIFY(smallest < 0.0);
-  const Smoothing smoothing = SmoothToPositiveDefinite(matrix);
-  QVERIFY(smoothing.applied);
-  QCOMPARE(smoothing.smallestBefore, smallest);
+  const Smoothing outcome = SmoothToPositiveDefinite(matrix);
+  QVERIFY(outcome.applied);
+  QCOMPARE(outcome.smallestBefore, smallest);
   QVERIFY(matrix.diagonal().isOnes(0.0));
   QVERIFY(SameBits(matrix, matrix.transpose()));
   QCOMPARE(Eigen::LLT<Eigen::MatrixXd>(matrix).info(), Eigen::Success);
