@@ -64,28 +64,32 @@ double NormalScore(const NormalBound& lower, const NormalBound& upper) {
   return (phi(lower.x) - phi(upper.x)) / (upper.below - lower.below);
 }
 
-// Pearson's correlation of the categories' normal scores over the table: a
-// start near the estimate (somewhat smaller in size), kept off +-1.
+// A start close to the estimate from the categories' normal scores (the
+// mean of the normal within each category): their covariance is about rho
+// Var(a) Var(b), the first term of the bivariate normal's Hermite
+// expansion. Kept off +-1.
 double StartingRho(const Cells& cells, const ItemThresholds& first, const ItemThresholds& second) {
-  double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   const auto rows = static_cast<std::size_t>(first.categories);
   const auto columns = static_cast<std::size_t>(second.categories);
+  std::array<double, kMostCategories> a{};
+  std::array<double, kMostCategories> b{};
+  for (std::size_t m = 0; m < rows; ++m) a[m] = NormalScore(first.bounds[m], first.bounds[m + 1]);
+  for (std::size_t l = 0; l < columns; ++l) b[l] = NormalScore(second.bounds[l], second.bounds[l + 1]);
+  double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   for (std::size_t m = 0; m < rows; ++m) {
-    const double a = NormalScore(first.bounds[m], first.bounds[m + 1]);
     for (std::size_t l = 0; l < columns; ++l) {
-      const double b = NormalScore(second.bounds[l], second.bounds[l + 1]);
       const double count = cells[m * columns + l];
       n += count;
-      sa += count * a;
-      sb += count * b;
-      saa += count * a * a;
-      sbb += count * b * b;
-      sab += count * a * b;
+      sa += count * a[m];
+      sb += count * b[l];
+      saa += count * a[m] * a[m];
+      sbb += count * b[l] * b[l];
+      sab += count * a[m] * b[l];
     }
   }
-  const double varianceProduct = (saa - sa * sa / n) * (sbb - sb * sb / n);
+  const double varianceProduct = (saa / n - sa * sa / (n * n)) * (sbb / n - sb * sb / (n * n));
   if (!(varianceProduct > 0.0)) return 0.0;
-  return std::clamp((sab - sa * sb / n) / std::sqrt(varianceProduct), -0.99, 0.99);
+  return std::clamp((sab / n - sa * sb / (n * n)) / varianceProduct, -0.99, 0.99);
 }
 
 }  // namespace
