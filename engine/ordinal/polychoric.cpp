@@ -63,8 +63,16 @@ void PolychoricEstimator::EstimatePair(std::size_t pair, CountTable& table) {
   const auto [i, j] = pairs_[pair];
   const std::uint8_t* first = dense_.data() + static_cast<std::size_t>(i) * rows_;
   const std::uint8_t* second = dense_.data() + static_cast<std::size_t>(j) * rows_;
-  table.fill(0);
-  for (std::size_t row = 0; row < rows_; ++row) ++table[first[row] * kTableStride + second[row]];
+  // Alternate rows go to two tables, so that runs of rows in the same cell
+  // do not wait on each other's increments.
+  std::array<CountTable, 2> halves{};
+  std::size_t row = 0;
+  for (; row + 1 < rows_; row += 2) {
+    ++halves[0][first[row] * kTableStride + second[row]];
+    ++halves[1][first[row + 1] * kTableStride + second[row + 1]];
+  }
+  if (row < rows_) ++halves[0][first[row] * kTableStride + second[row]];
+  for (std::size_t cell = 0; cell < table.size(); ++cell) table[cell] = halves[0][cell] + halves[1][cell];
   const ItemThresholds& a = thresholds_[static_cast<std::size_t>(i)];
   const ItemThresholds& b = thresholds_[static_cast<std::size_t>(j)];
   PairResult& result = results_[pair];
