@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMostIterations = 200;
 // Cell probabilities below this (rounding at a rho near +-1) are taken as it,
-// which keeps the score finite and its sign right.
+// which keeps the score's sign right; its size and slope are then no guide.
 constexpr double kSmallestProbability = 1e-300;
 
 using Grid = std::array<double, kTableStride * kTableStride>;
@@ -18,6 +18,7 @@ using Cells = std::array<double, static_cast<std::size_t>(kMostCategories) * kMo
 struct Score {
   double value = 0.0;  // d log L / d rho
   double slope = 0.0;  // d^2 log L / d rho^2
+  bool floored = false;  // some cell's probability was raised to kSmallestProbability
 };
 
 // The score of the table at rho. The distribution function, its derivative
@@ -46,7 +47,11 @@ Score ScoreAt(double rho, const Cells& cells, const ItemThresholds& first, const
       const std::size_t hi = m * columns + l;
       const std::size_t lo = hi - columns;
       const double n = cells[(m - 1) * (columns - 1) + l - 1];
-      const double p = std::max(cdf[hi] - cdf[hi - 1] - cdf[lo] + cdf[lo - 1], kSmallestProbability);
+      double p = cdf[hi] - cdf[hi - 1] - cdf[lo] + cdf[lo - 1];
+      if (!(p > kSmallestProbability)) {
+        p = kSmallestProbability;
+        score.floored = true;
+      }
       const double dp = density[hi] - density[hi - 1] - density[lo] + density[lo - 1];
       const double d2p = densitySlope[hi] - densitySlope[hi - 1] - densitySlope[lo] + densitySlope[lo - 1];
       const double ratio = dp / p;
@@ -120,8 +125,13 @@ PairFit FitPair(const CountTable& table, const ItemThresholds& first, const Item
     ++fit.iterations;
     if (score.value == 0.0) break;
     (score.value > 0.0 ? lower : upper) = rho;
-    double next = score.slope < 0.0 ? rho - score.value / score.slope : lower;
-    if (!(next > lower && next < upper)) next = lower + (upper - lower) / 2.0;
+    // Newton's step where the log likelihood is concave. One this small is
+    // taken as it stands, as it may round onto the bracket's end it starts
+    // from; any other must land inside the bracket, or it is bisected.
+    const bool concave = score.slope < 0.0 && !score.floored;
+    double next = concave ? rho - score.value / score.slope : rho;
+    const bool converged = concave && std::abs(next - rho) < kRhoTolerance;
+    if (!converged && !(next > lower && next < upper)) next = lower + (upper - lower) / 2.0;
     const double step = std::abs(next - rho);
     rho = next;
     if (step < kRhoTolerance) break;

@@ -3,6 +3,7 @@
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -108,36 +109,73 @@ double StandardError(double rho, int rows, const std::vector<double>& first, con
   return 1.0 / std::sqrt(rows * information);
 }
 
-// The log likelihood of two items' table at rho, with the thresholds from
-// each item's proportions: written out here as a second way to the estimate.
-double LogLikelihood(const Columns& items, double rho, int firstCategories, int secondCategories) {
-  std::vector<std::vector<double>> table(static_cast<std::size_t>(firstCategories),
-                                         std::vector<double>(static_cast<std::size_t>(secondCategories)));
-  for (std::size_t r = 0; r < items[0].size(); ++r) table[items[0][r]][items[1][r]] += 1.0;
-  const double n = static_cast<double>(items[0].size());
-  std::vector<double> a{-std::numeric_limits<double>::infinity()};
-  std::vector<double> b = a;
-  double below = 0.0;
-  for (std::size_t m = 0; m + 1 < table.size(); ++m) {
-    for (const double count : table[m]) below += count;
-    a.push_back(NormalQuantile(below / n));
-  }
-  below = 0.0;
-  for (std::size_t l = 0; l + 1 < table[0].size(); ++l) {
-    for (const auto& row : table) below += row[l];
-    b.push_back(NormalQuantile(below / n));
-  }
-  a.push_back(std::numeric_limits<double>::infinity());
-  b.push_back(std::numeric_limits<double>::infinity());
-  double sum = 0.0;
-  for (std::size_t m = 1; m < a.size(); ++m) {
-    for (std::size_t l = 1; l < b.size(); ++l) {
-      const double p = BivariateNormalCdf(a[m], b[l], rho) - BivariateNormalCdf(a[m - 1], b[l], rho) -
-                       BivariateNormalCdf(a[m], b[l - 1], rho) + BivariateNormalCdf(a[m - 1], b[l - 1], rho);
-      sum += table[m - 1][l - 1] * std::log(p);
+// An item's codes renumbered over those its present rows use (a missing
+// value stays M), and its thresholds from their proportions.
+struct DenseItem {
+  std::vector<std::uint8_t> codes;
+  std::vector<double> thresholds;
+};
+
+DenseItem Densify(const std::vector<std::uint8_t>& column) {
+  std::vector<double> counts(256);
+  double present = 0.0;
+  for (const std::uint8_t code : column) {
+    if (code != M) {
+      counts[code] += 1.0;
+      present += 1.0;
     }
   }
-  return sum;
+  std::vector<std::uint8_t> renumbered(256, M);
+  DenseItem item;
+  double below = 0.0;
+  std::uint8_t next = 0;
+  for (std::size_t code = 0; code < M; ++code) {
+    if (counts[code] == 0.0) continue;
+    renumbered[code] = next++;
+    below += counts[code];
+    if (below < present) item.thresholds.push_back(NormalQuantile(below / present));
+  }
+  for (const std::uint8_t code : column) item.codes.push_back(renumbered[code]);
+  return item;
+}
+
+// The maximum likelihood rho of two items by plain bisection of the score
+// (sum of n dp/drho / p over the cells), written out here from the
+// distribution functions: a second way to the estimate, to about 1e-15.
+double BisectedRho(const std::vector<std::uint8_t>& first, const std::vector<std::uint8_t>& second) {
+  const DenseItem dx = Densify(first);
+  const DenseItem dy = Densify(second);
+  const std::vector<std::uint8_t>& x = dx.codes;
+  const std::vector<std::uint8_t>& y = dy.codes;
+  const std::vector<double> a = WithInfinities(dx.thresholds);
+  const std::vector<double> b = WithInfinities(dy.thresholds);
+  std::vector<std::vector<double>> table(a.size() - 1, std::vector<double>(b.size() - 1));
+  for (std::size_t r = 0; r < x.size(); ++r) {
+    if (x[r] != M && y[r] != M) table[x[r]][y[r]] += 1.0;
+  }
+  bool empty = false;
+  for (const auto& row : table) empty = empty || std::count(row.begin(), row.end(), 0.0) > 0;
+  for (auto& row : table) std::replace(row.begin(), row.end(), 0.0, empty ? kEmptyCellCount : 0.0);
+  const auto score = [&](double rho) {
+    double sum = 0.0;
+    for (std::size_t m = 1; m < a.size(); ++m) {
+      for (std::size_t l = 1; l < b.size(); ++l) {
+        const double p = BivariateNormalCdf(a[m], b[l], rho) - BivariateNormalCdf(a[m - 1], b[l], rho) -
+                         BivariateNormalCdf(a[m], b[l - 1], rho) + BivariateNormalCdf(a[m - 1], b[l - 1], rho);
+        const double dp = BivariateNormalDensity(a[m], b[l], rho) - BivariateNormalDensity(a[m - 1], b[l], rho) -
+                          BivariateNormalDensity(a[m], b[l - 1], rho) + BivariateNormalDensity(a[m - 1], b[l - 1], rho);
+        sum += table[m - 1][l - 1] * dp / p;
+      }
+    }
+    return sum;
+  };
+  double lower = -1.0 + 1e-9;
+  double upper = 1.0 - 1e-9;
+  for (int step = 0; step < 60; ++step) {
+    const double middle = (lower + upper) / 2.0;
+    (score(middle) > 0.0 ? lower : upper) = middle;
+  }
+  return (lower + upper) / 2.0;
 }
 
 // Items from one common factor with loadings 0.4 to 0.8, six categories, and
@@ -180,6 +218,7 @@ class TestPolychoric : public QObject {
   void independentItemsGiveZero();
   void recoversKnownRho_data();
   void recoversKnownRho();
+  void everyPairAgreesWithBisection();
   void rowsMissingInOneItemLeaveThePairAlone();
   void problemsAreReported_data();
   void problemsAreReported();
@@ -271,15 +310,20 @@ void TestPolychoric::perfectlyDependentItems() {
     counts[m * size + m] = perCategory;
     reversed[m * size + size - 1 - m] = perCategory;
   }
+  const Columns items = ItemsOfTable(sign > 0 ? counts : reversed, size);
   PolychoricEstimator estimator(2);
-  QVERIFY(!EstimateColumns(estimator, ItemsOfTable(sign > 0 ? counts : reversed, size)));
+  QVERIFY(!EstimateColumns(estimator, items));
   QCOMPARE(estimator.CorrectedPairs(), 1);
   const double rho = estimator.Correlation()(0, 1);
   if (categories == 2) {
     const double expected = sign * std::cos(std::numbers::pi / (2.0 * perCategory + 1.0));
     QVERIFY2(std::abs(rho - expected) <= 1e-10, qPrintable(QString("%1, expected %2").arg(rho, 0, 'g', 17).arg(expected, 0, 'g', 17)));
   }
-  QVERIFY2(sign * rho > 0.9 && sign * rho < 1.0, qPrintable(QString::number(rho, 'g', 17)));
+  // The corrected cells far off the diagonal have probabilities near 1e-8,
+  // which the distribution function holds to an absolute 1e-16 only: the
+  // score, and so rho, are that much less exact.
+  const double bisected = BisectedRho(items[0], items[1]);
+  QVERIFY2(std::abs(rho - bisected) <= 1e-8, qPrintable(QString("%1, bisection %2").arg(rho, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
   const double mirrored = PairRho(ItemsOfTable(sign > 0 ? reversed : counts, size));
   QVERIFY2(std::abs(rho + mirrored) <= 1e-8, qPrintable(QString("%1 and %2").arg(rho, 0, 'g', 17).arg(mirrored, 0, 'g', 17)));
 }
@@ -321,8 +365,7 @@ void TestPolychoric::recoversKnownRho_data() {
 }
 
 // Discretised bivariate normal data: the estimate lies within 3 standard
-// errors of the rho drawn from, and the log likelihood, written out here, is
-// no higher a millionth to either side.
+// errors of the rho drawn from, and agrees with a plain bisection of the score.
 void TestPolychoric::recoversKnownRho() {
   QFETCH(double, rho);
   QFETCH(std::vector<double>, first);
@@ -334,10 +377,24 @@ void TestPolychoric::recoversKnownRho() {
   const double error = StandardError(rho, rows, first, second);
   QVERIFY2(std::abs(estimate - rho) <= 3.0 * error,
            qPrintable(QString("%1, drawn from %2, standard error %3").arg(estimate).arg(rho).arg(error)));
-  const int a = static_cast<int>(first.size()) + 1;
-  const int b = static_cast<int>(second.size()) + 1;
-  const double at = LogLikelihood(items, estimate, a, b);
-  for (const double offset : {-1e-6, 1e-6}) QVERIFY(LogLikelihood(items, estimate + offset, a, b) < at);
+  const double bisected = BisectedRho(items[0], items[1]);
+  QVERIFY2(std::abs(estimate - bisected) <= 1e-12, qPrintable(QString("%1, bisection %2").arg(estimate, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
+}
+
+// Questionnaire-like items with missing values: each pair's table from the
+// rows where both are present, each item's thresholds from all its own.
+void TestPolychoric::everyPairAgreesWithBisection() {
+  const Columns items = FactorItems(6, 400, 5);
+  PolychoricEstimator estimator(6);
+  QVERIFY(!EstimateColumns(estimator, items));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t j = i + 1; j < items.size(); ++j) {
+      const double estimate = estimator.Correlation()(Eigen::Index(i), Eigen::Index(j));
+      const double bisected = BisectedRho(items[i], items[j]);
+      QVERIFY2(std::abs(estimate - bisected) <= 1e-12,
+               qPrintable(QString("items %1 and %2: %3, bisection %4").arg(i).arg(j).arg(estimate, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
+    }
+  }
 }
 
 // Rows where one item is missing count in the other items' thresholds but in
