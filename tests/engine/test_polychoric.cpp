@@ -91,6 +91,16 @@ std::vector<double> WithInfinities(const std::vector<double>& thresholds) {
   return bounds;
 }
 
+// The probability of cell (m - 1, l - 1) between the bounds a and b, and its
+// derivative in rho (by Plackett's identity, differences of the density).
+std::pair<double, double> Cell(const std::vector<double>& a, const std::vector<double>& b, std::size_t m,
+                               std::size_t l, double rho) {
+  const auto corners = [&](const auto& f) {
+    return f(a[m], b[l], rho) - f(a[m - 1], b[l], rho) - f(a[m], b[l - 1], rho) + f(a[m - 1], b[l - 1], rho);
+  };
+  return {corners(BivariateNormalCdf), corners(BivariateNormalDensity)};
+}
+
 // The standard error of the maximum likelihood rho from `rows` rows cut at
 // known thresholds: 1 / sqrt(rows * sum over cells of (dp/drho)^2 / p).
 double StandardError(double rho, int rows, const std::vector<double>& first, const std::vector<double>& second) {
@@ -99,10 +109,7 @@ double StandardError(double rho, int rows, const std::vector<double>& first, con
   double information = 0.0;
   for (std::size_t m = 1; m < a.size(); ++m) {
     for (std::size_t l = 1; l < b.size(); ++l) {
-      const double p = BivariateNormalCdf(a[m], b[l], rho) - BivariateNormalCdf(a[m - 1], b[l], rho) -
-                       BivariateNormalCdf(a[m], b[l - 1], rho) + BivariateNormalCdf(a[m - 1], b[l - 1], rho);
-      const double dp = BivariateNormalDensity(a[m], b[l], rho) - BivariateNormalDensity(a[m - 1], b[l], rho) -
-                        BivariateNormalDensity(a[m], b[l - 1], rho) + BivariateNormalDensity(a[m - 1], b[l - 1], rho);
+      const auto [p, dp] = Cell(a, b, m, l, rho);
       information += dp * dp / p;
     }
   }
@@ -160,10 +167,7 @@ double BisectedRho(const std::vector<std::uint8_t>& first, const std::vector<std
     double sum = 0.0;
     for (std::size_t m = 1; m < a.size(); ++m) {
       for (std::size_t l = 1; l < b.size(); ++l) {
-        const double p = BivariateNormalCdf(a[m], b[l], rho) - BivariateNormalCdf(a[m - 1], b[l], rho) -
-                         BivariateNormalCdf(a[m], b[l - 1], rho) + BivariateNormalCdf(a[m - 1], b[l - 1], rho);
-        const double dp = BivariateNormalDensity(a[m], b[l], rho) - BivariateNormalDensity(a[m - 1], b[l], rho) -
-                          BivariateNormalDensity(a[m], b[l - 1], rho) + BivariateNormalDensity(a[m - 1], b[l - 1], rho);
+        const auto [p, dp] = Cell(a, b, m, l, rho);
         sum += table[m - 1][l - 1] * dp / p;
       }
     }
