@@ -40,7 +40,10 @@ struct PairFit {
 // The maximum likelihood correlation of a pair with both items' thresholds
 // fixed: the root of the score (the log likelihood's derivative in rho) by
 // Newton's method kept inside a bracket, falling back to bisection where a
-// step would leave it. The table needs at least one row.
+// step would leave it. The table needs at least one row. Each cell's
+// probability is a difference of distribution values exact to about 1e-16,
+// so where corrected cells far off the diagonal have probabilities near
+// 1e-8 (perfectly dependent items) rho is exact to about 1e-9 only.
 PairFit FitPair(const CountTable& table, const ItemThresholds& first, const ItemThresholds& second);
 
 }  // namespace velmora::ordinal
