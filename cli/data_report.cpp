@@ -167,8 +167,9 @@ std::vector<std::string> CorrelationNotes(const DataDescription& data) {
                     ", which suit ordinal items such as Likert scales better.");
   }
   if (data.correctedPairs > 0) {
-    notes.push_back("The tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " +
-                    Count(Pairs(data), "pair", "pairs") + " had empty cells; each was counted as 0.5.");
+    notes.push_back("The two-by-two tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) +
+                    " of the " + Count(Pairs(data), "pair", "pairs") +
+                    " had empty cells; each was counted as 0.5 (without it the correlation would be +-1).");
   }
   if (data.smoothedFrom) {
     notes.push_back("The " + TypeName(data) + " correlation matrix was not positive definite (smallest eigenvalue " +
@@ -186,8 +187,9 @@ std::string CorrelationMethods(const DataDescription& data) {
                      "proportions, then each correlation by maximum likelihood on the bivariate normal "
                      "distribution with the thresholds held fixed (Olsson, 1979)";
   if (data.correctedPairs > 0) {
-    text += "; empty cells in the tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) +
-            " of the " + WithThousands(Pairs(data)) + " pairs were counted as 0.5";
+    text += "; empty cells in the two-by-two tables of " +
+            WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " + WithThousands(Pairs(data)) +
+            " pairs were counted as 0.5";
   }
   text += ". ";
   if (data.smoothedFrom) {

@@ -9,8 +9,8 @@
 #include "engine/analysis/column_draw.h"
 #include "engine/analysis/data_reference.h"
 #include "engine/analysis/input_error.h"
-#include "engine/ordinal/bivariate_normal.h"
 #include "engine/ordinal/ordinal_column.h"
+#include "engine/ordinal/pair_fit.h"
 #include "engine/ordinal/polychoric.h"
 #include "engine/ordinal/smoothing.h"
 
@@ -25,22 +25,17 @@ struct OrdinalData {
   int rows = 0;                                 // of each drawn data set
 };
 
-// Thresholds from the cumulative proportions of the column's present
-// values: a normal value below the c-th falls in category c or lower.
-std::vector<double> Thresholds(const std::vector<std::uint8_t>& categories, std::size_t levels) {
-  std::vector<std::size_t> counts(levels, 0);
-  std::size_t present = 0;
+// The thresholds that cut a standard normal value into the column's
+// categories in their proportions: a value below the c-th (from 0) falls in
+// category c or lower.
+std::vector<double> Thresholds(const std::vector<std::uint8_t>& categories) {
+  ordinal::CategoryCounts counts{};
   for (const std::uint8_t c : categories) {
-    if (c == ordinal::kMissingCategory) continue;
-    ++counts[c];
-    ++present;
+    if (c != ordinal::kMissingCategory) ++counts[c];
   }
+  const ordinal::ItemThresholds item = ordinal::ThresholdsOf(counts);
   std::vector<double> thresholds;
-  std::size_t below = 0;
-  for (std::size_t c = 0; c + 1 < levels; ++c) {
-    below += counts[c];
-    thresholds.push_back(ordinal::NormalQuantile(static_cast<double>(below) / static_cast<double>(present)));
-  }
+  for (int c = 1; c < item.categories; ++c) thresholds.push_back(item.bounds[static_cast<std::size_t>(c)].x);
   return thresholds;
 }
 
@@ -108,7 +103,7 @@ ReferenceSourceMaker OrdinalReferenceSources(const RandomSettings& settings, Stu
                        std::to_string(ordinal::kMostCategories) + " distinct values: too many for " +
                        std::string(CorrelationTypeName(settings.correlation)) + " correlations");
     }
-    data->thresholds.push_back(Thresholds(coded->categories, coded->levels.size()));
+    data->thresholds.push_back(Thresholds(coded->categories));
     data->categories.push_back(std::move(coded->categories));
   }
   return [reference = settings.reference, data = std::shared_ptr<const OrdinalData>(data)] {

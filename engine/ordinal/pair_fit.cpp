@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace velmora::ordinal {
@@ -99,6 +100,26 @@ double StartingRho(const Cells& cells, const ItemThresholds& first, const ItemTh
 
 }  // namespace
 
+ItemThresholds ThresholdsOf(const CategoryCounts& counts) {
+  ItemThresholds thresholds;
+  std::size_t present = 0;
+  for (const std::size_t count : counts) present += count;
+  int categories = 0;
+  std::size_t below = 0;
+  thresholds.bounds[0] = MakeBound(-std::numeric_limits<double>::infinity());
+  for (const std::size_t count : counts) {
+    if (count == 0) continue;
+    ++categories;
+    below += count;
+    // The last category's upper bound is +infinity exactly, not Phi^-1(1).
+    const double x = below == present ? std::numeric_limits<double>::infinity()
+                                      : NormalQuantile(static_cast<double>(below) / static_cast<double>(present));
+    thresholds.bounds[static_cast<std::size_t>(categories)] = MakeBound(x);
+  }
+  thresholds.categories = categories;
+  return thresholds;
+}
+
 PairFit FitPair(const CountTable& table, const ItemThresholds& first, const ItemThresholds& second) {
   PairFit fit;
   Cells cells{};
@@ -111,6 +132,11 @@ PairFit FitPair(const CountTable& table, const ItemThresholds& first, const Item
       fit.corrected = fit.corrected || count == 0.0;
     }
   }
+  // Only a two-by-two table with an empty cell has its maximum at rho = +-1;
+  // in a larger table an empty cell leaves the maximum inside (the items
+  // keep their other cells to tell the correlation by), and counting it as
+  // more than nothing would move the estimate.
+  fit.corrected = fit.corrected && rows == 2 && columns == 2;
   double rho = StartingRho(cells, first, second);
   if (fit.corrected) {
     for (std::size_t cell = 0; cell < rows * columns; ++cell) {

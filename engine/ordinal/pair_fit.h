@@ -25,8 +25,16 @@ struct ItemThresholds {
   std::array<NormalBound, kMostCategories + 1> bounds{};
 };
 
-// Every empty cell of a table with an empty cell counts this much in the
-// likelihood.
+// How many of an item's present values fall in each category; the
+// thresholds of its categories that hold any (the others are dropped).
+using CategoryCounts = std::array<std::size_t, kMostCategories>;
+ItemThresholds ThresholdsOf(const CategoryCounts& counts);
+
+// Every empty cell of a two-by-two table with an empty cell counts this
+// much in the likelihood (a continuity correction): such a table's
+// likelihood is largest at rho = +-1, which no sample supports. Larger
+// tables are taken as they are; one whose items never disagree in order
+// gives the bracket's end, as close to +-1 as kRhoTolerance.
 inline constexpr double kEmptyCellCount = 0.5;
 // The estimate is taken when a step of the root search moves rho less than this.
 inline constexpr double kRhoTolerance = 1e-10;
@@ -34,7 +42,7 @@ inline constexpr double kRhoTolerance = 1e-10;
 struct PairFit {
   double rho = 0.0;
   int iterations = 0;      // evaluations of the score and its slope
-  bool corrected = false;  // the table had an empty cell
+  bool corrected = false;  // a two-by-two table with an empty cell
 };
 
 // The maximum likelihood correlation of a pair with both items' thresholds

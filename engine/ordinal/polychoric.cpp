@@ -27,7 +27,7 @@ PolychoricEstimator::PolychoricEstimator(int variables)
 }
 
 std::pair<int, std::size_t> PolychoricEstimator::CodeItem(int item, std::span<const std::uint8_t> column) {
-  std::array<std::size_t, kMostCategories> counts{};
+  CategoryCounts counts{};
   for (const std::uint8_t code : column) {
     if (code == kMissingCategory) continue;
     if (code >= kMostCategories) {
@@ -38,22 +38,13 @@ std::pair<int, std::size_t> PolychoricEstimator::CodeItem(int item, std::span<co
   }
   std::array<std::uint8_t, 256> dense;
   dense.fill(kAbsentInTable);
-  ItemThresholds& thresholds = thresholds_[static_cast<std::size_t>(item)];
+  int categories = 0;
+  for (std::size_t code = 0; code < counts.size(); ++code) {
+    if (counts[code] > 0) dense[code] = static_cast<std::uint8_t>(categories++);
+  }
+  thresholds_[static_cast<std::size_t>(item)] = ThresholdsOf(counts);
   std::size_t present = 0;
   for (const std::size_t count : counts) present += count;
-  int categories = 0;
-  std::size_t below = 0;
-  thresholds.bounds[0] = MakeBound(-std::numeric_limits<double>::infinity());
-  for (std::size_t code = 0; code < counts.size(); ++code) {
-    if (counts[code] == 0) continue;
-    dense[code] = static_cast<std::uint8_t>(categories++);
-    below += counts[code];
-    // The last category's upper bound is +infinity exactly, not Phi^-1(1).
-    const double x = below == present ? std::numeric_limits<double>::infinity()
-                                      : NormalQuantile(static_cast<double>(below) / static_cast<double>(present));
-    thresholds.bounds[static_cast<std::size_t>(categories)] = MakeBound(x);
-  }
-  thresholds.categories = categories;
   std::uint8_t* out = dense_.data() + static_cast<std::size_t>(item) * rows_;
   for (std::size_t row = 0; row < rows_; ++row) out[row] = dense[column[row]];
   return {categories, present};

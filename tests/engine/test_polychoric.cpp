@@ -160,8 +160,10 @@ double BisectedRho(const std::vector<std::uint8_t>& first, const std::vector<std
   for (std::size_t r = 0; r < x.size(); ++r) {
     if (x[r] != M && y[r] != M) table[x[r]][y[r]] += 1.0;
   }
+  // Only a two-by-two table's empty cells are counted as 0.5.
   bool empty = false;
   for (const auto& row : table) empty = empty || std::count(row.begin(), row.end(), 0.0) > 0;
+  empty = empty && table.size() == 2 && table.front().size() == 2;
   for (auto& row : table) std::replace(row.begin(), row.end(), 0.0, empty ? kEmptyCellCount : 0.0);
   const auto score = [&](double rho) {
     double sum = 0.0;
@@ -299,10 +301,11 @@ void TestPolychoric::perfectlyDependentItems_data() {
   QTest::newRow("five categories, reversed") << 5 << 40 << -1.0;
 }
 
-// Every empty cell counts 0.5, so the estimate stays inside (-1, 1). For a
-// 2x2 table of n rows at the medians that gives sin(pi/2 n / (n + 1)) =
-// cos(pi / (n + 1)): 0.999516 for n = 100. Five categories of 40 rows leave
-// 20 corrected cells and give 0.9547; reversing one item only turns the sign.
+// In a 2x2 table every empty cell counts 0.5, so the estimate stays inside
+// (-1, 1): for n rows at the medians sin(pi/2 n / (n + 1)) = cos(pi / (n + 1)),
+// 0.999516 for n = 100. Five categories are taken as they are: items that
+// never disagree in order give the end of the search's bracket, within
+// 1e-9 of +-1. Reversing one item only turns the sign.
 void TestPolychoric::perfectlyDependentItems() {
   QFETCH(int, categories);
   QFETCH(int, perCategory);
@@ -317,12 +320,16 @@ void TestPolychoric::perfectlyDependentItems() {
   const Columns items = ItemsOfTable(sign > 0 ? counts : reversed, size);
   PolychoricEstimator estimator(2);
   QVERIFY(!EstimateColumns(estimator, items));
-  QCOMPARE(estimator.CorrectedPairs(), 1);
+  QCOMPARE(estimator.CorrectedPairs(), categories == 2 ? 1 : 0);
   const double rho = estimator.Correlation()(0, 1);
+  QVERIFY2(std::isfinite(rho) && std::abs(rho) <= 1.0, qPrintable(QString::number(rho, 'g', 17)));
+  if (categories > 2) QVERIFY2(sign * rho >= 1.0 - 1e-9, qPrintable(QString::number(rho, 'g', 17)));
   if (categories == 2) {
     const double expected = sign * std::cos(std::numbers::pi / (2.0 * perCategory + 1.0));
     QVERIFY2(std::abs(rho - expected) <= 1e-10, qPrintable(QString("%1, expected %2").arg(rho, 0, 'g', 17).arg(expected, 0, 'g', 17)));
   }
+  // Without a correction the score has no root to bisect for.
+  if (categories > 2) return;
   // The corrected cells far off the diagonal have probabilities near 1e-8,
   // which the distribution function holds to an absolute 1e-16 only: the
   // score, and so rho, are that much less exact.
