@@ -128,9 +128,11 @@ ActualInput FromData(const ParsedOptions& options, std::span<const EigenKind> ki
   if (fromData || analysis::IsOrdinal(input.type)) input.columns = std::move(study.columns);
   input.size = {static_cast<int>(study.correlation.names.size()), study.correlation.subjects};
   input.kinds = EachKind(study.correlation.correlation, kinds, input.size.subjects);
-  input.source = "the " + std::string(analysis::IsOrdinal(input.type) ? analysis::CorrelationTypeName(input.type) : "") +
-                 (analysis::IsOrdinal(input.type) ? " " : "") + "correlation matrix of the raw scores in '" +
-                 options.value("data") + "' (" + study.description.reading + ")";
+  const std::string matrix = analysis::IsOrdinal(input.type)
+                                 ? std::string(analysis::CorrelationTypeName(input.type)) + " correlation matrix"
+                                 : "correlation matrix";
+  input.source = "the " + matrix + " of the raw scores in '" + options.value("data") + "' (" +
+                 study.description.reading + ")";
   study.description.referenceFromData = fromData;
   input.data = std::move(study.description);
   return input;
