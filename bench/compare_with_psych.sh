@@ -119,9 +119,10 @@ agreement() {
         --correlation-type "$type" --output "$out/velmora_$type.csv")
   line=$(psych difference "$out/velmora_$type.csv" "$out/psych_$type.csv")
   local worst
-  worst=$(awk '{ print $2 }' <<<"$line")
+  worst=$(awk '{ print $1 }' <<<"$line")
   say "1. $type: largest |velmora - psych| $line: $(verdict "$worst" "$goal" max) (<= $goal);" \
-      "one matrix: psych $(wall "$p") s, velmora $(wall "$v") s wall ($(ratio "$(wall "$p")" "$(wall "$v")") x)"
+      "one matrix, whole processes: psych $(wall "$p") s, velmora $(wall "$v") s wall" \
+      "($(ratio "$(wall "$p")" "$(wall "$v")") x)"
 }
 agreement polychoric "$data"
 agreement tetrachoric "$dichotomous"

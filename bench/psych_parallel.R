@@ -13,7 +13,7 @@
 #       prints "elapsed SECONDS nfact N ncomp M".
 #   Rscript psych_parallel.R difference A.csv B.csv
 #       the largest absolute difference between two correlation matrices
-#       over the pairs of variables both name: "max DIFF at X Y (a vs b)".
+#       over the pairs of variables both name: "DIFF at X-Y (a against b), N variables".
 suppressPackageStartupMessages(library(psych))
 
 args <- commandArgs(trailingOnly = TRUE)
@@ -80,7 +80,7 @@ if (command == "export") {
   worst <- which(difference == max(difference), arr.ind = TRUE)[1, ]
   x <- names[worst[[1]]]
   y <- names[worst[[2]]]
-  cat(sprintf("max %.3g at %s %s (%.6f vs %.6f) over %d variables\n", max(difference), x, y,
+  cat(sprintf("%.2e at %s-%s (%.6f against %.6f), %d variables\n", max(difference), x, y,
               a[x, y], b[x, y], length(names)))
 } else {
   usage()
