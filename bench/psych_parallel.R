@@ -23,7 +23,7 @@ if (length(args) < 2) usage()
 read_items <- function(path) read.csv(path, check.names = FALSE, na.strings = c("", "NA"))
 
 # A square matrix with names in its first row and column, however the file
-# writes the corner cell (empty, a name, or left out).
+# writes the corner cell (empty, a name, or left out), whole or as a triangle.
 read_matrix <- function(path) {
   table <- read.csv(path, check.names = FALSE, stringsAsFactors = FALSE)
   if (!is.numeric(table[[1]])) {
@@ -32,7 +32,11 @@ read_matrix <- function(path) {
   } else if (nrow(table) == ncol(table)) {
     rownames(table) <- colnames(table)
   }
-  as.matrix(table)
+  m <- as.matrix(table)
+  # A triangle alone: the empty half from its mirror image.
+  m[is.na(m)] <- t(m)[is.na(m)]
+  if (anyNA(m)) stop(path, ": the matrix has empty cells that its mirror image does not fill")
+  m
 }
 
 write_matrix <- function(m, path) write.csv(m, path, quote = FALSE)
