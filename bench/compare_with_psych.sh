@@ -70,8 +70,8 @@ psych() { Rscript --vanilla "$here/psych_parallel.R" "$@"; }
 has_correlate=false
 "$cli" correlate --help >/dev/null 2>&1 && has_correlate=true
 has_ordinal=false
-"$cli" compare --help 2>/dev/null | grep -q -- '--correlation-type' &&
-  "$cli" compare --help 2>/dev/null | grep -q -- '--reference' && has_ordinal=true
+compare_help="$("$cli" compare --help 2>/dev/null || true)"
+[[ "$compare_help" == *--correlation-type* && "$compare_help" == *--reference* ]] && has_ordinal=true
 
 mkdir -p "$out"
 results="$out/results.txt"
