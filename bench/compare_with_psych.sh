@@ -7,7 +7,9 @@
 #      velmora's polychoric correlation matrix and psych's polychoric() with
 #      its defaults (global thresholds, correct = 0.5, pairwise complete
 #      rows); the same for tetrachoric correlations of a dichotomised copy
-#      (1 where an item is above 3). Goal: 1e-3 at most.
+#      (1 where an item is above 3). Goal: 1e-3 at most. Also printed: the
+#      same over the pairs whose table has no empty cell, since the two
+#      programs may treat empty cells differently.
 #   2. speed: the whole parallel analysis at R replications (default 1,000),
 #      psych's fa.parallel(cor = "poly", n.iter = R, fa = "both") against
 #      velmora-cli compare --reference resample --correlation-type
@@ -117,11 +119,11 @@ agreement() {
   fi
   v=$(timed "$out/velmora_$type.log" "$cli" correlate --data "$items" --missing pairwise \
         --correlation-type "$type" --output "$out/velmora_$type.csv")
-  line=$(psych difference "$out/velmora_$type.csv" "$out/psych_$type.csv")
+  line=$(psych difference "$out/velmora_$type.csv" "$out/psych_$type.csv" "$items")
   local worst
   worst=$(awk '{ print $1 }' <<<"$line")
-  say "1. $type: largest |velmora - psych| $line: $(verdict "$worst" "$goal" max) (<= $goal);" \
-      "one matrix, whole processes: psych $(wall "$p") s, velmora $(wall "$v") s wall" \
+  say "1. $type, largest |velmora - psych| over all pairs $(verdict "$worst" "$goal" max) (<= $goal): $line"
+  say "   one matrix, whole processes: psych $(wall "$p") s, velmora $(wall "$v") s wall" \
       "($(ratio "$(wall "$p")" "$(wall "$v")") x)"
 }
 agreement polychoric "$data"

@@ -11,13 +11,16 @@
 #   Rscript psych_parallel.R parallel IN.csv R
 #       fa.parallel(cor = "poly", n.iter = R, fa = "both") on every core;
 #       prints "elapsed SECONDS nfact N ncomp M".
-#   Rscript psych_parallel.R difference A.csv B.csv
+#   Rscript psych_parallel.R difference A.csv B.csv [ITEMS.csv]
 #       the largest absolute difference between two correlation matrices
-#       over the pairs of variables both name: "DIFF at X-Y (a against b), N variables".
+#       over the pairs of variables both name: "DIFF at X-Y (a against b),
+#       N variables"; with ITEMS, also over the pairs whose table of
+#       categories (rows complete for the pair) has no empty cell, as the
+#       programs may treat empty cells differently.
 suppressPackageStartupMessages(library(psych))
 
 args <- commandArgs(trailingOnly = TRUE)
-usage <- function() stop("usage: psych_parallel.R export DIR | polychoric|tetrachoric IN OUT | parallel IN R | difference A B")
+usage <- function() stop("usage: psych_parallel.R export DIR | polychoric|tetrachoric IN OUT | parallel IN R | difference A B [ITEMS]")
 if (length(args) < 2) usage()
 
 read_items <- function(path) read.csv(path, check.names = FALSE, na.strings = c("", "NA"))
@@ -73,7 +76,7 @@ if (command == "export") {
     fa.parallel(items, cor = "poly", n.iter = replications, fa = "both", plot = FALSE)))[["elapsed"]]
   cat(sprintf("elapsed %.3f nfact %d ncomp %d\n", elapsed, result$nfact, result$ncomp))
 } else if (command == "difference") {
-  if (length(args) != 3) usage()
+  if (length(args) < 3 || length(args) > 4) usage()
   a <- read_matrix(args[[2]])
   b <- read_matrix(args[[3]])
   names <- intersect(rownames(a), rownames(b))
@@ -81,11 +84,23 @@ if (command == "export") {
   if (length(names) != nrow(a) || length(names) != nrow(b))
     message("compared only the ", length(names), " variables both matrices name")
   difference <- abs(a[names, names] - b[names, names])
-  worst <- which(difference == max(difference), arr.ind = TRUE)[1, ]
-  x <- names[worst[[1]]]
-  y <- names[worst[[2]]]
-  cat(sprintf("%.2e at %s-%s (%.6f against %.6f), %d variables\n", max(difference), x, y,
-              a[x, y], b[x, y], length(names)))
+  largest <- function(pairs) {
+    worst <- which(pairs & difference == max(difference[pairs]), arr.ind = TRUE)[1, ]
+    x <- names[worst[[1]]]
+    y <- names[worst[[2]]]
+    sprintf("%.2e at %s-%s (%.6f against %.6f)", difference[x, y], x, y, a[x, y], b[x, y])
+  }
+  pairs <- upper.tri(difference)
+  cat(largest(pairs), ", ", length(names), " variables", sep = "")
+  if (length(args) == 4) {
+    items <- read_items(args[[4]])[names]
+    empty <- outer(seq_along(names), seq_along(names), Vectorize(function(i, j) {
+      i < j && any(table(factor(items[[i]]), factor(items[[j]])) == 0)
+    }))
+    cat(sprintf("; the %d pairs with an empty cell excluded: %s", sum(empty),
+                if (any(pairs & !empty)) largest(pairs & !empty) else "no pair left"))
+  }
+  cat("\n")
 } else {
   usage()
 }
