@@ -154,7 +154,8 @@ void TestStudyReference::uniformBelowIsUniform_data() {
   QTest::newRow("1: always 0") << quint64{1} << 1 << 100;
   QTest::newRow("2") << quint64{2} << 2 << 3000;
   QTest::newRow("7") << quint64{7} << 7 << 7000;
-  QTest::newRow("3 * 2^62 (most draws above the last multiple)") << quint64{3} * (quint64{1} << 62) << 3 << 3000;
+  constexpr quint64 threeQuarters = quint64{3} << 62;  // 3 * 2^62
+  QTest::newRow("3 * 2^62 (most draws above the last multiple)") << threeQuarters << 3 << 3000;
   QTest::newRow("2^64 - 1") << std::numeric_limits<quint64>::max() << 4 << 4000;
 }
 
