@@ -38,10 +38,15 @@ StudyData ReadStudyData(const ParsedOptions& options, int threads, bool keepColu
     CheckVariables(static_cast<int>(choice.analysed.size()));
     input::MarkMissingCodes(table, choice, codes);
     likelyCodes = input::LikelyMissingCodes(table, choice);
-    if (!asked || !options.values.contains("correlation-type")) {
+    // auto decides from the columns; without the option, Pearson is taken
+    // and the columns only decide whether to say what auto would take.
+    const bool automaticAsked = !asked;
+    const bool defaulted = !options.values.contains("correlation-type");
+    if (automaticAsked || defaulted) {
       const input::CorrelationTypeChoice automatic = input::AutoCorrelationType(table, choice);
-      if (!asked) type = automatic;
-      if (asked && analysis::IsOrdinal(automatic.type)) {
+      if (automaticAsked) {
+        type = automatic;
+      } else if (analysis::IsOrdinal(automatic.type)) {
         type.reason = "--correlation-type auto would take " +
                       std::string(analysis::CorrelationTypeName(automatic.type)) + " correlations: " +
                       automatic.reason;
