@@ -184,11 +184,11 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, cons
     WriteJson(report, text);
   } else if (options.flag("csv")) {
     WriteCsv(report, text);
-    streams.err << "velmora-cli: " << SettingsLine(report) << '\n';
+    SayError(streams.err, SettingsLine(report));
     if (report.data) {
       // The table holds only the positions: what was read goes beside the settings.
-      streams.err << "velmora-cli: actual eigenvalues of " << report.actualSource << '\n';
-      for (const std::string& note : DataNotes(*report.data)) streams.err << "velmora-cli: " << note << '\n';
+      SayError(streams.err, "actual eigenvalues of " + report.actualSource);
+      for (const std::string& note : DataNotes(*report.data)) SayError(streams.err, note);
     }
   } else {
     WriteText(report, text);
@@ -206,7 +206,7 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, cons
 }
 
 int RefuseInput(std::string_view message, std::ostream& err) {
-  err << "velmora-cli: " << message << '\n';
+  SayError(err, message);
   return kExitUsage;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/standard_output.h"
+#include "cli/text_format.h"
+
 namespace velmora::cli {
 namespace {
 
@@ -22,7 +25,8 @@ void printCommandUsage(const Subcommand& command, std::ostream& out) {
   }
   out << "\n\n" << command.summary << "\n\nOptions:\n";
   for (const OptionSpec& o : command.options) {
-    out << "  --" << o.name << (o.valueName.empty() ? "" : " ") << o.valueName << "\n      " << o.help << '\n';
+    out << "  --" << o.name << (o.valueName.empty() ? "" : " ") << o.valueName << "\n      " << o.help
+        << '\n';
   }
 }
 
@@ -41,11 +45,25 @@ void printUsage(std::span<const Subcommand> commands, std::ostream& out) {
 }
 
 int usageError(std::string_view message, std::ostream& err) {
-  err << kProgram << ": " << message << "\nTry '" << kProgram << " --help'.\n";
+  SayError(err, message);
+  err << "Try '" << kProgram << " --help'.\n";
   return kExitUsage;
 }
 
+// Whatever went to standard output (help, version, a report) reached it, or
+// the reason it did not is said and the status is at least kExitOutput.
+int checkedOutput(int status, Streams streams) {
+  streams.out.flush();
+  if (streams.out) return status;
+  SayError(streams.err, "cannot write to standard output: " + OutputFailure(streams.out));
+  return status == kExitSuccess ? kExitOutput : status;
+}
+
 }  // namespace
+
+void SayError(std::ostream& err, std::string_view message) {
+  err << kProgram << ": " << PrintableText(message) << '\n';
+}
 
 std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<const std::string> args,
                                           std::string& error) {
@@ -57,7 +75,8 @@ std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<c
       return std::nullopt;
     }
     const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    const std::string_view name =
+        arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
     const OptionSpec* option = findOption(command, name);
     if (option == nullptr) {
       error = "unknown option '--" + std::string(name) + "' for '" + std::string(command.name) + "'";
@@ -71,16 +90,25 @@ std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<c
       parsed.flags.emplace(name);
       continue;
     }
+    std::string value;
     if (equals != std::string_view::npos) {
-      parsed.values[std::string(name)] = std::string(arg.substr(equals + 1));
+      value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       // The next argument is the value whatever it looks like: "-5" is a typed number.
-      parsed.values[std::string(name)] = args[++i];
+      value = args[++i];
     } else {
       error = "option '--" + std::string(name) + "' needs a value";
       return std::nullopt;
     }
-    parsed.repeated[std::string(name)].push_back(parsed.values[std::string(name)]);
+    // A second value of a single-valued option would silently replace the first.
+    const auto earlier = parsed.values.find(name);
+    if (earlier != parsed.values.end() && !option->repeatable) {
+      error = "option '--" + std::string(name) + "' is given twice ('" + earlier->second + "' and '" + value +
+              "'): give it once";
+      return std::nullopt;
+    }
+    parsed.values[std::string(name)] = value;
+    parsed.repeated[std::string(name)].push_back(std::move(value));
   }
   for (const OptionSpec& o : command.options) {
     if (o.required && !parsed.values.contains(o.name)) {
@@ -96,25 +124,25 @@ int RunCommandLine(std::span<const Subcommand> commands, std::span<const std::st
   const std::string& first = args.front();
   if (first == "--help" || first == "-h") {
     printUsage(commands, streams.out);
-    return kExitSuccess;
+    return checkedOutput(kExitSuccess, streams);
   }
   if (first == "--version") {
     streams.out << kProgram << ' ' << VELMORA_VERSION << '\n';
-    return kExitSuccess;
+    return checkedOutput(kExitSuccess, streams);
   }
-  const auto command = std::find_if(commands.begin(), commands.end(),
-                                    [&](const Subcommand& c) { return c.name == first; });
+  const auto command =
+      std::find_if(commands.begin(), commands.end(), [&](const Subcommand& c) { return c.name == first; });
   if (command == commands.end()) return usageError("unknown command '" + first + "'", streams.err);
 
   const std::span<const std::string> rest = args.subspan(1);
   if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
     printCommandUsage(*command, streams.out);
-    return kExitSuccess;
+    return checkedOutput(kExitSuccess, streams);
   }
   std::string error;
   const std::optional<ParsedOptions> options = ParseOptions(*command, rest, error);
   if (!options) return usageError(error, streams.err);
-  return command->run(*options, streams);
+  return checkedOutput(command->run(*options, streams), streams);
 }
 
 }  // namespace velmora::cli

@@ -18,11 +18,12 @@ struct OptionSpec {
   std::string_view valueName;  // empty for a flag
   bool required = false;
   std::string_view help;
+  bool repeatable = false;  // a value option given once per value; any other is given at most once
 };
 
 // The options given to a subcommand.
 struct ParsedOptions {
-  std::map<std::string, std::string, std::less<>> values;  // the last value of each option given
+  std::map<std::string, std::string, std::less<>> values;  // the (last) value of each option given
   std::map<std::string, std::vector<std::string>, std::less<>> repeated;  // every value, in order
   std::set<std::string, std::less<>> flags;
 
@@ -51,13 +52,19 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitOutput = 1;  // an output file cannot be written
 inline constexpr int kExitUsage = 2;   // also: the typed numbers were rejected
 
+// Writes "velmora-cli: MESSAGE" and a line end to the error stream. Messages
+// quote names, cells and paths from the user's files and arguments: their
+// control characters are replaced, so that no byte of a file can move the
+// cursor, retitle or clear the terminal, or split a line of a log.
+void SayError(std::ostream& err, std::string_view message);
+
 // Parses a subcommand's arguments. On a usage error gives nothing and sets
 // `error` to a one-line explanation.
 std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<const std::string> args,
                                           std::string& error);
 
 // Runs the program on its arguments (without the program name) and gives its
-// exit status.
+// exit status: kExitOutput, at least, when standard output failed.
 int RunCommandLine(std::span<const Subcommand> commands, std::span<const std::string> args, Streams streams);
 
 }  // namespace velmora::cli

@@ -257,7 +257,8 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
   report.data = std::move(actual.data);
   if (report.data && !options.flag("csv")) {
     // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error anyway.
-    for (const std::string& warning : DataWarnings(*report.data)) streams.err << "velmora-cli: warning: " << warning << '\n';
+    for (const std::string& warning : DataWarnings(*report.data))
+      SayError(streams.err, "warning: " + warning);
   }
   if (const int status = SimulateForReport(report, kinds, streams, actual.columns); status != kExitSuccess) {
     return status;

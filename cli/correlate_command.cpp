@@ -49,7 +49,7 @@ int RunCorrelate(const ParsedOptions& options, Streams streams) {
   } catch (const analysis::InputError& error) {
     return RefuseInput(error.what(), streams.err);
   }
-  for (const std::string& note : DataNotes(study.description)) streams.err << "velmora-cli: " << note << '\n';
+  for (const std::string& note : DataNotes(study.description)) SayError(streams.err, note);
   const std::string text = MatrixCsv(study.correlation);
   if (output) {
     const std::string problem = output->Replace(text);

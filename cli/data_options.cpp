@@ -28,7 +28,7 @@ std::vector<OptionSpec> DataOptions() {
        "      analyses the complete rows; pairwise takes each correlation from the rows complete for its\n"
        "      pair and gives the simulation the smallest such count. Without it missing values are refused"},
       {"missing-code", "V", false,
-       "--data: a value that marks a missing cell, such as -99; give it once per code"},
+       "--data: a value that marks a missing cell, such as -99; give it once per code", true},
       {"correlation-type", "pearson|polychoric|tetrachoric|auto", false,
        "--data: the correlations analysed (default pearson). polychoric suits ordinal items such as Likert\n"
        "      scales (at most 20 categories), tetrachoric yes/no items; both are estimated by maximum likelihood\n"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/program.h"
+#include "cli/standard_output.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -18,12 +19,14 @@ int main(int argc, char* argv[]) {
 #endif
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return velmora::cli::RunProgram(args, {std::cout, std::cerr});
+    velmora::cli::StandardOutputBuffer outBuffer;
+    std::ostream out(&outBuffer);
+    return velmora::cli::RunProgram(args, {out, std::cerr});
   } catch (const std::bad_alloc&) {
     // The limits on files and studies keep well within memory; a machine with less free gets a clear word.
-    std::cerr << "velmora-cli: out of memory: this study or file needs more memory than is free\n";
+    velmora::cli::SayError(std::cerr, "out of memory: this study or file needs more memory than is free");
   } catch (const std::exception& error) {
-    std::cerr << "velmora-cli: " << error.what() << '\n';
+    velmora::cli::SayError(std::cerr, error.what());
   }
   return 2;  // as for input that cannot be analysed
 }

@@ -17,19 +17,34 @@ std::string Got(const ParsedOptions& options, std::string_view name) {
   return " (got '" + options.value(name) + "')";
 }
 
+// A decimal number in hundredths: digits, a point and digits, either side
+// possibly empty but not both ("95", "095", ".5", "5."). Leading zeros of the
+// whole part and trailing zeros of the fraction carry no value; what is left
+// must fit 0 to 99.99. Gives 0 (outside the range) for anything else.
+int Hundredths(std::string_view text) {
+  const std::size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const bool digitsOnly = (whole.empty() || AllDigits(whole)) && (fraction.empty() || AllDigits(fraction));
+  if (!digitsOnly || (whole.empty() && fraction.empty())) return 0;
+  whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+  fraction = fraction.substr(0, fraction.find_last_not_of('0') + 1);
+  if (whole.size() > 2 || fraction.size() > 2) return 0;
+  int hundredths = 0;
+  for (const char digit : whole) hundredths = hundredths * 10 + (digit - '0');
+  for (std::size_t i = 0; i < 2; ++i)
+    hundredths = hundredths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  return hundredths;
+}
+
 analysis::PercentileHundredths PercentileOption(const ParsedOptions& options) {
   if (!options.values.contains("percentile")) return 9500;
-  const std::string& text = options.value("percentile");
-  const std::size_t point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-  const bool wellFormed = AllDigits(whole) && whole.size() <= 2 &&
-                          (point == std::string::npos || (AllDigits(fraction) && fraction.size() <= 2));
-  fraction.resize(2, '0');
-  const int hundredths = wellFormed ? std::stoi(whole) * 100 + std::stoi(fraction) : 0;
+  const int hundredths = Hundredths(options.value("percentile"));
   if (hundredths < 1 || hundredths > 9999) {
-    throw OptionError{"--percentile must be a number above 0 and below 100 with at most two decimals" +
-                      Got(options, "percentile")};
+    throw OptionError{
+        "--percentile must be a number above 0 and below 100 with at most two decimals, written "
+        "with digits and a point such as 95, 99.5 or .5" +
+        Got(options, "percentile")};
   }
   return hundredths;
 }
@@ -72,7 +87,8 @@ std::int64_t WholeNumberOption(const ParsedOptions& options, std::string_view na
 int ThreadsOption(const ParsedOptions& options) {
   return options.values.contains("threads")
              ? static_cast<int>(WholeNumberOption(options, "threads", 1, kMostThreads))
-             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostThreads)));
+             : static_cast<int>(
+                   std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostThreads)));
 }
 
 analysis::RandomSettings RandomSettingsOptions(const ParsedOptions& options) {

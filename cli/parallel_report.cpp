@@ -250,7 +250,7 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
     out << "\nNumber of " << Unit(result.kind) << "s to retain: " << result.retainedByMean << " by the mean rule, "
         << result.retainedByPercentile << " by the " << PercentileOrdinal(s.percentile) << " percentile rule.\n";
   }
-  if (report.comparison) out << "\nMethods:\n" << MethodsParagraph(report) << '\n';
+  if (report.comparison) out << "\nMethods:\n" << PrintableText(MethodsParagraph(report)) << '\n';
 }
 
 void WriteJson(const ParallelReport& report, std::ostream& out) {

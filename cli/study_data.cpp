@@ -24,6 +24,10 @@ void CheckVariables(int variables) {
 
 StudyData ReadStudyData(const ParsedOptions& options, int threads, bool keepColumns) {
   const std::string& path = options.value("data");
+  // An empty list (a script's variable that came out empty) would otherwise read as no list: every column.
+  if (options.values.contains("columns") && options.value("columns").empty()) {
+    throw OptionError{"--columns is empty: name the columns to analyse, or leave it out to analyse them all"};
+  }
   const input::MissingRule rule = MissingRuleOption(options);
   const std::vector<double> codes = MissingCodeNumbers(options);
   const std::optional<analysis::CorrelationType> asked = CorrelationTypeOption(options);

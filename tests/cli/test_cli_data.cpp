@@ -127,6 +127,8 @@ class TestCliData : public QObject {
   void readsCorrelationShapes();
   void refuses_data();
   void refuses();
+  void keepsControlCharactersOffTheTerminal_data();
+  void keepsControlCharactersOffTheTerminal();
 
  private:
   QString Write(const QString& name, const QByteArray& content) {
@@ -384,6 +386,8 @@ void TestCliData::refuses_data() {
                                                     "code) in 2 of the 10 rows; most in 'a' (1), 'b' (1), "
                                                     "'c' (1). Choose how to handle them: --missing listwise "
                                                     "(analyse the 8 complete rows) or --missing pairwise";
+  QTest::newRow("empty column list") << data + QStringList{"--columns", ""} << holes
+                                     << "--columns is empty: name the columns to analyse, or leave it out";
   QTest::newRow("unknown rule") << data + QStringList{"--missing", "mean"} << holes
                                 << "--missing must be listwise or pairwise (got 'mean')";
   QTest::newRow("unknown delimiter") << data + QStringList{"--delimiter", "colon"} << holes
@@ -416,6 +420,52 @@ void TestCliData::refuses() {
   QCOMPARE(run.exitCode, 2);
   QCOMPARE(run.out, QByteArray());
   QVERIFY2(run.err.startsWith("velmora-cli: ") && run.err.contains(message.toUtf8()), run.err.constData());
+}
+
+void TestCliData::keepsControlCharactersOffTheTerminal_data() {
+  QTest::addColumn<QStringList>(
+      "arguments");  // "@" stands for the file, whose first column has the name below
+  QTest::addColumn<int>("exitCode");
+  // Operating System Command (retitles the window), clear screen, delete,
+  // a C1 control (U+009B, CSI), carriage return.
+  const QString escapes = QString("\x1b]0;owned\x07|\x1b[2J|\x7f|") + QChar(0x9b) + "|\r";
+  const QStringList compare{"compare", "--data", "@", "--replications", "20"};
+  QTest::newRow("notes of a CSV report") << compare + QStringList{"--csv"} << 0;
+  QTest::newRow("notes of correlate") << QStringList{"correlate", "--data", "@"} << 0;
+  QTest::newRow("text report") << compare << 0;
+  QTest::newRow("column list in a refusal") << compare + QStringList{"--columns", "z" + escapes} << 2;
+  QTest::newRow("file name in a refusal")
+      << QStringList{"compare", "--data", "/no/such/" + escapes + ".csv"} << 2;
+  QTest::newRow("output name in a refusal") << compare + QStringList{"--output", "/no/such/" + escapes} << 1;
+  QTest::newRow("unknown command") << QStringList{"x" + escapes} << 2;
+  QTest::newRow("unknown option") << QStringList{"report", "--" + escapes} << 2;
+  QTest::newRow("value in a refusal")
+      << QStringList{"simulate", "--variables", escapes, "--subjects", "100"} << 2;
+  QTest::newRow("repeated option") << QStringList{"compare", "--data", escapes, "--data", "b"} << 2;
+}
+
+// Names and cells of a file, and the user's own arguments, reach messages
+// and notes; none of their control characters reaches the terminal.
+void TestCliData::keepsControlCharactersOffTheTerminal() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, exitCode);
+  const QByteArray escapes = QByteArray("\x1b]0;owned\x07|\x1b[2J|\x7f|\xC2\x9B|\r");
+  const QString path = Write("escapes.csv", "\"" + escapes + "\",b,c\n" + Rows(",", "\n", Plain));
+  arguments.replaceInStrings(QRegularExpression("^@$"), path);
+  const CliRun run = runCli(arguments);
+  QCOMPARE(run.exitCode, exitCode);
+  const QByteArray written = run.out + run.err;
+  QVERIFY2(written.contains("\xEF\xBF\xBD"),
+           written.constData());  // each control character is shown as U+FFFD
+  for (const QByteArray& line : written.split('\n')) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      const bool c1 = byte == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) <= 0x9F;
+      QVERIFY2(byte >= 0x20 && byte != 0x7F && !c1,
+               qPrintable("a control character at byte " + QString::number(i) + " of " +
+                          line.toPercentEncoding()));
+    }
+  }
 }
 
 QTEST_APPLESS_MAIN(TestCliData)

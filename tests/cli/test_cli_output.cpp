@@ -16,15 +16,17 @@
 #include <vector>
 
 #if defined(Q_OS_UNIX)
-#include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 #include "cli/output_file.h"
-#include "cli/text_format.h"
 #include "cli/parallel_report.h"
+#include "cli/progress_meter.h"
 #include "cli/scree_plot.h"
+#include "cli/text_format.h"
 
 // How velmora-cli writes numbers, names and files: every output form and
 // every output file.
@@ -53,6 +55,11 @@ QStringList strayFiles(const QString& folder, const QStringList& expected) {
   return found;
 }
 
+#if defined(Q_OS_UNIX)
+// The pipe on which a child process says that its write has begun.
+int readyPipe = -1;
+#endif
+
 // A comparison of three positions with the given actual eigenvalues.
 velmora::cli::ParallelReport comparison(std::vector<double> actual, std::string source) {
   velmora::cli::ParallelReport report;
@@ -78,6 +85,7 @@ class TestCliOutput : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void fixedText_data();
   void fixedText();
   void shortestTextReadsBack();
@@ -88,7 +96,26 @@ class TestCliOutput : public QObject {
   void refusesOutputFiles();
   void replacesTheFileWhole();
   void failedWriteKeepsTheOldFile();
+  void takesNamesAsLongAsTheFolderTakes_data();
+  void takesNamesAsLongAsTheFolderTakes();
+  void writesThroughSymbolicLinks_data();
+  void writesThroughSymbolicLinks();
+  void signalDuringTheWriteLeavesNoTemporaryFile_data();
+  void signalDuringTheWriteLeavesNoTemporaryFile();
+  void announcesALongRun_data();
+  void announcesALongRun();
+  void writesDurationsAtAGlance_data();
+  void writesDurationsAtAGlance();
 };
+
+void TestCliOutput::initTestCase() {
+#if defined(Q_OS_UNIX)
+  // As a terminal starts a program, whatever signals the test runner ignores:
+  // the handlers of an output file are installed once, by its first use, and
+  // leave an ignored signal ignored.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+#endif
+}
 
 void TestCliOutput::fixedText_data() {
   QTest::addColumn<double>("value");
@@ -105,7 +132,8 @@ void TestCliOutput::fixedText_data() {
   QTest::newRow("negative large") << -3.25e200 << 2 << QByteArray("-3.25e+200");
   QTest::newRow("largest double") << std::numeric_limits<double>::max() << 17
                                   << QByteArray("1.79769313486231571e+308");
-  QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << 4 << QByteArray("0.0000");
+  QTest::newRow("smallest subnormal")
+      << std::numeric_limits<double>::denorm_min() << 4 << QByteArray("0.0000");
   QTest::newRow("infinity") << -inf << 4 << QByteArray("-inf");
   QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 4 << QByteArray("nan");
 }
@@ -132,16 +160,19 @@ void TestCliOutput::repairsText_data() {
   QTest::addColumn<QByteArray>("valid");
   QTest::addColumn<QByteArray>("printable");
   const QByteArray r = "\xEF\xBF\xBD";  // U+FFFD
-  QTest::newRow("ASCII and accents") << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC") << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC")
+  QTest::newRow("ASCII and accents") << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC")
+                                     << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC")
                                      << QByteArray("Sch\xC3\xBCler \xE2\x82\xAC");
-  QTest::newRow("four-byte sequence") << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80")
-                                      << QByteArray("\xF0\x9F\x98\x80");
-  QTest::newRow("Latin-1 byte") << QByteArray("M\xFCller") << "M" + r + "ller" << "M" + r + "ller";
+  QTest::newRow("four-byte sequence")
+      << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80");
+  QTest::newRow("Latin-1 byte") << QByteArray("M\xFCller") << "M" + r + "ller"
+                                << "M" + r + "ller";
   QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << r + r << r + r;
   QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << r + r + r << r + r + r;
   QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << r + r + r + r << r + r + r + r;
   QTest::newRow("cut off at the end") << QByteArray("a\xE2\x82") << "a" + r + r << "a" + r + r;
-  QTest::newRow("line break and tab") << QByteArray("a\nb\tc") << QByteArray("a\nb\tc") << "a" + r + "b" + r + "c";
+  QTest::newRow("line break and tab")
+      << QByteArray("a\nb\tc") << QByteArray("a\nb\tc") << "a" + r + "b" + r + "c";
   QTest::newRow("NUL, DEL and C1") << QByteArray("a\0b\x7F\xC2\x85", 6) << QByteArray("a\0b\x7F\xC2\x85", 6)
                                    << "a" + r + "b" + r + r;
 }
@@ -173,20 +204,23 @@ void TestCliOutput::reportFormsHoldExtremeValues() {
   QCOMPARE(error.error, QJsonParseError::NoError);
   const QJsonArray positions = document.object()["results"].toArray()[0].toObject()["positions"].toArray();
   for (int p = 0; p < 3; ++p) QCOMPARE(positions[p].toObject()["actual"].toDouble(), actual[std::size_t(p)]);
-  QCOMPARE(document.object()["actualSource"].toString(), QString::fromUtf8("the raw scores in 'M\xEF\xBF\xBD\nller.csv'"));
+  QCOMPARE(document.object()["actualSource"].toString(),
+           QString::fromUtf8("the raw scores in 'M\xEF\xBF\xBD\nller.csv'"));
 
   std::ostringstream csv;
   velmora::cli::WriteCsv(report, csv);
-  QVERIFY2(csv.str().find(",components,1,1e+59,1.2,0.01,simulation,") != std::string::npos, csv.str().c_str());
+  QVERIFY2(csv.str().find(",components,1,1e+59,1.2,0.01,simulation,") != std::string::npos,
+           csv.str().c_str());
 
-  const std::string svg =
-      velmora::cli::ScreePlotSvg("Plot \x01<&>", {{"Components", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}}, 1}});
+  const std::string svg = velmora::cli::ScreePlotSvg(
+      "Plot \x01<&>", {{"Components", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}}, 1}});
   QXmlStreamReader xml(QByteArray::fromStdString(svg));
   while (!xml.atEnd()) xml.readNext();
   QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
   QVERIFY(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
   QVERIFY(svg.find(">1.00e+59</text>") != std::string::npos);
-  QVERIFY_THROWS_EXCEPTION(std::domain_error, velmora::cli::ScreePlotSvg("t", {{"p", {{"a", {1.0, std::nan("")}}}}}));
+  QVERIFY_THROWS_EXCEPTION(std::domain_error,
+                           velmora::cli::ScreePlotSvg("t", {{"p", {{"a", {1.0, std::nan("")}}}}}));
 }
 
 void TestCliOutput::refusesOutputFiles_data() {
@@ -203,8 +237,8 @@ void TestCliOutput::refusesOutputFiles_data() {
 #if defined(Q_OS_LINUX)
   QTest::newRow("device") << "/dev/null" << QByteArray("it is not a regular file");
   // No one, root included, creates files in /sys.
-  QTest::newRow("folder without new files") << "/sys/out.svg"
-                                            << QByteArray("cannot create a file in the folder '/sys': Permission denied");
+  QTest::newRow("folder without new files")
+      << "/sys/out.svg" << QByteArray("cannot create a file in the folder '/sys': Permission denied");
 #endif
 }
 
@@ -280,6 +314,188 @@ void TestCliOutput::failedWriteKeepsTheOldFile() {
 #else
   QSKIP("the file size limit is a POSIX facility");
 #endif
+}
+
+void TestCliOutput::takesNamesAsLongAsTheFolderTakes_data() {
+  QTest::addColumn<int>("length");
+  for (const int length : {1, 233, 234, 250, 255}) QTest::addRow("%d characters", length) << length;
+}
+
+// 255 bytes is the longest name of ext4, tmpfs, APFS and NTFS alike.
+void TestCliOutput::takesNamesAsLongAsTheFolderTakes() {
+  QFETCH(int, length);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString name(length, 'r');
+  const QString path = dir.filePath(name);
+  try {
+    const OutputFile file(path.toStdString(), {});
+    QCOMPARE(QByteArray::fromStdString(file.Replace("report")), QByteArray());
+  } catch (const OutputFileError& error) {
+    QFAIL(error.what());
+  }
+  QCOMPARE(readAll(path), QByteArray("report"));
+  QCOMPARE(strayFiles(dir.path(), {name}), QStringList());
+}
+
+void TestCliOutput::writesThroughSymbolicLinks_data() {
+  QTest::addColumn<QStringList>("links");  // "name>target" pairs, made in order; the output is the first name
+  QTest::addColumn<QString>("file");       // where the content must land
+  QTest::newRow("to an existing file") << QStringList{"out.csv>data/old.csv"} << "data/old.csv";
+  QTest::newRow("to a file not there yet") << QStringList{"out.csv>data/new.csv"} << "data/new.csv";
+  QTest::newRow("relative, from a link in a folder") << QStringList{"data/out.csv>new.csv"} << "data/new.csv";
+  QTest::newRow("a chain of links") << QStringList{"out.csv>data/next.csv", "data/next.csv>new.csv"}
+                                    << "data/new.csv";
+}
+
+// The link is kept and the file it names gets the content, whether it
+// existed or not; a link is never replaced by a plain file.
+void TestCliOutput::writesThroughSymbolicLinks() {
+  QFETCH(QStringList, links);
+  QFETCH(QString, file);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QVERIFY(QDir(dir.path()).mkdir("data"));
+  writeAll(dir.filePath("data/old.csv"), "old");
+  for (const QString& link : links) {
+    const QStringList ends = link.split('>');
+    std::error_code error;
+    fs::create_symlink(ends[1].toStdString(), dir.filePath(ends[0]).toStdString(), error);
+    if (error) QSKIP("symbolic links cannot be made here");
+  }
+  const QString output = dir.filePath(links.front().split('>').front());
+  try {
+    const OutputFile target(output.toStdString(), {});
+    QCOMPARE(QByteArray::fromStdString(target.Replace("matrix")), QByteArray());
+  } catch (const OutputFileError& error) {
+    QFAIL(error.what());
+  }
+  QCOMPARE(readAll(dir.filePath(file)), QByteArray("matrix"));
+  for (const QString& link : links)
+    QVERIFY2(QFileInfo(dir.filePath(link.split('>').front())).isSymLink(), qPrintable(link));
+  QCOMPARE(strayFiles(dir.filePath("data"), {"old.csv", "new.csv", "next.csv", "out.csv"}), QStringList());
+}
+
+void TestCliOutput::signalDuringTheWriteLeavesNoTemporaryFile_data() {
+#if defined(Q_OS_UNIX)
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGINT (Ctrl+C)") << SIGINT;
+  QTest::newRow("SIGTERM (kill)") << SIGTERM;
+  QTest::newRow("SIGHUP (terminal closed)") << SIGHUP;
+#endif
+}
+
+// A child process stops in the middle of a write, with its temporary file
+// in the folder; the signal sent then ends it by the signal's own default
+// action, with the old file as it was and no temporary file left.
+void TestCliOutput::signalDuringTheWriteLeavesNoTemporaryFile() {
+#if defined(Q_OS_UNIX)
+  QFETCH(int, signal);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("wide_corr.csv");
+  writeAll(path, "old matrix");
+  int ready[2];
+  QCOMPARE(pipe(ready), 0);
+  const pid_t child = fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    readyPipe = ready[1];
+    OutputFile::whileWriting = [] {
+      [[maybe_unused]] const ssize_t written = write(readyPipe, "w", 1);
+      while (true) pause();
+    };
+    try {
+      const OutputFile file(path.toStdString(), {});
+      file.Replace(std::string(1 << 20, 'x'));
+    } catch (...) {
+    }
+    _exit(0);  // not reached while the signal ends the process
+  }
+  close(ready[1]);
+  // Whatever fails below, the child does not outlive the test.
+  const auto reap = qScopeGuard([child] {
+    if (waitpid(child, nullptr, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+  });
+  char byte = 0;
+  QCOMPARE(read(ready[0], &byte, 1), ssize_t(1));
+  close(ready[0]);
+  QCOMPARE(strayFiles(dir.path(), {"wide_corr.csv"}).size(), 1);  // the temporary file, caught in the act
+  QCOMPARE(kill(child, signal), 0);
+  int status = 0;
+  QCOMPARE(waitpid(child, &status, 0), child);
+  QVERIFY(WIFSIGNALED(status));
+  QCOMPARE(WTERMSIG(status), signal);
+  QCOMPARE(readAll(path), QByteArray("old matrix"));
+  QCOMPARE(strayFiles(dir.path(), {"wide_corr.csv"}), QStringList());
+#else
+  QSKIP("signals and fork are POSIX facilities");
+#endif
+}
+
+void TestCliOutput::announcesALongRun_data() {
+  // Where the run stands, and its first report (the first replication, which also bears the setting up).
+  QTest::addColumn<int>("elapsedMs");
+  QTest::addColumn<int>("done");
+  QTest::addColumn<int>("total");
+  QTest::addColumn<int>("firstMs");
+  QTest::addColumn<int>("firstDone");
+  QTest::addColumn<QByteArray>("notice");
+  const QByteArray none;
+  QTest::newRow("short run") << 1000 << 50 << 100 << 20 << 1 << none;
+  QTest::newRow("10 s in all") << 1000 << 10 << 100 << 100 << 1 << none;
+  QTest::newRow("11 s in all") << 1000 << 10 << 110 << 100 << 1
+                               << QByteArray(
+                                      "this run will take about 10 s more, estimated from the first 10 of "
+                                      "110 replications; Ctrl+C stops it");
+  QTest::newRow("a slow start left out") << 2200 << 3 << 20000 << 2000 << 1
+                                         << QByteArray(
+                                                "this run will take about 33 min more, estimated from the "
+                                                "first 3 of 20,000 replications; Ctrl+C stops it");
+  QTest::newRow("hours") << 2400 << 3 << 20000 << 1200 << 2
+                         << QByteArray(
+                                "this run will take about 6 h 40 min more, estimated from the first 3 of "
+                                "20,000 replications; Ctrl+C stops it");
+  QTest::newRow("only the first report") << 12000 << 1 << 2 << 12000 << 1
+                                         << QByteArray(
+                                                "this run will take about 12 s more, estimated from the "
+                                                "first 1 of 2 replications; Ctrl+C stops it");
+  QTest::newRow("nothing done yet") << 60000 << 0 << 100 << 60000 << 0 << none;
+  QTest::newRow("all done") << 60000 << 100 << 100 << 100 << 1 << none;
+}
+
+void TestCliOutput::announcesALongRun() {
+  QFETCH(int, elapsedMs);
+  QFETCH(int, done);
+  QFETCH(int, total);
+  QFETCH(int, firstMs);
+  QFETCH(int, firstDone);
+  QFETCH(QByteArray, notice);
+  const velmora::cli::RunProgress progress{std::chrono::milliseconds(elapsedMs), done, total,
+                                           std::chrono::milliseconds(firstMs), firstDone};
+  QCOMPARE(QByteArray::fromStdString(velmora::cli::LongRunNotice(progress)), notice);
+}
+
+void TestCliOutput::writesDurationsAtAGlance_data() {
+  QTest::addColumn<int>("seconds");
+  QTest::addColumn<QByteArray>("text");
+  QTest::newRow("nothing") << 0 << QByteArray("1 s");
+  QTest::newRow("seconds") << 59 << QByteArray("59 s");
+  QTest::newRow("a minute") << 60 << QByteArray("1 min");
+  QTest::newRow("rounded down") << 89 << QByteArray("1 min");
+  QTest::newRow("rounded up") << 90 << QByteArray("2 min");
+  QTest::newRow("just under an hour") << 3569 << QByteArray("59 min");
+  QTest::newRow("rounded to the hour") << 3570 << QByteArray("1 h 0 min");
+  QTest::newRow("a day") << 86400 + 125 << QByteArray("24 h 2 min");
+}
+
+void TestCliOutput::writesDurationsAtAGlance() {
+  QFETCH(int, seconds);
+  QFETCH(QByteArray, text);
+  QCOMPARE(QByteArray::fromStdString(velmora::cli::DurationText(std::chrono::seconds(seconds))), text);
 }
 
 QTEST_APPLESS_MAIN(TestCliOutput)

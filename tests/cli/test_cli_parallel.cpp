@@ -48,6 +48,8 @@ class TestCliParallel : public QObject {
  private slots:
   void initTestCase();
   void simulatePrintsSeedAndDefinition();
+  void readsThePercentileAsWritten_data();
+  void readsThePercentileAsWritten();
   void simulateIsTheSameOnAnyThreadCount();
   void longRunsShowNoProgressOffATerminal();
   void simulateJsonAndCsvCarryTheSameNumbers();
@@ -87,6 +89,31 @@ void TestCliParallel::simulatePrintsSeedAndDefinition() {
   QVERIFY(defaults.out.contains("1,000 replications, seed 20261213, "));
   QVERIFY(defaults.out.contains("99.5th, nearest rank: at each position the 995th smallest of the 1,000"));
   QVERIFY(defaults.out.contains("P99.5"));
+}
+
+void TestCliParallel::readsThePercentileAsWritten_data() {
+  QTest::addColumn<QString>("given");
+  QTest::addColumn<QByteArray>("line");
+  const QByteArray rank19 = "Percentile:    95th, nearest rank: at each position the 19th smallest";
+  QTest::newRow("whole") << "95" << rank19;
+  QTest::newRow("leading zero") << "095" << rank19;
+  QTest::newRow("no digits after the point")
+      << "5." << QByteArray("Percentile:    5th, nearest rank: at each position the 1st smallest");
+  QTest::newRow("no digits before the point")
+      << ".5" << QByteArray("Percentile:    0.5th, nearest rank: at each position the 1st smallest");
+  QTest::newRow("trailing zeros")
+      << "97.500" << QByteArray("Percentile:    97.5th, nearest rank: at each position the 20th smallest");
+  QTest::newRow("two decimals") << "00.25" << QByteArray("Percentile:    0.25th, nearest rank");
+}
+
+void TestCliParallel::readsThePercentileAsWritten() {
+  QFETCH(QString, given);
+  QFETCH(QByteArray, line);
+  const Run run = runCli(
+      {"simulate", "--variables", "3", "--subjects", "20", "--replications", "20", "--percentile", given});
+  QCOMPARE(run.exitCode, 0);
+  QCOMPARE(run.err, QByteArray());
+  QVERIFY2(run.out.contains("\n" + line), run.out.constData());
 }
 
 void TestCliParallel::simulateIsTheSameOnAnyThreadCount() {
@@ -433,6 +460,15 @@ void TestCliParallel::refusesBadInput_data() {
                                   << none << QByteArray("--percentile must be a number above 0 and below 100");
   QTest::newRow("percentile 3 decimals") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", "97.125"}
                                          << none << QByteArray("--percentile must be a number above 0 and below 100");
+  for (const char* percentile : {".", "0", "0.00", "0.001", "1e1", "+5", " 95", "95,5", "1.2.3"}) {
+    QTest::addRow("percentile '%s'", percentile)
+        << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", percentile}
+        << none
+        << QByteArray(
+               "--percentile must be a number above 0 and below 100 with at most two decimals, written with "
+               "digits and a point such as 95, 99.5 or .5 (got '") +
+               percentile + "')";
+  }
   QTest::newRow("kind") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--kind", "pca"} << none
                         << QByteArray("--kind must be 'components', 'factors' or 'both' (got 'pca')");
   QTest::newRow("both kinds of one list") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100", "--kind", "both"}
