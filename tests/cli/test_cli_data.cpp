@@ -190,7 +190,7 @@ void TestCliData::readsEachShape_data() {
   QByteArray lastId = "a,b,c,Respondent No\n";
   for (std::size_t r = 0; r < 8; ++r) {
     lastId += Plain(kScores[0][r]) + "," + Plain(kScores[1][r]) + "," + Plain(kScores[2][r]) + "," +
-              QByteArray::number(501 + 7 * r % 8) + "\n";
+              QByteArray::number(501 + r) + "\n";
   }
   QTest::newRow("numeric id, last and spelt out")
       << lastId << QStringList{} << abc

@@ -269,23 +269,10 @@ void TestCliParallel::simulateGivesTheValuesOfItsDraws() {
   QFETCH(int, percentile);
   QFETCH(QString, kind);
   const std::uint64_t seed = 9001;
-  const QStringList arguments{"simulate",
-                              "--variables",
-                              QString::number(variables),
-                              "--subjects",
-                              QString::number(subjects),
-                              "--replications",
-                              QString::number(replications),
-                              "--seed",
-                              QString::number(seed),
-                              "--percentile",
-                              QString::number(percentile / 100.0),
-                              "--method",
-                              "data",
-                              "--kind",
-                              kind,
-                              "--threads",
-                              "2"};
+  QStringList arguments{"simulate", "--method", "data", "--kind", kind, "--threads", "2"};
+  arguments << "--variables" << QString::number(variables) << "--subjects" << QString::number(subjects);
+  arguments << "--replications" << QString::number(replications) << "--seed" << QString::number(seed);
+  arguments << "--percentile" << QString::number(percentile / 100.0);
   const Run json = runCli(arguments + QStringList{"--json"});
   const Run text = runCli(arguments);
   QVERIFY2(json.exitCode == 0 && text.exitCode == 0, json.err.constData());
@@ -649,8 +636,8 @@ void TestCliParallel::keepsTheUsersFiles() {
 
 void TestCliParallel::refusesOneFileForReportAndPlot_data() {
   QTest::addColumn<QString>("command");
-  QTest::addColumn<QString>(
-      "output");  // in a folder holding report.txt, sub/, link.txt -> report.txt, hard.txt
+  // Both in a folder holding report.txt, sub/, link.txt -> report.txt and hard.txt, a hard link to it.
+  QTest::addColumn<QString>("output");
   QTest::addColumn<QString>("plot");
   QTest::newRow("compare, the same name") << "compare"
                                           << "report.txt"
