@@ -666,10 +666,15 @@ void TestCliParallel::refusesOneFileForReportAndPlot() {
   QVERIFY(dir.isValid());
   const QString report = writeFile(dir, "report.txt", "old report");
   QVERIFY(QDir(dir.path()).mkdir("sub"));
-  QVERIFY(QFile::link(report, dir.filePath("link.txt")));
   std::error_code linked;
   std::filesystem::create_hard_link(report.toStdString(), dir.filePath("hard.txt").toStdString(), linked);
   QVERIFY2(!linked, linked.message().c_str());
+  // Windows makes symbolic links only with the right to; elsewhere they always work.
+  std::filesystem::create_symlink(report.toStdString(), dir.filePath("link.txt").toStdString(), linked);
+#if !defined(Q_OS_WIN)
+  QVERIFY2(!linked, linked.message().c_str());
+#endif
+  if (linked && output == "link.txt") QSKIP("symbolic links cannot be made here");
   const QStringList study =
       command == "compare" ? QStringList{"compare", "--eigenvalues", "2.1,1.0,0.5,0.4", "--subjects", "80"}
                            : QStringList{"simulate", "--variables", "4", "--subjects", "80"};
@@ -681,8 +686,9 @@ void TestCliParallel::refusesOneFileForReportAndPlot() {
                             dir.filePath(plot).toUtf8() + "'"),
            run.err.constData());
   QCOMPARE(readFile(report), QByteArray("old report"));
-  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-           (QStringList{"hard.txt", "link.txt", "report.txt"}));
+  QStringList files{"hard.txt", "link.txt", "report.txt"};
+  if (linked) files.removeAll("link.txt");
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), files);
 }
 
 void TestCliParallel::refusesBadInput_data() {
