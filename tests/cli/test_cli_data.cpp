@@ -84,6 +84,25 @@ QByteArray Plain(double v) {
   return QByteArray::number(v);
 }
 
+// kScores seven times over in whole numbers, then once more with each cell
+// written by `late`: the rows the dialect is detected from hold no decimal
+// mark. The same correlations as kScores once.
+QByteArray WholeThenLate(const char* separator, const std::function<QByteArray(double)>& late,
+                         const std::function<QByteArray(int)>& first = nullptr) {
+  QByteArray text;
+  for (int copy = 0; copy < 7; ++copy) text += Rows(separator, "\n", Plain, first);
+  return text + Rows(separator, "\n", late, first);
+}
+
+// A list of six whole numbers joined by `joiner`, a text cell that splits
+// into more numbers than a row holds when cut at the joiner.
+QByteArray NumberList(int row, char joiner) {
+  QByteArray list;
+  for (int i = 1; i <= 6; ++i)
+    list += (i > 1 ? QByteArray(1, joiner) : QByteArray()) + QByteArray::number(row + i);
+  return list;
+}
+
 QJsonObject JsonOf(const CliRun& run) {
   return QJsonDocument::fromJson(run.out).object();
 }
@@ -117,6 +136,9 @@ class TestCliData : public QObject {
   void initTestCase() { QVERIFY(dir_.isValid()); }
   void readsEachShape_data();
   void readsEachShape();
+  void forcedDialectReadsWhatDetectionMisreads_data();
+  void forcedDialectReadsWhatDetectionMisreads();
+  void pairwiseTakesTheFewestPairRows_data();
   void pairwiseTakesTheFewestPairRows();
   void warnsOfAnIndefinitePairwiseMatrix();
   void warnsOfUndeclaredMissingCodes();
@@ -167,6 +189,14 @@ void TestCliData::readsEachShape_data() {
                                      Rows(",", "\n", Plain, [](int r) { return QByteArray::number(101 + r); })
                               << QStringList{} << abc
                               << "Not analysed, named like an identifier: 'ID' (column 1).";
+  QByteArray lastId = "a,b,c,Respondent No\n";
+  for (std::size_t r = 0; r < 8; ++r) {
+    lastId += Plain(kScores[0][r]) + "," + Plain(kScores[1][r]) + "," + Plain(kScores[2][r]) + "," +
+              QByteArray::number(501 + r) + "\n";
+  }
+  QTest::newRow("numeric id, last and spelt out")
+      << lastId << QStringList{} << abc
+      << "Not analysed, named like an identifier: 'Respondent No' (column 4).";
   QTest::newRow("-99 codes")
       << "a,b,c\n" + Rows(",", "\n", Plain) + "-99,3,4\n5,-99.0,-99\n"
       << QStringList{"--missing", "listwise", "--missing-code", "-99"} << abc
@@ -208,35 +238,114 @@ void TestCliData::readsEachShape() {
   QVERIFY2(said.contains(stated), qPrintable(said));
 }
 
+void TestCliData::forcedDialectReadsWhatDetectionMisreads_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QString>("stated");
+  // A first column of number lists joined by another mark: cut at that mark
+  // each row gives more numbers than the true delimiter does, so detection
+  // takes the wrong one.
+  const std::pair<const char*, char> delimiters[] = {
+      {"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {"pipe", '|'}};
+  for (const auto& [name, mark] : delimiters) {
+    const char separator[] = {mark, '\0'};
+    const char joiner = mark == ',' ? ';' : ',';
+    const QByteArray file = "answered" + QByteArray(separator) + "a" + separator + "b" + separator + "c\n" +
+                            Rows(separator, "\n", Plain, [joiner](int r) { return NumberList(r, joiner); });
+    const QString stated = QString(name) +
+                           "-separated text, decimal point, LF line ends, delimiter given, "
+                           "decimal mark detected";
+    QTest::newRow(name) << file << QStringList{"--delimiter", name} << stated;
+    QTest::newRow(separator) << file << QStringList{"--delimiter", separator} << stated;
+  }
+  // Decimal marks that first appear after the rows the dialect is detected from.
+  const QByteArray lateCommas = "a;b;c\n" + WholeThenLate(";", [](double v) { return Plain(v) + ",0"; });
+  const QString commaGiven =
+      "semicolon-separated text, decimal comma, LF line ends, delimiter detected, "
+      "decimal mark given";
+  QTest::newRow("decimal comma") << lateCommas << QStringList{"--decimal", "comma"} << commaGiven;
+  QTest::newRow("decimal ,") << lateCommas << QStringList{"--decimal", ","} << commaGiven;
+  // Codes such as 3,1 read as decimal commas and outnumber the decimal points.
+  const QByteArray codes = "section;a;b;c\n" + WholeThenLate(
+                                                   ";", [](double v) { return Plain(v) + ".0"; },
+                                                   [](int r) { return QByteArray::number(r + 1) + ",1"; });
+  const QString pointGiven =
+      "semicolon-separated text, decimal point, LF line ends, delimiter detected, "
+      "decimal mark given";
+  QTest::newRow("decimal point") << codes << QStringList{"--decimal", "point"} << pointGiven;
+  QTest::newRow("decimal .") << codes << QStringList{"--decimal", "."} << pointGiven;
+  // A comma-separated file whose decimal commas are quoted: a decimal comma
+  // is never detected beside a comma delimiter.
+  QTest::newRow("decimal comma in comma-separated text")
+      << "a,b,c\n" + Rows(",", "\n",
+                          [](double v) { return "\"" + QByteArray::number(v / 4).replace('.', ',') + "\""; })
+      << QStringList{"--decimal", "comma"}
+      << "comma-separated text, decimal comma, LF line ends, delimiter detected, decimal mark given";
+}
+
+void TestCliData::forcedDialectReadsWhatDetectionMisreads() {
+  QFETCH(QByteArray, file);
+  QFETCH(QStringList, options);
+  QFETCH(QString, stated);
+  const QString path = Write("dialect.csv", file);
+  const QStringList base{"compare", "--data", path, "--json", "--replications", "20"};
+  const CliRun detected = runCli(base);
+  const QStringList abc{"a", "b", "c"};
+  QVERIFY2(detected.exitCode != 0 ||
+               JsonOf(detected)["data"].toObject()["variables"].toVariant().toStringList() != abc,
+           "detection reads this file right: it no longer shows what the option is for");
+  const CliRun run = runCli(base + options);
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  CompareActual(object, Eigenvalues(Correlation(kScores)));
+  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), abc);
+  QVERIFY2(object["actualSource"].toString().contains(stated), qPrintable(object["actualSource"].toString()));
+}
+
+void TestCliData::pairwiseTakesTheFewestPairRows_data() {
+  QTest::addColumn<QList<int>>("holes");  // column * 8 + row of each missing value
+  QTest::addColumn<int>("fewest");        // counted by hand: the rows complete for the emptiest pair
+  QTest::addColumn<int>("most");
+  QTest::newRow("a hole in each column, fewest for a and b and for b and c")
+      << QList<int>{1, 8 + 4, 8 + 6, 16 + 0} << 5 << 6;
+  QTest::newRow("fewest for a and b, two holes in one row") << QList<int>{0, 1, 8 + 2, 16 + 0} << 5 << 6;
+  QTest::newRow("fewest for a and c, more than the complete rows")
+      << QList<int>{1, 2, 16 + 3, 16 + 4, 8 + 5} << 4 << 5;
+  QTest::newRow("fewest for b and c alone, a complete") << QList<int>{8 + 1, 8 + 2, 16 + 3} << 5 << 7;
+}
+
 void TestCliData::pairwiseTakesTheFewestPairRows() {
-  Columns holes = kScores;
-  holes[0][1] = holes[1][4] = holes[1][6] = holes[2][0] = NAN;
+  QFETCH(QList<int>, holes);
+  QFETCH(int, fewest);
+  QFETCH(int, most);
+  Columns values = kScores;
+  for (const int hole : holes) values[std::size_t(hole / 8)][std::size_t(hole % 8)] = NAN;
   QByteArray file = "a,b,c\n";
   for (std::size_t r = 0; r < 8; ++r) {
     for (std::size_t c = 0; c < 3; ++c)
-      file += (c ? "," : "") + (std::isnan(holes[c][r]) ? QByteArray("NA") : Plain(holes[c][r]));
+      file += (c ? "," : "") + (std::isnan(values[c][r]) ? QByteArray("NA") : Plain(values[c][r]));
     file += '\n';
   }
   Matrix pairwise{};
-  int fewest = 8;
+  int counted = 8;
   for (std::size_t i = 0; i < 3; ++i) {
     for (std::size_t j = 0; j < 3; ++j) {
       int rows = 0;
-      pairwise[i][j] = i == j ? 1.0 : Textbook(holes[i], holes[j], &rows);
-      if (i != j) fewest = std::min(fewest, rows);
+      pairwise[i][j] = i == j ? 1.0 : Textbook(values[i], values[j], &rows);
+      if (i != j) counted = std::min(counted, rows);
     }
   }
+  QCOMPARE(counted, fewest);
   const CliRun run = runCli({"compare", "--data", Write("holes.csv", file), "--missing", "pairwise", "--json",
                              "--replications", "20"});
   QVERIFY2(run.exitCode == 0, run.err.constData());
   const QJsonObject object = JsonOf(run);
   CompareActual(object, Eigenvalues(pairwise));
-  QCOMPARE(fewest, 5);  // b and c: rows 1, 5 and 7 each miss one of them
   QCOMPARE(object["subjects"].toInt(), fewest);
   const QJsonObject missing = object["data"].toObject()["missing"].toObject();
   QCOMPARE(missing["rule"].toString(), QString("pairwise"));
-  QCOMPARE(missing["fewestPairRows"].toInt(), 5);
-  QCOMPARE(missing["mostPairRows"].toInt(), 6);
+  QCOMPARE(missing["fewestPairRows"].toInt(), fewest);
+  QCOMPARE(missing["mostPairRows"].toInt(), most);
   QCOMPARE(missing["positiveDefinite"].toBool(), true);
   QVERIFY(object["methods"].toString().contains("pairwise deletion"));
 }

@@ -22,9 +22,11 @@
 #include <csignal>
 #endif
 
+#include "cli/analysis_command.h"
 #include "cli/output_file.h"
 #include "cli/parallel_report.h"
 #include "cli/progress_meter.h"
+#include "cli/reference_wording.h"
 #include "cli/scree_plot.h"
 #include "cli/text_format.h"
 
@@ -106,6 +108,10 @@ class TestCliOutput : public QObject {
   void announcesALongRun();
   void writesDurationsAtAGlance_data();
   void writesDurationsAtAGlance();
+  void failedRenameKeepsWhatIsThere_data();
+  void failedRenameKeepsWhatIsThere();
+  void methodsCountRetained_data();
+  void methodsCountRetained();
 };
 
 void TestCliOutput::initTestCase() {
@@ -496,6 +502,105 @@ void TestCliOutput::writesDurationsAtAGlance() {
   QFETCH(int, seconds);
   QFETCH(QByteArray, text);
   QCOMPARE(QByteArray::fromStdString(velmora::cli::DurationText(std::chrono::seconds(seconds))), text);
+}
+
+void TestCliOutput::failedRenameKeepsWhatIsThere_data() {
+  QTest::addColumn<QString>("option");  // output or plot
+  QTest::addColumn<bool>("oldFile");    // the target held a file when it was checked
+  QTest::newRow("report over an old file") << "output" << true;
+  QTest::newRow("report to a new name") << "output" << false;
+  QTest::newRow("plot over an old file") << "plot" << true;
+}
+
+void TestCliOutput::failedRenameKeepsWhatIsThere() {
+  // The target becomes a folder holding a file after the check and before
+  // the rename, which then fails: the user is told, whatever is at the
+  // target stays as it was, and no temporary file is left.
+  QFETCH(QString, option);
+  QFETCH(bool, oldFile);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("target");
+  if (oldFile) writeAll(path, "old");
+  velmora::cli::ReportFiles files;
+  (option == "output" ? files.output : files.plot).emplace(path.toStdString(), std::vector<fs::path>());
+  if (oldFile) QVERIFY(QFile::remove(path));
+  QVERIFY(QDir(dir.path()).mkdir("target"));
+  writeAll(dir.filePath("target/kept.txt"), "kept");
+
+  velmora::cli::ParsedOptions options;
+  options.values[option.toStdString()] = path.toStdString();
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = velmora::cli::WriteReport(comparison({1.5, 1.0, 0.5}, "three eigenvalues as given"),
+                                               options, files, {out, err});
+  QCOMPARE(status, velmora::cli::kExitOutput);
+  const QString what = option == "output" ? "the report" : "the plot";
+  const QString said = QString::fromStdString(err.str());
+  QVERIFY2(said.startsWith("velmora-cli: cannot write " + what + " to '" + path + "': "), qPrintable(said));
+  QVERIFY2(said.contains("; the file was left as it was"), qPrintable(said));
+  // The report reaches standard output either way.
+  QVERIFY2(out.str().find("\nMethods:\n") != std::string::npos, out.str().c_str());
+  QVERIFY(QFileInfo(path).isDir());
+  QCOMPARE(readAll(dir.filePath("target/kept.txt")), QByteArray("kept"));
+  QCOMPARE(QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"kept.txt"});
+  QCOMPARE(strayFiles(dir.path(), {}), QStringList());
+
+  // Replace says so itself, in the system's words.
+  const OutputFile file(dir.filePath("again").toStdString(), {});
+  QVERIFY(QDir(dir.path()).mkpath("again/inside"));
+  QVERIFY(!file.Replace("new").empty());
+  QVERIFY(QFileInfo(dir.filePath("again/inside")).isDir());
+  QCOMPARE(strayFiles(dir.path(), {}), QStringList());
+}
+
+void TestCliOutput::methodsCountRetained_data() {
+  QTest::addColumn<QList<int>>("kinds");  // 0 components, 1 factors
+  QTest::addColumn<QList<int>>("byMean");
+  QTest::addColumn<QList<int>>("byPercentile");
+  QTest::addColumn<QString>("ending");
+  const QString retained = "was retained while its actual eigenvalue exceeded the random one: ";
+  QTest::newRow("no component") << QList<int>{0} << QList<int>{0} << QList<int>{0}
+                                << "a component " + retained +
+                                       "0 components by the mean criterion and 0 components by the 95th "
+                                       "percentile criterion.";
+  QTest::newRow("one component by the mean, none by the percentile")
+      << QList<int>{0} << QList<int>{1} << QList<int>{0}
+      << "a component " + retained +
+             "1 component by the mean criterion and 0 components by the 95th percentile criterion.";
+  QTest::newRow("one factor by each")
+      << QList<int>{1} << QList<int>{1} << QList<int>{1}
+      << "a factor " + retained +
+             "1 factor by the mean criterion and 1 factor by the 95th percentile "
+             "criterion.";
+  QTest::newRow("two factors and none") << QList<int>{1} << QList<int>{2} << QList<int>{0}
+                                        << "a factor " + retained +
+                                               "2 factors by the mean criterion and 0 factors by the 95th "
+                                               "percentile criterion.";
+  QTest::newRow("both kinds")
+      << QList<int>{0, 1} << QList<int>{1, 0} << QList<int>{0, 1}
+      << "a component or factor " + retained +
+             "1 component by the mean criterion and 0 components by the 95th "
+             "percentile criterion; 0 factors by the mean criterion and 1 factor by the "
+             "95th percentile criterion.";
+}
+
+void TestCliOutput::methodsCountRetained() {
+  QFETCH(QList<int>, kinds);
+  QFETCH(QList<int>, byMean);
+  QFETCH(QList<int>, byPercentile);
+  QFETCH(QString, ending);
+  velmora::cli::ParallelReport report = comparison({1.1, 1.0, 0.9}, "three eigenvalues as given");
+  const velmora::cli::KindResult first = report.kinds.front();
+  report.kinds.clear();
+  for (qsizetype k = 0; k < kinds.size(); ++k) {
+    velmora::cli::KindResult& result = report.kinds.emplace_back(first);
+    result.kind = velmora::analysis::EigenKind(kinds[k]);
+    result.retainedByMean = byMean[k];
+    result.retainedByPercentile = byPercentile[k];
+  }
+  const QString methods = QString::fromStdString(velmora::cli::MethodsParagraph(report));
+  QVERIFY2(methods.endsWith("Counting from the first, " + ending), qPrintable(methods));
 }
 
 QTEST_APPLESS_MAIN(TestCliOutput)

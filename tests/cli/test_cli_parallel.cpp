@@ -5,6 +5,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <Eigen/Dense>
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
 #include "tests/support/cli_run.h"
 #include "tests/support/parallel_test_data.h"
 
@@ -40,6 +45,91 @@ QByteArray dataCsv(const velmora::analysis::DataTable& data) {
   return csv;
 }
 
+// The positions of the first result of a JSON report.
+QJsonArray positionsOf(const Run& run, int kind = 0) {
+  return jsonOf(run)["results"].toArray()[kind].toObject()["positions"].toArray();
+}
+
+// The rows of the text report's tables: the lines that start with a
+// position number, split at the spaces.
+QList<QStringList> tableRows(const QByteArray& text) {
+  QList<QStringList> rows;
+  for (const QByteArray& line : text.split('\n')) {
+    const QStringList cells = QString::fromUtf8(line).split(' ', Qt::SkipEmptyParts);
+    bool number = false;
+    if (!cells.isEmpty()) cells.front().toInt(&number);
+    if (number) rows << cells;
+  }
+  return rows;
+}
+
+// Per position of one kind: the mean of the simulated eigenvalues, its
+// standard error and the nearest-rank percentile.
+struct Summary {
+  std::vector<double> mean;
+  std::vector<double> standardError;
+  std::vector<double> percentile;
+};
+
+// What simulate --method data should give, worked out here another way:
+// replication r draws subjects x variables normal values, row by row, from
+// the stream seeded with the seed's two halves, the variables, the subjects
+// and r; the correlations come from centred columns and the eigenvalues from
+// Eigen's solver, the factors' from the matrix with 1 - 1 / (R^-1)_ii on the
+// diagonal. The standard error divides the squares by R - 1, the percentile
+// is the ceil(P / 100 x R)-th smallest value.
+std::vector<Summary> expectedSimulation(int variables, int subjects, int replications, std::uint64_t seed,
+                                        int percentileHundredths) {
+  const auto v = static_cast<std::size_t>(variables);
+  std::vector<std::vector<std::vector<double>>> draws(2, std::vector<std::vector<double>>(v));
+  for (int r = 0; r < replications; ++r) {
+    std::seed_seq words{static_cast<std::uint32_t>(seed & 0xFFFFFFFFu),
+                        static_cast<std::uint32_t>(seed >> 32), static_cast<std::uint32_t>(variables),
+                        static_cast<std::uint32_t>(subjects), static_cast<std::uint32_t>(r)};
+    velmora::simulation::MersenneTwister64 bits(words);
+    velmora::simulation::NormalGenerator normal(bits);
+    Eigen::MatrixXd data(subjects, variables);
+    for (int i = 0; i < subjects; ++i) {
+      for (int j = 0; j < variables; ++j) data(i, j) = normal();
+    }
+    const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();
+    const Eigen::MatrixXd products = centred.transpose() * centred;
+    const Eigen::VectorXd scale = products.diagonal().cwiseSqrt().cwiseInverse();
+    const Eigen::MatrixXd correlation = scale.asDiagonal() * products * scale.asDiagonal();
+    Eigen::MatrixXd reduced = correlation;
+    if (subjects > variables) {
+      const Eigen::MatrixXd inverse = correlation.inverse();
+      for (int i = 0; i < variables; ++i) reduced(i, i) = 1.0 - 1.0 / inverse(i, i);
+    }
+    for (std::size_t k = 0; k < 2; ++k) {
+      const Eigen::VectorXd ascending = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(
+                                            k == 0 ? correlation : reduced, Eigen::EigenvaluesOnly)
+                                            .eigenvalues();
+      for (std::size_t p = 0; p < v; ++p) draws[k][p].push_back(ascending[Eigen::Index(v - 1 - p)]);
+    }
+  }
+  std::vector<Summary> summaries(2);
+  const int rank = (percentileHundredths * replications + 9999) / 10000;
+  for (std::size_t k = 0; k < 2; ++k) {
+    for (std::vector<double>& values : draws[k]) {
+      double sum = 0.0;
+      for (const double x : values) sum += x;
+      const double mean = sum / replications;
+      double squares = 0.0;
+      for (const double x : values) squares += (x - mean) * (x - mean);
+      std::sort(values.begin(), values.end());
+      summaries[k].mean.push_back(mean);
+      summaries[k].standardError.push_back(std::sqrt(squares / (replications - 1)) / std::sqrt(replications));
+      summaries[k].percentile.push_back(values[std::size_t(rank - 1)]);
+    }
+  }
+  return summaries;
+}
+
+bool near(double value, double expected, double tolerance) {
+  return std::abs(value - expected) <= tolerance;
+}
+
 }  // namespace
 
 class TestCliParallel : public QObject {
@@ -53,14 +143,20 @@ class TestCliParallel : public QObject {
   void simulateIsTheSameOnAnyThreadCount();
   void longRunsShowNoProgressOffATerminal();
   void simulateJsonAndCsvCarryTheSameNumbers();
+  void simulateGivesTheValuesOfItsDraws_data();
+  void simulateGivesTheValuesOfItsDraws();
   void compareFindsThreeFactorsInData_data();
   void compareFindsThreeFactorsInData();
+  void percentileRuleDiffersFromTheMeanRule_data();
+  void percentileRuleDiffersFromTheMeanRule();
   void compareCorrelationMatrixInClosedForm();
   void compareDataAtAnyScale();
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
   void drawsTheScreePlot();
   void keepsTheUsersFiles();
+  void refusesOneFileForReportAndPlot_data();
+  void refusesOneFileForReportAndPlot();
   void refusesBadInput_data();
   void refusesBadInput();
   void listsTheCommands();
@@ -181,6 +277,72 @@ void TestCliParallel::simulateJsonAndCsvCarryTheSameNumbers() {
   QVERIFY(positions[3].toObject()["mean"].toDouble() > 0.01);
 }
 
+void TestCliParallel::simulateGivesTheValuesOfItsDraws_data() {
+  QTest::addColumn<int>("variables");
+  QTest::addColumn<int>("subjects");
+  QTest::addColumn<int>("replications");
+  QTest::addColumn<int>("percentile");  // in hundredths
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("4 x 12, 5 replications, the median") << 4 << 12 << 5 << 5000 << "both";
+  QTest::newRow("6 x 30, 7 replications, the 95th: the largest") << 6 << 30 << 7 << 9500 << "both";
+  QTest::newRow("3 x 5, 4 replications, the 20th: the smallest") << 3 << 5 << 4 << 2000 << "both";
+  QTest::newRow("5 x 4, rank 3: components past it are 0") << 5 << 4 << 6 << 6750 << "components";
+}
+
+void TestCliParallel::simulateGivesTheValuesOfItsDraws() {
+  QFETCH(int, variables);
+  QFETCH(int, subjects);
+  QFETCH(int, replications);
+  QFETCH(int, percentile);
+  QFETCH(QString, kind);
+  const std::uint64_t seed = 9001;
+  QStringList arguments{"simulate", "--method", "data", "--kind", kind, "--threads", "2"};
+  arguments << "--variables" << QString::number(variables) << "--subjects" << QString::number(subjects);
+  arguments << "--replications" << QString::number(replications) << "--seed" << QString::number(seed);
+  arguments << "--percentile" << QString::number(percentile / 100.0);
+  const Run json = runCli(arguments + QStringList{"--json"});
+  const Run text = runCli(arguments);
+  QVERIFY2(json.exitCode == 0 && text.exitCode == 0, json.err.constData());
+  const std::vector<Summary> expected =
+      expectedSimulation(variables, subjects, replications, seed, percentile);
+  const int kinds = kind == "both" ? 2 : 1;
+  QCOMPARE(jsonOf(json)["results"].toArray().size(), kinds);
+  const QList<QStringList> rows = tableRows(text.out);
+  QCOMPARE(rows.size(), kinds * variables);
+  for (int k = 0; k < kinds; ++k) {
+    const QJsonArray positions = positionsOf(json, k);
+    QCOMPARE(positions.size(), variables);
+    const Summary& want = expected[std::size_t(k)];
+    for (int p = 0; p < variables; ++p) {
+      const auto i = std::size_t(p);
+      const QJsonObject got = positions[p].toObject();
+      const QString where = QString("kind %1, position %2").arg(k).arg(p + 1);
+      QVERIFY2(near(got["mean"].toDouble(), want.mean[i], 1e-12),
+               qPrintable(where + QString(": mean %1, expected %2")
+                                      .arg(got["mean"].toDouble(), 0, 'g', 17)
+                                      .arg(want.mean[i], 0, 'g', 17)));
+      QVERIFY2(near(got["standardError"].toDouble(), want.standardError[i], 1e-12),
+               qPrintable(where + QString(": standard error %1, expected %2")
+                                      .arg(got["standardError"].toDouble(), 0, 'g', 17)
+                                      .arg(want.standardError[i], 0, 'g', 17)));
+      QVERIFY2(near(got["percentile"].toDouble(), want.percentile[i], 1e-12),
+               qPrintable(where + QString(": percentile %1, expected %2")
+                                      .arg(got["percentile"].toDouble(), 0, 'g', 17)
+                                      .arg(want.percentile[i], 0, 'g', 17)));
+      // The text table: the same values to 4, 5 and 4 decimals.
+      const QStringList& row = rows[k * variables + p];
+      QCOMPARE(row.size(), 4);
+      QCOMPARE(row[0].toInt(), p + 1);
+      QVERIFY2(near(row[1].toDouble(), want.mean[i], 0.5e-4 + 1e-12),
+               qPrintable(where + ": " + row.join(' ')));
+      QVERIFY2(near(row[2].toDouble(), want.standardError[i], 0.5e-5 + 1e-12),
+               qPrintable(where + ": " + row.join(' ')));
+      QVERIFY2(near(row[3].toDouble(), want.percentile[i], 0.5e-4 + 1e-12),
+               qPrintable(where + ": " + row.join(' ')));
+    }
+  }
+}
+
 void TestCliParallel::compareFindsThreeFactorsInData_data() {
   QTest::addColumn<QStringList>("kindOption");
   QTest::addColumn<QStringList>("kinds");
@@ -228,6 +390,99 @@ void TestCliParallel::compareFindsThreeFactorsInData() {
     QVERIFY(text.out.contains(("Number of " + kind + " to retain: 3 by the mean rule, 3 by the 95th percentile rule.\n").toUtf8()));
   }
   QVERIFY(text.out.contains("\nMethods:\n"));
+}
+
+void TestCliParallel::percentileRuleDiffersFromTheMeanRule_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("unit");
+  QTest::newRow("components") << "components"
+                              << "component";
+  QTest::newRow("factors") << "factors"
+                           << "factor";
+}
+
+void TestCliParallel::percentileRuleDiffersFromTheMeanRule() {
+  // Actual eigenvalues placed against the random ones of the same size and
+  // seed: the first above the 95th percentile, the second between the mean
+  // and the percentile, the rest below the mean. The mean rule retains two,
+  // the percentile rule one.
+  QFETCH(QString, kind);
+  QFETCH(QString, unit);
+  const QStringList study{"--subjects", "100", "--replications", "200", "--seed", "41", "--kind", kind};
+  const Run random = runCli(QStringList{"simulate", "--variables", "6", "--json"} + study);
+  QCOMPARE(random.exitCode, 0);
+  std::vector<double> mean;
+  std::vector<double> percentile;
+  for (const auto& position : positionsOf(random)) {
+    mean.push_back(position.toObject()["mean"].toDouble());
+    percentile.push_back(position.toObject()["percentile"].toDouble());
+  }
+  QCOMPARE(mean.size(), std::size_t{6});
+  QVERIFY2(percentile[1] - mean[1] > 0.01, "the mean and the percentile must differ in the fourth decimal");
+  std::vector<double> actual(6);
+  actual[0] = percentile[0] + 0.3;
+  actual[1] = (mean[1] + percentile[1]) / 2;
+  for (std::size_t p = 2; p < 6; ++p) actual[p] = mean[p] - 0.3;
+  QStringList list;
+  for (const double value : actual) list << QString::number(value, 'g', 17);
+  const QString plot = dir_.filePath("rules.svg");
+  const QStringList compare = QStringList{"compare", "--eigenvalues", list.join(',')} + study;
+
+  const Run text = runCli(compare + QStringList{"--plot", plot});
+  QVERIFY2(text.exitCode == 0, text.err.constData());
+  const QByteArray plural = unit.toUtf8() + "s";
+  QVERIFY2(text.out.contains("Number of " + plural +
+                             " to retain: 2 by the mean rule, 1 by the 95th percentile rule.\n"),
+           text.out.constData());
+  QVERIFY2(text.out.contains("2 " + plural + " by the mean criterion and 1 " + unit.toUtf8() +
+                             " by the 95th percentile criterion."),
+           text.out.constData());
+  const QList<QStringList> rows = tableRows(text.out);
+  QCOMPARE(rows.size(), 6);
+  const QStringList meanRule{"retain", "retain", "-", "-", "-", "-"};
+  const QStringList percentileRule{"retain", "-", "-", "-", "-", "-"};
+  for (std::size_t p = 0; p < 6; ++p) {
+    // Position, actual, random mean, its source, random P95, the two rules.
+    const QStringList& row = rows[qsizetype(p)];
+    QCOMPARE(row.size(), 7);
+    QVERIFY2(near(row[2].toDouble(), mean[p], 0.5e-4 + 1e-12), qPrintable(row.join(' ')));
+    QVERIFY2(near(row[4].toDouble(), percentile[p], 0.5e-4 + 1e-12), qPrintable(row.join(' ')));
+    QCOMPARE(row[5], meanRule[qsizetype(p)]);
+    QCOMPARE(row[6], percentileRule[qsizetype(p)]);
+  }
+  QFile svg(plot);
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  QVERIFY(svg.readAll().contains(": 2 retained by the mean rule, 1 by the 95th percentile"));
+
+  const Run json = runCli(compare + QStringList{"--json"});
+  QCOMPARE(json.exitCode, 0);
+  const QJsonObject result = jsonOf(json)["results"].toArray()[0].toObject();
+  QCOMPARE(result["retainedByMean"].toInt(), 2);
+  QCOMPARE(result["retainedByPercentile"].toInt(), 1);
+  const QJsonArray positions = result["positions"].toArray();
+  QCOMPARE(positions.size(), 6);
+  for (std::size_t p = 0; p < 6; ++p) {
+    const QJsonObject row = positions[qsizetype(p)].toObject();
+    QCOMPARE(row["randomMean"].toDouble(), mean[p]);
+    QCOMPARE(row["randomPercentile"].toDouble(), percentile[p]);
+    QCOMPARE(row["retainByMean"].toBool(), p < 2);
+    QCOMPARE(row["retainByPercentile"].toBool(), p < 1);
+  }
+
+  const Run csv = runCli(compare + QStringList{"--csv"});
+  QCOMPARE(csv.exitCode, 0);
+  const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+  QCOMPARE(lines.size(), 1 + 6);
+  for (std::size_t p = 0; p < 6; ++p) {
+    // seed, kind, position, actual, random mean, its standard error, its
+    // source, percentile, random percentile value, the two rules.
+    const QList<QByteArray> cells = lines[qsizetype(p) + 1].split(',');
+    QCOMPARE(cells.size(), 11);
+    QCOMPARE(cells[4].toDouble(), mean[p]);
+    QCOMPARE(cells[8].toDouble(), percentile[p]);
+    QCOMPARE(cells[9], QByteArray(p < 2 ? "yes" : "no"));
+    QCOMPARE(cells[10], QByteArray(p < 1 ? "yes" : "no"));
+  }
 }
 
 void TestCliParallel::compareCorrelationMatrixInClosedForm() {
@@ -404,6 +659,63 @@ void TestCliParallel::keepsTheUsersFiles() {
   QCOMPARE(readFile(plot), QByteArray("old plot"));
   QCOMPARE(QDir(dir_.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
 #endif
+}
+
+void TestCliParallel::refusesOneFileForReportAndPlot_data() {
+  QTest::addColumn<QString>("command");
+  // Both in a folder holding report.txt, sub/, link.txt -> report.txt and hard.txt, a hard link to it.
+  QTest::addColumn<QString>("output");
+  QTest::addColumn<QString>("plot");
+  QTest::newRow("compare, the same name") << "compare"
+                                          << "report.txt"
+                                          << "report.txt";
+  QTest::newRow("compare, another path") << "compare"
+                                         << "report.txt"
+                                         << "sub/../report.txt";
+  QTest::newRow("compare, a symbolic link") << "compare"
+                                            << "link.txt"
+                                            << "report.txt";
+  QTest::newRow("simulate, a hard link") << "simulate"
+                                         << "report.txt"
+                                         << "hard.txt";
+  QTest::newRow("simulate, a file not there yet") << "simulate"
+                                                  << "new.svg"
+                                                  << "./new.svg";
+}
+
+void TestCliParallel::refusesOneFileForReportAndPlot() {
+  // Refused before any work: the plot would be written and then replaced by
+  // the report.
+  QFETCH(QString, command);
+  QFETCH(QString, output);
+  QFETCH(QString, plot);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString report = writeFile(dir, "report.txt", "old report");
+  QVERIFY(QDir(dir.path()).mkdir("sub"));
+  std::error_code linked;
+  std::filesystem::create_hard_link(report.toStdString(), dir.filePath("hard.txt").toStdString(), linked);
+  QVERIFY2(!linked, linked.message().c_str());
+  // Windows makes symbolic links only with the right to; elsewhere they always work.
+  std::filesystem::create_symlink(report.toStdString(), dir.filePath("link.txt").toStdString(), linked);
+#if !defined(Q_OS_WIN)
+  QVERIFY2(!linked, linked.message().c_str());
+#endif
+  if (linked && output == "link.txt") QSKIP("symbolic links cannot be made here");
+  const QStringList study =
+      command == "compare" ? QStringList{"compare", "--eigenvalues", "2.1,1.0,0.5,0.4", "--subjects", "80"}
+                           : QStringList{"simulate", "--variables", "4", "--subjects", "80"};
+  const Run run = runCli(study + QStringList{"--replications", "20", "--output", dir.filePath(output),
+                                             "--plot", dir.filePath(plot)});
+  QCOMPARE(run.exitCode, 1);
+  QCOMPARE(run.out, QByteArray());
+  QVERIFY2(run.err.contains("velmora-cli: --output and --plot name the same file '" +
+                            dir.filePath(plot).toUtf8() + "'"),
+           run.err.constData());
+  QCOMPARE(readFile(report), QByteArray("old report"));
+  QStringList files{"hard.txt", "link.txt", "report.txt"};
+  if (linked) files.removeAll("link.txt");
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), files);
 }
 
 void TestCliParallel::refusesBadInput_data() {

@@ -221,11 +221,14 @@ void TestDataInput::refusesTextTables() {
 void TestDataInput::recognisesIdentifierNames_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("identifier");
-  for (const char* name : {"id", "ID", "Subject ID", "subject_id", "ParticipantID", "participant", "case_no",
-                           "CaseNumber", "respondent", "rownames", "obs", "pid", "school.id", "x-id"}) {
+  for (const char* name :
+       {"id",         "ID",         "Subject ID", "subject_id",    "ParticipantID", "participant", "case_no",
+        "CaseNumber", "respondent", "rownames",   "obs",           "pid",           "school.id",   "x-id",
+        "caseid",     "RowID",      "obs_nr",     "record number", "Subj No",       "UID",         "sid"}) {
     QTest::newRow(name) << name << true;
   }
-  for (const char* name : {"idea", "valid", "width", "subjective", "item_1", "rowing", "caseload", "A1"}) {
+  for (const char* name : {"idea", "valid", "width", "subjective", "item_1", "rowing", "caseload", "A1",
+                           "paid", "kid", "identity", "sidebar", "observed", "records", "uids"}) {
     QTest::newRow(name) << name << false;
   }
 }

@@ -665,6 +665,12 @@ void TestParallelAnalysis::retainedCounts_data() {
   QTest::newRow("two above") << QList<double>{3, 2, 0.5} << QList<double>{1.5, 1.2, 1} << 2;
   QTest::newRow("stops at the first miss") << QList<double>{3, 1, 0.9} << QList<double>{1.5, 1.2, 0.5} << 1;
   QTest::newRow("equal is not above") << QList<double>{3, 1.2} << QList<double>{1.5, 1.2} << 1;
+  QTest::newRow("equal at the first position") << QList<double>{1.5, 1.4} << QList<double>{1.5, 1.2} << 0;
+  QTest::newRow("equal stops the count before later ones above")
+      << QList<double>{3, 1.2, 1.1} << QList<double>{1.5, 1.2, 0.9} << 1;
+  QTest::newRow("the next double above counts")
+      << QList<double>{3, std::nextafter(1.2, 2.0)} << QList<double>{1.5, 1.2} << 2;
+  QTest::newRow("equal negatives") << QList<double>{0.8, -0.1} << QList<double>{0.5, -0.1} << 1;
   QTest::newRow("none") << QList<double>{1, 0.5} << QList<double>{1.5, 1.2} << 0;
   QTest::newRow("all") << QList<double>{3, 2} << QList<double>{1.5, 1.2} << 2;
   QTest::newRow("fewer random") << QList<double>{3, 2, 1} << QList<double>{1.5} << 1;
