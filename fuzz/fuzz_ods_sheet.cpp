@@ -1,0 +1,46 @@
+// Fuzz target: the reader of OpenDocument spreadsheets (.ods).
+//
+// The first byte chooses the options: no header row (bit 0), the second
+// sheet (bit 1). When the rest starts like a ZIP archive it is the file
+// itself; otherwise it is the XML of its content part, packed into an
+// archive here, so that the fuzzer reaches the XML past the archive's
+// checksums. Every refusal must be an InputError with a reason; a table
+// read must keep within the limits with a value per row in every column.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/analysis/input_error.h"
+#include "engine/input/spreadsheet_file.h"
+#include "fuzz/report_form.h"
+#include "fuzz/table_checks.h"
+#include "tests/support/workbook_test_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string_view rest = input.substr(1);
+  const std::string file =
+      rest.starts_with("PK")
+          ? std::string(rest)
+          : workbook_test_files::ZipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                        {"content.xml", std::string(rest)}});
+  velmora::input::SheetOptions options;
+  options.header = (data[0] & 1) == 0;
+  options.sheet = (data[0] & 2) != 0 ? "2" : "";
+  options.limits.mostEntryBytes = 1 << 20;
+  options.limits.mostRows = 10'000;
+  options.limits.mostColumns = 1'000;
+  options.limits.mostCells = 1'000'000;
+  try {
+    const auto table =
+        velmora::input::ReadSpreadsheetData(file, velmora::input::SpreadsheetFormat::Ods, options);
+    FailOnFault(ColumnTableFault(table, options.limits.mostRows, options.limits.mostColumns,
+                                 options.limits.mostCells),
+                input);
+  } catch (const velmora::analysis::InputError& refusal) {
+    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", input);
+  }
+  return 0;
+}
