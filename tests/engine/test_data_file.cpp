@@ -128,7 +128,12 @@ void TestDataFile::readsEachFormat() {
   if (needsSheets && content.empty()) QFAIL("the fixture was not written");
   const QString path = Write(name, content);
   QVERIFY(!path.isEmpty());
-  const ColumnTable table = ReadDataFile(path.toStdString(), Options(sheet.toStdString()));
+  ColumnTable table;
+  try {
+    table = ReadDataFile(path.toStdString(), Options(sheet.toStdString()));
+  } catch (const InputError& refusal) {
+    QFAIL(refusal.what());
+  }
   QCOMPARE(Names(table), kCsvNames);
   QCOMPARE(Values(table), kCsvValues);
   QVERIFY2(QString::fromStdString(table.source).startsWith(source), table.source.c_str());

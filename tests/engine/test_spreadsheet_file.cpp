@@ -219,7 +219,9 @@ void TestSpreadsheetFile::readsWorkbooks_data() {
       << ods << true << QStringList{"a", "", "", "d"} << QList<double>{7, 7, 7, 7, 7, 7, 7, 7} << "nnnn";
   QTest::newRow("ods dates and times, errors missing, annotations left aside")
       << Ods({{"Data",
-               OdsRow(OdsText("when") + OdsText("time") + OdsText("v")) +
+               OdsRow(OdsText("when") + OdsText("time") +
+                      "<table:table-cell office:value-type=\"string\"><text:p>v</text:p><office:annotation>"
+                      "<text:p>a note</text:p></office:annotation></table:table-cell>") +
                    OdsRow("<table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-15\"/>"
                           "<table:table-cell office:value-type=\"time\" office:time-value=\"PT12H00M00S\"/>"
                           "<table:table-cell office:value-type=\"float\" office:value=\"0\" "
