@@ -177,7 +177,7 @@ ColumnTable SheetCells::Table(std::string source) const {
   table.columns.resize(columns);
   for (std::size_t c = 0; c < columns; ++c) {
     table.columns[c].values.assign(rows, kMissing);
-    if (!options_.header) table.columns[c].name = "V" + std::to_string(c + 1);
+    if (!options_.header) table.columns[c].name = std::string("V").append(std::to_string(c + 1));
   }
   std::vector<std::size_t> numbers(columns, 0);
   std::vector<std::size_t> dates(columns, 0);
@@ -206,8 +206,9 @@ ColumnTable SheetCells::Table(std::string source) const {
                             options_.missingMarkers.end();
     if (marker || column.text) continue;
     column.text = true;
-    column.firstText = "'" + Shown(*text) + "' at " + CellPlaceName(sheet_, cell.row, cell.column) +
-                       (ParsesAsNumber(*text) ? " (a number stored as text)" : "");
+    column.firstText = std::string("'").append(Shown(*text)).append("' at ");
+    column.firstText += CellPlaceName(sheet_, cell.row, cell.column);
+    if (ParsesAsNumber(*text)) column.firstText += " (a number stored as text)";
   }
   for (std::size_t c = 0; c < columns; ++c) {
     Column& column = table.columns[c];
