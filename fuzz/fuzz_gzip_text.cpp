@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/input_error.h"
 #include "engine/input/gzip_text.h"
 #include "engine/input/text_table.h"
 #include "fuzz/report_form.h"
@@ -20,15 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::uint64_t kMostBytes = 1 << 20;
   velmora::input::TextTableOptions options;
   options.mostCells = 100'000;
-  try {
+  CheckReading(input, velmora::input::kMostRows, velmora::input::kMostColumns, options.mostCells, [&] {
     const std::string text = velmora::input::InflateGzip(input, kMostBytes, "");
     if (text.size() > kMostBytes) FailOnFault("more bytes inflated than the limit", input);
-    const auto table = velmora::input::ReadTextTable(text, options);
-    FailOnFault(
-        ColumnTableFault(table, velmora::input::kMostRows, velmora::input::kMostColumns, options.mostCells),
-        input);
-  } catch (const velmora::analysis::InputError& refusal) {
-    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", input);
-  }
+    return velmora::input::ReadTextTable(text, options);
+  });
   return 0;
 }

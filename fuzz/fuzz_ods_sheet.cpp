@@ -11,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/input_error.h"
 #include "engine/input/spreadsheet_file.h"
-#include "fuzz/report_form.h"
 #include "fuzz/table_checks.h"
 #include "tests/support/workbook_test_files.h"
 
@@ -26,21 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           ? std::string(rest)
           : workbook_test_files::ZipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                         {"content.xml", std::string(rest)}});
-  velmora::input::SheetOptions options;
-  options.header = (data[0] & 1) == 0;
-  options.sheet = (data[0] & 2) != 0 ? "2" : "";
-  options.limits.mostEntryBytes = 1 << 20;
-  options.limits.mostRows = 10'000;
-  options.limits.mostColumns = 1'000;
-  options.limits.mostCells = 1'000'000;
-  try {
-    const auto table =
-        velmora::input::ReadSpreadsheetData(file, velmora::input::SpreadsheetFormat::Ods, options);
-    FailOnFault(ColumnTableFault(table, options.limits.mostRows, options.limits.mostColumns,
-                                 options.limits.mostCells),
-                input);
-  } catch (const velmora::analysis::InputError& refusal) {
-    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", input);
-  }
+  const velmora::input::SheetOptions options = FuzzSheetOptions(data[0]);
+  CheckSheetReading(input, options, [&] {
+    return velmora::input::ReadSpreadsheetData(file, velmora::input::SpreadsheetFormat::Ods, options);
+  });
   return 0;
 }

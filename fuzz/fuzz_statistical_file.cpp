@@ -11,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/input_error.h"
 #include "engine/input/statistical_file.h"
-#include "fuzz/report_form.h"
 #include "fuzz/table_checks.h"
 
 namespace {
@@ -31,12 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.mostRows = 10'000;
   limits.mostColumns = 1'000;
   limits.mostCells = 1'000'000;
-  try {
-    FailOnFault(ColumnTableFault(velmora::input::ReadStatisticalData(content, format, limits),
-                                 limits.mostRows, limits.mostColumns, limits.mostCells),
-                content);
-  } catch (const velmora::analysis::InputError& refusal) {
-    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", content);
-  }
+  CheckReading(content, limits.mostRows, limits.mostColumns, limits.mostCells,
+               [&] { return velmora::input::ReadStatisticalData(content, format, limits); });
   return 0;
 }

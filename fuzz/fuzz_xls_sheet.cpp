@@ -2,8 +2,8 @@
 //
 // The input is the file's content, written to a file of this process's own
 // (the library reads files only) and read as the first sheet with a header
-// row. Every refusal must be an InputError with a reason; a table read must
-// keep within the limits with a value per row in every column.
+// row, within the limits of every spreadsheet target. Every refusal must be an InputError with a reason; a
+// table read must keep within the limits with a value per row in every column.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,9 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/input_error.h"
 #include "engine/input/spreadsheet_file.h"
-#include "fuzz/report_form.h"
 #include "fuzz/table_checks.h"
 
 namespace {
@@ -39,18 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.write(input.data(), static_cast<std::streamsize>(input.size()));
     if (!file) return 0;
   }
-  velmora::input::SheetOptions options;
-  options.limits.mostRows = 10'000;
-  options.limits.mostColumns = 1'000;
-  options.limits.mostCells = 1'000'000;
-  try {
-    const auto table =
-        velmora::input::ReadSpreadsheetFile(ScratchPath(), velmora::input::SpreadsheetFormat::Xls, options);
-    FailOnFault(ColumnTableFault(table, options.limits.mostRows, options.limits.mostColumns,
-                                 options.limits.mostCells),
-                input);
-  } catch (const velmora::analysis::InputError& refusal) {
-    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", input);
-  }
+  const velmora::input::SheetOptions options = FuzzSheetOptions(0);
+  CheckSheetReading(input, options, [&] {
+    return velmora::input::ReadSpreadsheetFile(ScratchPath(), velmora::input::SpreadsheetFormat::Xls,
+                                               options);
+  });
   return 0;
 }

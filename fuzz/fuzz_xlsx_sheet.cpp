@@ -14,9 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/input_error.h"
 #include "engine/input/spreadsheet_file.h"
-#include "fuzz/report_form.h"
 #include "fuzz/table_checks.h"
 #include "tests/support/workbook_test_files.h"
 
@@ -50,21 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string workbook = Workbook(input.substr(1));
-  velmora::input::SheetOptions options;
-  options.header = (data[0] & 1) == 0;
-  options.sheet = (data[0] & 2) != 0 ? "2" : "";
-  options.limits.mostEntryBytes = 1 << 20;
-  options.limits.mostRows = 10'000;
-  options.limits.mostColumns = 1'000;
-  options.limits.mostCells = 1'000'000;
-  try {
-    const auto table =
-        velmora::input::ReadSpreadsheetData(workbook, velmora::input::SpreadsheetFormat::Xlsx, options);
-    FailOnFault(ColumnTableFault(table, options.limits.mostRows, options.limits.mostColumns,
-                                 options.limits.mostCells),
-                input);
-  } catch (const velmora::analysis::InputError& refusal) {
-    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", input);
-  }
+  const velmora::input::SheetOptions options = FuzzSheetOptions(data[0]);
+  CheckSheetReading(input, options, [&] {
+    return velmora::input::ReadSpreadsheetData(workbook, velmora::input::SpreadsheetFormat::Xlsx, options);
+  });
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/analysis/input_error.h"
+#include "fuzz/report_form.h"
+
 std::string ColumnTableFault(const velmora::input::ColumnTable& table, std::size_t mostRows,
                              std::size_t mostColumns, std::size_t mostCells) {
   if (table.rows > mostRows) return "more rows than the limit";
@@ -16,4 +19,29 @@ std::string ColumnTableFault(const velmora::input::ColumnTable& table, std::size
     }
   }
   return {};
+}
+
+void CheckReading(std::string_view input, std::size_t mostRows, std::size_t mostColumns,
+                  std::size_t mostCells, const std::function<velmora::input::ColumnTable()>& read) {
+  try {
+    FailOnFault(ColumnTableFault(read(), mostRows, mostColumns, mostCells), input);
+  } catch (const velmora::analysis::InputError& refusal) {
+    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", input);
+  }
+}
+
+velmora::input::SheetOptions FuzzSheetOptions(std::uint8_t options) {
+  velmora::input::SheetOptions sheet;
+  sheet.header = (options & 1) == 0;
+  sheet.sheet = (options & 2) != 0 ? "2" : "";
+  sheet.limits.mostEntryBytes = 1 << 20;
+  sheet.limits.mostRows = 10'000;
+  sheet.limits.mostColumns = 1'000;
+  sheet.limits.mostCells = 1'000'000;
+  return sheet;
+}
+
+void CheckSheetReading(std::string_view input, const velmora::input::SheetOptions& options,
+                       const std::function<velmora::input::ColumnTable()>& read) {
+  CheckReading(input, options.limits.mostRows, options.limits.mostColumns, options.limits.mostCells, read);
 }

@@ -1,5 +1,7 @@
 #include "engine/input/data_file.h"
 
+#include <optional>
+
 #include "engine/analysis/input_error.h"
 #include "engine/input/file_pieces.h"
 #include "engine/input/foreign_file.h"
@@ -54,6 +56,12 @@ ColumnTable ReadCompressedTextTable(const std::string& path, std::uint64_t size,
 ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options) {
   const std::uint64_t size = CheckedFileSize(path, options.mostBytes, options.howToRaise);
   const std::string start = ReadStart(path, kRecognitionBytes);
+  const std::optional<SpreadsheetFormat> spreadsheet = RecogniseSpreadsheetFile(path, start);
+  if (!spreadsheet && !options.sheet.empty()) {
+    // A sheet chosen for another kind of file is a mistake to point out.
+    throw analysis::InputError("a sheet ('" + options.sheet + "') was chosen, but '" + path +
+                               "' is not a spreadsheet");
+  }
   if (RecogniseStatisticalFile(start) || StatisticalFormatOfName(path)) {
     StatisticalLimits limits;
     limits.mostBytes = options.mostBytes;
@@ -63,9 +71,7 @@ ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options
     limits.mostCells = options.text.mostCells;
     return ReadStatisticalFile(path, limits);  // its refusals name the file
   }
-  if (const auto sheet = RecogniseSpreadsheetFile(path, start)) {
-    return ReadSpreadsheetFile(path, *sheet, SheetOptionsOf(options));  // its refusals name the file
-  }
+  if (spreadsheet) return ReadSpreadsheetFile(path, *spreadsheet, SheetOptionsOf(options));  // names the file
   if (auto refusal = ForeignFileRefusal(path, start)) throw analysis::InputError(*refusal);
   if (IsGzip(start)) return ReadCompressedTextTable(path, size, options);
   try {

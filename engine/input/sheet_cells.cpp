@@ -129,36 +129,34 @@ void SheetCells::AddKept(std::uint64_t row, std::uint64_t column, std::size_t te
   Add(row, column, static_cast<double>(text), Kind::Text);
 }
 
-ColumnTable SheetCells::Table(std::string source) const {
+ColumnTable SheetCells::Table(std::string source) {
   if (cells_.empty()) throw InputError("sheet '" + sheet_ + "' is empty");
-  std::vector<Cell> cells = cells_;
-  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+  std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
     return a.row != b.row ? a.row < b.row : a.column < b.column;
   });
   // Of a cell given twice the last one stands.
-  std::vector<Cell> unique;
-  unique.reserve(cells.size());
-  for (const Cell& cell : cells) {
-    if (!unique.empty() && unique.back().row == cell.row && unique.back().column == cell.column) {
-      unique.back() = cell;
+  std::size_t kept = 0;
+  for (const Cell& cell : cells_) {
+    if (kept > 0 && cells_[kept - 1].row == cell.row && cells_[kept - 1].column == cell.column) {
+      cells_[kept - 1] = cell;
     } else {
-      unique.push_back(cell);
+      cells_[kept++] = cell;
     }
   }
-  cells.clear();
-  cells.shrink_to_fit();
+  cells_.resize(kept);
+  const std::vector<Cell>& cells = cells_;
 
   std::uint32_t firstColumn = std::numeric_limits<std::uint32_t>::max();
   std::uint32_t lastColumn = 0;
-  for (const Cell& cell : unique) {
+  for (const Cell& cell : cells) {
     firstColumn = std::min(firstColumn, cell.column);
     lastColumn = std::max(lastColumn, cell.column);
   }
-  const std::uint32_t headerRow = unique.front().row;
+  const std::uint32_t headerRow = cells.front().row;
   std::size_t rows = 0;
-  for (std::size_t i = 0; i < unique.size(); ++i) {
-    const bool newRow = i == 0 || unique[i].row != unique[i - 1].row;
-    if (newRow && !(options_.header && unique[i].row == headerRow)) ++rows;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const bool newRow = i == 0 || cells[i].row != cells[i - 1].row;
+    if (newRow && !(options_.header && cells[i].row == headerRow)) ++rows;
   }
   const std::size_t columns = std::size_t{lastColumn} - firstColumn + 1;
   if (rows > options_.limits.mostRows) {
@@ -183,10 +181,10 @@ ColumnTable SheetCells::Table(std::string source) const {
   std::vector<std::size_t> dates(columns, 0);
   std::size_t row = 0;       // the table's row of the cell
   std::size_t dataRows = 0;  // the rows of subjects met so far
-  for (std::size_t i = 0; i < unique.size(); ++i) {
-    const Cell& cell = unique[i];
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Cell& cell = cells[i];
     const bool header = options_.header && cell.row == headerRow;
-    if (!header && (i == 0 || cell.row != unique[i - 1].row)) row = dataRows++;
+    if (!header && (i == 0 || cell.row != cells[i - 1].row)) row = dataRows++;
     const std::size_t c = cell.column - firstColumn;
     Column& column = table.columns[c];
     const std::string* text =

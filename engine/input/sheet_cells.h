@@ -70,7 +70,8 @@ class SheetCells {
   // A column is a date column when its numbers are all formatted as dates or
   // times. Throws InputError when the table's rows times columns exceed the
   // cell limit.
-  ColumnTable Table(std::string source) const;
+  // The cells are sorted in place, so that no second copy is held.
+  ColumnTable Table(std::string source);
 
   const std::string& sheet() const { return sheet_; }
 

@@ -482,6 +482,8 @@ void TestCliData::refuses_data() {
          "OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) "
          "data "
          "files): in R, save it with write.csv(...) or haven::write_sav(...) and give that file";
+  QTest::newRow("a sheet of a text file") << data + QStringList{"--sheet", "2"} << holes
+                                          << "a sheet ('2') was chosen, but '";
   QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
                                    << "at least 2 variables are needed for a parallel analysis; found 1";
   QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}

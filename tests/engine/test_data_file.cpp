@@ -8,6 +8,7 @@
 #include "engine/input/data_file.h"
 #include "engine/input/foreign_file.h"
 #include "engine/input/gzip_text.h"
+#include "tests/support/column_table_values.h"
 #include "tests/support/gzip_test_files.h"
 #include "tests/support/workbook_test_files.h"
 
@@ -16,26 +17,14 @@
 // read, and text; each checked through a file written here.
 
 using namespace velmora::input;
+using column_table_values::Names;
+using column_table_values::Values;
 using gzip_test_files::Gzipped;
 using velmora::analysis::InputError;
 
 Q_DECLARE_METATYPE(std::string)
 
 namespace {
-
-QStringList Names(const ColumnTable& table) {
-  QStringList names;
-  for (const Column& column : table.columns) names << QString::fromStdString(column.name);
-  return names;
-}
-
-QList<double> Values(const ColumnTable& table) {
-  QList<double> values;
-  for (std::size_t r = 0; r < table.rows; ++r) {
-    for (const Column& column : table.columns) values << column.values[r];
-  }
-  return values;
-}
 
 DataFileOptions Options(std::string sheet = {}) {
   DataFileOptions options;

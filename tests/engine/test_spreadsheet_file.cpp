@@ -6,6 +6,7 @@
 
 #include "engine/analysis/input_error.h"
 #include "engine/input/spreadsheet_file.h"
+#include "tests/support/column_table_values.h"
 #include "tests/support/workbook_test_files.h"
 
 // The spreadsheet readers: .xlsx and .ods workbooks written here by hand
@@ -13,6 +14,10 @@
 // (data/make_legacy_workbook.py), read against the values they hold.
 
 using namespace velmora::input;
+using column_table_values::Names;
+using column_table_values::Refusal;
+using column_table_values::SameValues;
+using column_table_values::Values;
 using velmora::analysis::InputError;
 using workbook_test_files::Ods;
 using workbook_test_files::Xlsx;
@@ -27,44 +32,11 @@ constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double k20240115 = 45306.0;
 constexpr double k20240229 = 45351.0;
 
-QStringList Names(const ColumnTable& table) {
-  QStringList names;
-  for (const Column& column : table.columns) names << QString::fromStdString(column.name);
-  return names;
-}
-
-// Row by row, NaN for a missing or text cell.
-QList<double> Values(const ColumnTable& table) {
-  QList<double> values;
-  for (std::size_t r = 0; r < table.rows; ++r) {
-    for (const Column& column : table.columns) values << column.values[r];
-  }
-  return values;
-}
-
 // "t" for a text column, "d" for a date column, "n" for numbers.
 QString Kinds(const ColumnTable& table) {
   QString kinds;
   for (const Column& column : table.columns) kinds += column.text ? 't' : column.date ? 'd' : 'n';
   return kinds;
-}
-
-bool SameValues(const QList<double>& a, const QList<double>& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-  }
-  return true;
-}
-
-template <typename Call>
-QString Refusal(Call call) {
-  try {
-    call();
-  } catch (const InputError& error) {
-    return QString::fromStdString(error.what());
-  }
-  return QStringLiteral("(accepted)");
 }
 
 // A cell of an .xlsx sheet.
