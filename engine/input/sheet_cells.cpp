@@ -131,9 +131,13 @@ void SheetCells::AddKept(std::uint64_t row, std::uint64_t column, std::size_t te
 
 ColumnTable SheetCells::Table(std::string source) {
   if (cells_.empty()) throw InputError("sheet '" + sheet_ + "' is empty");
-  std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+  const auto before = [](const Cell& a, const Cell& b) {
     return a.row != b.row ? a.row < b.row : a.column < b.column;
-  });
+  };
+  // Workbooks keep their cells in order; sorting those would only take a
+  // buffer of half their size.
+  if (!std::is_sorted(cells_.begin(), cells_.end(), before))
+    std::stable_sort(cells_.begin(), cells_.end(), before);
   // Of a cell given twice the last one stands.
   std::size_t kept = 0;
   for (const Cell& cell : cells_) {

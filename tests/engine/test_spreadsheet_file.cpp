@@ -143,6 +143,11 @@ void TestSpreadsheetFile::readsWorkbooks_data() {
                             Row(4, Cell("C4", "1") + Cell("D4", "2")) + Row(6, Cell("D6", "3"))}},
               kHeaderStrings)
       << xlsx << true << QStringList{"x", "y"} << QList<double>{1, 2, kNan, 3} << "nn";
+  QTest::newRow("xlsx rows out of order, a cell given twice keeps the last")
+      << Xlsx({{"Data", kHeader + Row(3, Cell("A3", "5") + Cell("B3", "6")) +
+                            Row(2, Cell("A2", "1") + Cell("B2", "2") + Cell("A2", "9"))}},
+              kHeaderStrings)
+      << xlsx << true << QStringList{"x", "y"} << QList<double>{9, 2, 5, 6} << "nn";
   QTest::newRow("xlsx without header")
       << Xlsx({{"Data",
                 Row(1, Cell("A1", "1") + Cell("B1", "2")) + Row(2, Cell("A2", "3") + Cell("B2", "4"))}})
