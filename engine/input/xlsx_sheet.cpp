@@ -6,6 +6,7 @@
 #include "engine/analysis/input_error.h"
 #include "engine/input/sheet_dates.h"
 #include "engine/input/workbook_readers.h"
+#include "engine/input/xlsx_styles.h"
 #include "engine/input/xml_stream.h"
 #include "engine/number_forms.h"
 
@@ -161,72 +162,6 @@ class SharedStringsHandler : public XmlHandler {
   bool inText_ = false;
 };
 
-// Whether a number format shows dates or times. The built-in ones by their
-// number; a format code by its date and time letters outside quoted text,
-// escaped characters and [colour] or [$-locale] sections ([h], [m] and [s]
-// count: elapsed time).
-bool IsDateFormat(int id, std::string_view code) {
-  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58) ||
-      (id >= 71 && id <= 81)) {
-    return true;
-  }
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const char c = static_cast<char>(code[i] | 0x20);
-    if (code[i] == '"') {
-      const std::size_t close = code.find('"', i + 1);
-      if (close == std::string_view::npos) return false;
-      i = close;
-    } else if (code[i] == '\\' || code[i] == '_' || code[i] == '*') {
-      ++i;
-    } else if (code[i] == '[') {
-      const std::size_t close = code.find(']', i + 1);
-      if (close == std::string_view::npos) return false;
-      const std::string_view inside = code.substr(i + 1, close - i - 1);
-      if (!inside.empty() && (inside.find_first_not_of("hHmMsS") == std::string_view::npos)) return true;
-      i = close;
-    } else if (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's') {
-      // "General" holds no date letter that counts.
-      if (code.substr(i).size() >= 7 && (code.substr(i, 7) == "General" || code.substr(i, 7) == "general")) {
-        i += 6;
-        continue;
-      }
-      return true;
-    }
-  }
-  return false;
-}
-
-// For each cell style (the s="N" of a cell), whether its number format is a
-// date or time format.
-class StylesHandler : public XmlHandler {
- public:
-  std::vector<bool> dateStyles;
-
-  void Start(std::string_view name, const char** attributes) override {
-    const std::string_view local = LocalName(name);
-    if (local == "numFmt") {
-      const char* id = AttributeByLocalName(attributes, "numFmtId");
-      const char* code = AttributeByLocalName(attributes, "formatCode");
-      if (id != nullptr && code != nullptr) codes_[std::atoi(id)] = code;
-    } else if (local == "cellXfs") {
-      inCellFormats_ = true;
-    } else if (local == "xf" && inCellFormats_) {
-      const char* id = AttributeByLocalName(attributes, "numFmtId");
-      const int format = id != nullptr ? std::atoi(id) : 0;
-      const auto code = codes_.find(format);
-      dateStyles.push_back(IsDateFormat(format, code != codes_.end() ? code->second : std::string_view()));
-    }
-  }
-  void End(std::string_view name) override {
-    if (LocalName(name) == "cellXfs") inCellFormats_ = false;
-  }
-  void Text(std::string_view) override {}
-
- private:
-  std::map<int, std::string> codes_;
-  bool inCellFormats_ = false;
-};
-
 // "C7" into row 6 and column 2; false when it is no cell reference.
 bool ParseReference(std::string_view reference, std::uint64_t& row, std::uint64_t& column) {
   std::size_t i = 0;
@@ -284,7 +219,7 @@ class WorksheetHandler : public XmlHandler {
       const char* type = AttributeByLocalName(attributes, "t");
       const char* style = AttributeByLocalName(attributes, "s");
       type_ = type != nullptr ? type : "n";
-      style_ = style != nullptr ? std::atoi(style) : 0;
+      style_ = WholeAttribute(style);
       value_.clear();
       inline_.clear();
       inCell_ = true;
@@ -348,9 +283,7 @@ class WorksheetHandler : public XmlHandler {
       if (!ParseStoredNumber(value_, number)) {
         throw InputError(Place() + " holds '" + value_.substr(0, 40) + "' where a number is stored");
       }
-      const bool date = type_ == "n" && style_ >= 0 &&
-                        static_cast<std::size_t>(style_) < dateStyles_.size() &&
-                        dateStyles_[static_cast<std::size_t>(style_)];
+      const bool date = type_ == "n" && style_ < dateStyles_.size() && dateStyles_[style_];
       cells_.AddNumber(row_, column_, date && date1904_ ? number + kDays1900To1904 : number, date);
     } else {
       throw InputError(Place() + " has the unknown type '" + type_ + "'");
@@ -369,7 +302,7 @@ class WorksheetHandler : public XmlHandler {
   bool inInline_ = false;
   int phonetic_ = 0;
   std::string type_;
-  int style_ = 0;
+  std::size_t style_ = 0;
   std::string value_;
   std::string inline_;
 };
@@ -403,12 +336,13 @@ ColumnTable ReadXlsxSheet(const ZipArchive& archive, const SheetOptions& options
   SharedStringsHandler strings;
   const std::string stringsPart = TargetOfType(relationships, "sharedStrings");
   if (!stringsPart.empty() && archive.Has(stringsPart)) ParseXmlPart(archive, stringsPart, limits, strings);
-  StylesHandler styles;
   const std::string stylesPart = TargetOfType(relationships, "styles");
-  if (!stylesPart.empty() && archive.Has(stylesPart)) ParseXmlPart(archive, stylesPart, limits, styles);
+  const std::vector<bool> dateStyles = !stylesPart.empty() && archive.Has(stylesPart)
+                                           ? DateStyles(archive, stylesPart, limits)
+                                           : std::vector<bool>();
 
   SheetCells cells(chosen.name, options);
-  WorksheetHandler worksheet(cells, strings.strings, styles.dateStyles, workbook.date1904);
+  WorksheetHandler worksheet(cells, strings.strings, dateStyles, workbook.date1904);
   ParseXmlPart(archive, sheetTarget->second.target, limits, worksheet);
   return cells.Table("Excel workbook, sheet '" + chosen.name + "'");
 }

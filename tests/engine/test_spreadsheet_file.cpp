@@ -6,6 +6,7 @@
 
 #include "engine/analysis/input_error.h"
 #include "engine/input/spreadsheet_file.h"
+#include "engine/input/xlsx_styles.h"
 #include "tests/support/column_table_values.h"
 #include "tests/support/workbook_test_files.h"
 
@@ -89,6 +90,8 @@ class TestSpreadsheetFile : public QObject {
  private slots:
   void readsWorkbooks_data();
   void readsWorkbooks();
+  void recognisesDateFormats_data();
+  void recognisesDateFormats();
   void choosesSheets_data();
   void choosesSheets();
   void refusesWorkbooks_data();
@@ -235,6 +238,34 @@ void TestSpreadsheetFile::readsWorkbooks() {
   const QList<double> read = Values(table);
   if (!SameValues(read, values)) QCOMPARE(read, values);
   QCOMPARE(Kinds(table), kinds);
+}
+
+void TestSpreadsheetFile::recognisesDateFormats_data() {
+  QTest::addColumn<int>("id");
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<bool>("date");
+  QTest::newRow("General") << 0 << "" << false;
+  QTest::newRow("built-in date") << 14 << "" << true;
+  QTest::newRow("built-in time") << 21 << "" << true;
+  QTest::newRow("built-in percent") << 10 << "" << false;
+  QTest::newRow("text") << 164 << "@" << false;
+  QTest::newRow("scientific") << 164 << "0.00E+00" << false;
+  QTest::newRow("colour") << 164 << "[Red]0.00;[Blue]-0.00" << false;
+  QTest::newRow("quoted days") << 164 << "#,##0 \"days\"" << false;
+  QTest::newRow("escaped d") << 164 << "0\\d" << false;
+  QTest::newRow("padding") << 164 << "0_);(0)" << false;
+  QTest::newRow("locale and long date") << 164 << "[$-409]mmmm d, yyyy" << true;
+  QTest::newRow("clock with AM/PM") << 164 << "h:mm AM/PM" << true;
+  QTest::newRow("elapsed hours") << 164 << "[h]:mm" << true;
+  QTest::newRow("minutes and seconds") << 164 << "mm:ss.0" << true;
+  QTest::newRow("upper case") << 164 << "DD.MM.YYYY" << true;
+}
+
+void TestSpreadsheetFile::recognisesDateFormats() {
+  QFETCH(int, id);
+  QFETCH(QString, code);
+  QFETCH(bool, date);
+  QCOMPARE(IsDateFormat(static_cast<std::size_t>(id), code.toStdString()), date);
 }
 
 void TestSpreadsheetFile::choosesSheets_data() {
