@@ -15,6 +15,8 @@ std::vector<OptionSpec> DataOptions() {
   return {
       {"no-header", "", false,
        "--data: the first row holds data, not names; the columns are named V1, V2, ..."},
+      {"sheet", "NAME|N", false,
+       "--data: the sheet of a spreadsheet to read, by its name or its position from 1 (default: the first)"},
       {"delimiter", "comma|semicolon|tab|pipe", false,
        "the cell delimiter of --data or --correlation (default: detected from the first lines and stated)"},
       {"decimal", "point|comma", false,
@@ -40,7 +42,7 @@ std::vector<OptionSpec> DataOptions() {
 }
 
 std::vector<std::string> DataOnlyOptions() {
-  return {"no-header", "columns", "exclude", "missing", "missing-code", "correlation-type"};
+  return {"no-header", "sheet", "columns", "exclude", "missing", "missing-code", "correlation-type"};
 }
 
 input::DialectChoice DialectOption(const ParsedOptions& options) {
@@ -81,6 +83,7 @@ input::DataFileOptions DataFileOptionsOf(const ParsedOptions& options) {
   input::DataFileOptions file;
   file.text.dialect = DialectOption(options);
   file.text.header = !options.flag("no-header");
+  if (options.values.contains("sheet")) file.sheet = options.value("sheet");
   file.text.missingMarkers = options.all("missing-code");
   file.mostBytes = MostFileBytes(options);
   // The numbers held at once, 8 bytes each, stay within twice the file-size limit.

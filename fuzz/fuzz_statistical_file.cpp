@@ -7,33 +7,16 @@
 // columns all hold one value per row, within the limits, with only text
 // columns and NaN (missing) in place of values that are not finite.
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/input_error.h"
 #include "engine/input/statistical_file.h"
-#include "fuzz/report_form.h"
+#include "fuzz/table_checks.h"
 
 namespace {
 
 using velmora::input::StatisticalFormat;
-
-std::string TableFault(const velmora::input::ColumnTable& table, const velmora::input::StatisticalLimits& limits) {
-  if (table.rows > limits.mostRows) return "more rows than the limit";
-  if (table.columns.size() > limits.mostColumns) return "more columns than the limit";
-  if (table.rows * table.columns.size() > limits.mostCells) return "more cells than the limit";
-  if (table.source.empty()) return "no source";
-  for (const velmora::input::Column& column : table.columns) {
-    if (column.values.size() != table.rows) return "a column of another length than the rows";
-    for (const double value : column.values) {
-      if (std::isinf(value)) return "an infinite value";
-      if (column.text && !std::isnan(value)) return "a number in a text column";
-    }
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -46,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.mostRows = 10'000;
   limits.mostColumns = 1'000;
   limits.mostCells = 1'000'000;
-  try {
-    FailOnFault(TableFault(velmora::input::ReadStatisticalData(content, format, limits), limits), content);
-  } catch (const velmora::analysis::InputError& refusal) {
-    if (std::string_view(refusal.what()).empty()) FailOnFault("a refusal without a reason", content);
-  }
+  CheckReading(content, limits.mostRows, limits.mostColumns, limits.mostCells,
+               [&] { return velmora::input::ReadStatisticalData(content, format, limits); });
   return 0;
 }

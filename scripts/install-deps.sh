@@ -20,6 +20,10 @@ run_packages=(
   libgl-dev                   # OpenGL headers that Qt's CMake package files ask for
   libeigen3-dev               # the linear algebra of the engine
   libreadstat-dev             # ReadStat: the engine reads SPSS, Stata and SAS files with it
+  libzip-dev                  # the ZIP container of .xlsx and .ods workbooks (BSD licence)
+  libexpat1-dev               # the XML inside .xlsx and .ods workbooks (MIT licence)
+  libfreexl-dev               # FreeXL: legacy .xls workbooks (MPL 1.1, GPL 2+ or LGPL 2.1+, at choice)
+  zlib1g-dev                  # gzip-compressed text files (.csv.gz)
   fonts-urw-base35            # the report's Courier-compatible font
   fonts-dejavu-core           # a default font for the windows
 )

@@ -12,6 +12,7 @@ struct Column {
   bool text = false;           // holds cells that are neither numbers nor missing markers
   std::vector<double> values;  // one per row; a quiet NaN marks a missing cell (or a text cell)
   std::string firstText;       // text columns: the first text cell and where it is, "'P001' at line 2, column 1"
+  bool date = false;           // formatted as dates or times in the file: days since 1899-12-30
 };
 
 // A data file read into named columns of equal length: what every reader

@@ -1,14 +1,68 @@
 #include "engine/input/data_file.h"
 
+#include <optional>
+
 #include "engine/analysis/input_error.h"
 #include "engine/input/file_pieces.h"
+#include "engine/input/foreign_file.h"
+#include "engine/input/gzip_text.h"
+#include "engine/input/spreadsheet_file.h"
 #include "engine/input/statistical_file.h"
 
 namespace velmora::input {
+namespace {
+
+SheetOptions SheetOptionsOf(const DataFileOptions& options) {
+  SheetOptions sheet;
+  sheet.sheet = options.sheet;
+  sheet.header = options.text.header;
+  sheet.missingMarkers = options.text.missingMarkers;
+  sheet.limits.mostEntryBytes = options.mostBytes;
+  sheet.limits.howToRaise = options.howToRaise;
+  sheet.limits.mostRows = kMostRows;
+  sheet.limits.mostColumns = kMostColumns;
+  sheet.limits.mostCells = options.text.mostCells;
+  return sheet;
+}
+
+std::string NamingTheFile(const std::string& path, const analysis::InputError& refusal) {
+  return "'" + path + "': " + refusal.what();
+}
+
+// A gzip-compressed text table, inflated within the file-size limit.
+// Refusals name the file.
+ColumnTable ReadCompressedTextTable(const std::string& path, std::uint64_t size,
+                                    const DataFileOptions& options) {
+  std::string text;
+  try {
+    text = InflateGzipFile(path, size, options.mostBytes, options.howToRaise);
+  } catch (const analysis::InputError& refusal) {
+    throw analysis::InputError(NamingTheFile(path, refusal));
+  }
+  if (auto refusal = ForeignFileRefusal(path, std::string_view(text).substr(0, kRecognitionBytes))) {
+    throw analysis::InputError(*refusal);
+  }
+  try {
+    ColumnTable table = ReadTextTable(text, options.text);
+    table.source = "gzip-compressed " + table.source;
+    return table;
+  } catch (const analysis::InputError& refusal) {
+    throw analysis::InputError(NamingTheFile(path, refusal));
+  }
+}
+
+}  // namespace
 
 ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options) {
   const std::uint64_t size = CheckedFileSize(path, options.mostBytes, options.howToRaise);
-  if (RecogniseStatisticalFile(ReadStart(path, kRecognitionBytes)) || StatisticalFormatOfName(path)) {
+  const std::string start = ReadStart(path, kRecognitionBytes);
+  const std::optional<SpreadsheetFormat> spreadsheet = RecogniseSpreadsheetFile(path, start);
+  if (!spreadsheet && !options.sheet.empty()) {
+    // A sheet chosen for another kind of file is a mistake to point out.
+    throw analysis::InputError("a sheet ('" + options.sheet + "') was chosen, but '" + path +
+                               "' is not a spreadsheet");
+  }
+  if (RecogniseStatisticalFile(start) || StatisticalFormatOfName(path)) {
     StatisticalLimits limits;
     limits.mostBytes = options.mostBytes;
     limits.howToRaise = options.howToRaise;
@@ -17,10 +71,13 @@ ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options
     limits.mostCells = options.text.mostCells;
     return ReadStatisticalFile(path, limits);  // its refusals name the file
   }
+  if (spreadsheet) return ReadSpreadsheetFile(path, *spreadsheet, SheetOptionsOf(options));  // names the file
+  if (auto refusal = ForeignFileRefusal(path, start)) throw analysis::InputError(*refusal);
+  if (IsGzip(start)) return ReadCompressedTextTable(path, size, options);
   try {
     return ReadTextTableFile(path, size, options.text);
-  } catch (const analysis::InputError& error) {
-    throw analysis::InputError("'" + path + "': " + error.what());
+  } catch (const analysis::InputError& refusal) {
+    throw analysis::InputError(NamingTheFile(path, refusal));
   }
 }
 

@@ -12,12 +12,15 @@ struct DataFileOptions {
   TextTableOptions text;
   std::uint64_t mostBytes = 0;  // the largest file read
   std::string howToRaise;       // said when a file is larger, e.g. "allow more with --max-file-mb N"
+  std::string sheet;            // a spreadsheet's sheet by name or position from 1; empty: the first
 };
 
 // Reads a data file of raw scores into named columns with the reader its
-// content asks for: SPSS, Stata and SAS files by their first bytes (or,
-// when these show no format, by their extension), anything else as a
-// delimited text table. Throws InputError naming the file.
+// content asks for: SPSS, Stata and SAS files and spreadsheets by their
+// first bytes (or, when these show no format, by their extension), files
+// of known kinds that are not read refused with the way on, gzip-compressed
+// text inflated, anything else as a delimited text table. Throws
+// InputError naming the file.
 ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options);
 
 }  // namespace velmora::input

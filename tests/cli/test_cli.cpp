@@ -152,6 +152,13 @@ void TestCli::answersHelpAndVersion() {
   const Run reportHelp = runCli({"report", "--help"});
   QCOMPARE(reportHelp.exitCode, 0);
   QVERIFY(reportHelp.out.contains("--variables") && reportHelp.out.contains("--crlf"));
+  // --data names every format it reads.
+  const Run compareHelp = runCli({"compare", "--help"});
+  QCOMPARE(compareHelp.exitCode, 0);
+  for (const char* format : {".csv", ".tsv", ".csv.gz", ".xlsx", ".xlsm", ".xls)", ".ods", ".sav", ".zsav", ".por",
+                             ".dta", ".sas7bdat", ".xpt", "--sheet NAME|N"}) {
+    QVERIFY2(compareHelp.out.contains(format), format);
+  }
   const Run version = runCli({"--version"});
   QCOMPARE(version.exitCode, 0);
   QCOMPARE(version.out, QByteArray("velmora-cli 2.0.0\n"));

@@ -12,6 +12,10 @@
 #if defined(VELMORA_HAVE_READSTAT)
 #include "tests/support/statistical_test_files.h"
 #endif
+#if defined(VELMORA_TEST_WORKBOOKS)
+#include "tests/support/gzip_test_files.h"
+#include "tests/support/workbook_test_files.h"
+#endif
 
 // velmora-cli compare --data and --correlation on files shaped as
 // researchers' files are: each shape read to the same eigenvalues, worked
@@ -145,6 +149,8 @@ class TestCliData : public QObject {
   void everyOutputFormStatesTheRule();
   void readsStatisticalFiles_data();
   void readsStatisticalFiles();
+  void readsSpreadsheetsAndCompressedText_data();
+  void readsSpreadsheetsAndCompressedText();
   void readsCorrelationShapes_data();
   void readsCorrelationShapes();
   void refuses_data();
@@ -445,6 +451,75 @@ void TestCliData::readsStatisticalFiles() {
 #endif
 }
 
+// kScores under the names a, b, c on the second sheet "Scores" of a workbook
+// whose first sheet holds a note; as .xlsx, .ods and gzip-compressed text.
+void TestCliData::readsSpreadsheetsAndCompressedText_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QString>("source");
+#if defined(VELMORA_TEST_WORKBOOKS)
+  std::string xlsxRows =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>b</t></is></c>"
+      "<c r=\"C1\" t=\"inlineStr\"><is><t>c</t></is></c></row>";
+  std::string odsRows = "<table:table-row>";
+  for (const char* name : {"a", "b", "c"}) {
+    odsRows += std::string("<table:table-cell office:value-type=\"string\"><text:p>") + name +
+               "</text:p></table:table-cell>";
+  }
+  odsRows += "</table:table-row>";
+  for (int r = 0; r < 8; ++r) {
+    xlsxRows += "<row>";
+    odsRows += "<table:table-row>";
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::string value = QByteArray::number(kScores[c][std::size_t(r)]).toStdString();
+      xlsxRows += "<c><v>" + value + "</v></c>";
+      odsRows += "<table:table-cell office:value-type=\"float\" office:value=\"" + value + "\"/>";
+    }
+    xlsxRows += "</row>";
+    odsRows += "</table:table-row>";
+  }
+  const std::string note = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>see Scores</t></is></c></row>";
+  const std::string odsNote =
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>see Scores</text:p>"
+      "</table:table-cell></table:table-row>";
+  QTest::newRow("xlsx, sheet by name")
+      << "scores.xlsx"
+      << QByteArray::fromStdString(workbook_test_files::Xlsx({{"Notes", note}, {"Scores", xlsxRows}}))
+      << QStringList{"--sheet", "Scores"} << "Excel workbook, sheet 'Scores'";
+  QTest::newRow("ods, sheet by position")
+      << "scores.ods"
+      << QByteArray::fromStdString(workbook_test_files::Ods({{"Notes", odsNote}, {"Scores", odsRows}}))
+      << QStringList{"--sheet", "2"} << "OpenDocument spreadsheet, sheet 'Scores'";
+  const QByteArray csv = "a,b,c\n" + Rows(",", "\n", Plain);
+  QTest::newRow("gzip-compressed text")
+      << "scores.csv.gz" << QByteArray::fromStdString(gzip_test_files::Gzipped(csv.toStdString()))
+      << QStringList{} << "gzip-compressed comma-separated text";
+#endif
+}
+
+void TestCliData::readsSpreadsheetsAndCompressedText() {
+#if defined(VELMORA_TEST_WORKBOOKS)
+  QFETCH(QString, name);
+  QFETCH(QByteArray, file);
+  QFETCH(QStringList, options);
+  QFETCH(QString, source);
+  QVERIFY(!file.isEmpty());
+  const QString path = Write(name, file);
+  const CliRun run =
+      runCli(QStringList{"compare", "--data", path, "--json", "--replications", "20"} + options);
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  CompareActual(object, Eigenvalues(Correlation(kScores)));
+  QCOMPARE(object["subjects"].toInt(), 8);
+  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), (QStringList{"a", "b", "c"}));
+  QVERIFY2(object["actualSource"].toString().contains(source), qPrintable(object["actualSource"].toString()));
+#else
+  QSKIP("built without the spreadsheet libraries");
+#endif
+}
+
 void TestCliData::readsCorrelationShapes_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<QString>("shape");
@@ -512,6 +587,16 @@ void TestCliData::refuses_data() {
   QTest::newRow("SPSS file by content, not by name")
       << data << QByteArray("$FL2@(#) IBM SPSS STATISTICS\0\0", 30)
       << "refused.csv': reading it as SPSS system file (.sav) failed";
+  QTest::newRow("R's saved data")
+      << data << QByteArray("RDX3\nX\n\0\0\0\3", 12)
+      << "refused.csv' is R's saved data (.rds, .RData), which Velmora Analysis does not read (it reads "
+         "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm, "
+         ".xls), "
+         "OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) "
+         "data "
+         "files): in R, save it with write.csv(...) or haven::write_sav(...) and give that file";
+  QTest::newRow("a sheet of a text file") << data + QStringList{"--sheet", "2"} << holes
+                                          << "a sheet ('2') was chosen, but '";
   QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
                                    << "at least 2 variables are needed for a parallel analysis; found 1";
   QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}
