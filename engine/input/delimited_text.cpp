@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::array<char, 4> kDelimiters = {',', ';', '\t', '|'};
 constexpr std::size_t kSampleRecords = 50;
+constexpr std::size_t kUtf16SampleBytes = 512;
 
 bool IsBlank(char c, char delimiter) {
   return c == ' ' || (c == '\t' && delimiter != '\t');
@@ -102,11 +103,13 @@ double NumericShare(const std::vector<std::vector<std::string>>& records, char d
 // The delimiter that splits the first records most like a table of
 // numbers: the largest share of cells that read as numbers (the wrong
 // delimiter leaves pieces such as "5;2" or whole lines), then the same number
-// of cells (2 or more) in each record, then the most cells.
-char DetectDelimiter(std::string_view text, bool wholeFile) {
-  char best = ',';
+// of cells (2 or more) in each record, then the most cells. Never the
+// comma when it is the decimal mark.
+char DetectDelimiter(std::string_view text, bool wholeFile, bool decimalComma) {
+  char best = decimalComma ? ';' : ',';
   std::tuple<double, bool, std::size_t> bestScore{-1.0, false, 0};
   for (const char delimiter : kDelimiters) {
+    if (decimalComma && delimiter == ',') continue;  // a comma given as the decimal mark separates no cells
     const auto records = Split(text, delimiter, wholeFile);
     if (records.empty()) continue;
     const std::tuple<double, bool, std::size_t> score{NumericShare(records, delimiter), Consistent(records),
@@ -132,6 +135,17 @@ bool DetectDecimalComma(std::string_view text, char delimiter, bool wholeFile) {
   return comma > point;
 }
 
+// UTF-16 without a byte order mark: text written in the first 256 code
+// points has a NUL in every other byte, on one side of each pair only.
+bool LooksLikeUtf16(std::string_view start) {
+  const std::size_t pairs = std::min<std::size_t>(start.size(), kUtf16SampleBytes) / 2;
+  std::array<std::size_t, 2> nuls{0, 0};
+  for (std::size_t i = 0; i < pairs * 2; ++i) nuls[i % 2] += start[i] == '\0' ? 1 : 0;
+  const auto most = std::max(nuls[0], nuls[1]);
+  const auto least = std::min(nuls[0], nuls[1]);
+  return pairs >= 2 && most * 2 >= pairs && least * 20 <= pairs;
+}
+
 std::string_view FirstLineEnd(std::string_view text) {
   const std::size_t end = text.find_first_of("\r\n");
   if (end == std::string_view::npos || text[end] == '\n') return "LF";
@@ -153,8 +167,13 @@ std::string DescribeDialect(const Dialect& dialect) {
 }
 
 Dialect DetectDialect(std::string_view start, const DialectChoice& choice, bool wholeFile) {
-  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-    throw analysis::InputError("the file is UTF-16 text; save it as UTF-8 text");
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") || LooksLikeUtf16(start)) {
+    throw analysis::InputError(
+        "the file is UTF-16 text, which is not read; save it as UTF-8 text (in a spreadsheet, Save As "
+        "\"CSV UTF-8\"; in a text editor, choose the encoding UTF-8)");
+  }
+  if (choice.delimiter == ',' && choice.decimalComma == true) {
+    throw analysis::InputError("the comma cannot be both the cell delimiter and the decimal mark");
   }
   Dialect dialect;
   dialect.byteOrderMark = start.starts_with(kUtf8Mark);
@@ -162,7 +181,8 @@ Dialect DetectDialect(std::string_view start, const DialectChoice& choice, bool 
   dialect.lineEnds = FirstLineEnd(start);
   dialect.delimiterGiven = choice.delimiter.has_value();
   dialect.delimiter = choice.delimiter.value_or(0);
-  if (!dialect.delimiterGiven) dialect.delimiter = DetectDelimiter(start, wholeFile);
+  if (!dialect.delimiterGiven)
+    dialect.delimiter = DetectDelimiter(start, wholeFile, choice.decimalComma == true);
   dialect.decimalGiven = choice.decimalComma.has_value();
   dialect.decimalComma =
       dialect.decimalGiven ? *choice.decimalComma : DetectDecimalComma(start, dialect.delimiter, wholeFile);
