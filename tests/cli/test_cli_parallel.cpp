@@ -54,6 +54,8 @@ class TestCliParallel : public QObject {
   void compareFindsThreeFactorsInData_data();
   void compareFindsThreeFactorsInData();
   void compareCorrelationMatrixInClosedForm();
+  void compareNamesRedundantColumns_data();
+  void compareNamesRedundantColumns();
   void compareDataAtAnyScale();
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
@@ -201,6 +203,44 @@ void TestCliParallel::compareFindsThreeFactorsInData() {
     QVERIFY(text.out.contains(("Number of " + kind + " to retain: 3 by the mean rule, 3 by the 95th percentile rule.\n").toUtf8()));
   }
   QVERIFY(text.out.contains("\nMethods:\n"));
+}
+
+// A column that copies another, or is the sum of two, makes the correlation
+// matrix singular: the columns are named, and the factors retained are
+// those whose positive eigenvalue beats a random one reduced the same way.
+void TestCliParallel::compareNamesRedundantColumns_data() {
+  QTest::addColumn<QList<int>>("sumOf");  // the columns (from 0) added up into x6
+  QTest::addColumn<QString>("warning");
+  QTest::newRow("a copy") << QList<int>{0} << "'x6' = 'x1' within 1e-10";
+  QTest::newRow("a sum") << QList<int>{0, 1} << "'x6' = 'x1' + 'x2' within 1e-10";
+}
+
+void TestCliParallel::compareNamesRedundantColumns() {
+  QFETCH(QList<int>, sumOf);
+  QFETCH(QString, warning);
+  const velmora::analysis::DataTable base = FactorData(1, 5, 300, 0.6, 11);
+  velmora::analysis::DataTable data;
+  data.names = base.names;
+  data.names.push_back("x6");
+  data.rows = base.rows;
+  for (int r = 0; r < base.rows; ++r) {
+    double sum = 0;
+    for (int c = 0; c < 5; ++c) data.values.push_back(base.at(r, c));
+    for (const int c : sumOf) sum += base.at(r, c);
+    data.values.push_back(sum);
+  }
+  const QString path = writeFile(dir_, "redundant.csv", dataCsv(data));
+  const Run run = runCli({"compare", "--data", path, "--kind", "factors", "--replications", "200", "--json"});
+  QCOMPARE(run.exitCode, 0);
+  QVERIFY2(run.err.contains(("warning: " + warning + ": these columns are linearly dependent").toUtf8()),
+           run.err.constData());
+  const QJsonObject result = jsonOf(run)["results"].toArray()[0].toObject();
+  const QJsonArray positions = result["positions"].toArray();
+  for (const char* rule : {"retainedByMean", "retainedByPercentile"}) {
+    const int retained = result[rule].toInt();
+    QVERIFY2(retained < 6, rule);
+    for (int p = 0; p < retained; ++p) QVERIFY(positions[p].toObject()["actual"].toDouble() > 0);
+  }
 }
 
 void TestCliParallel::compareCorrelationMatrixInClosedForm() {
