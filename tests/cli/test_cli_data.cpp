@@ -401,6 +401,20 @@ void TestCliData::refuses_data() {
       << "refused.csv': reading it as SPSS system file (.sav) failed";
   QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
                                    << "at least 2 variables are needed for a parallel analysis; found 1";
+  QByteArray wide = "a,b,c,d\n";
+  for (int r = 0; r < 12'000; ++r) wide += QByteArray::number(r % 7) + ",1,2," + QByteArray::number(r % 5) + "\n";
+  QTest::newRow("more cells than the memory allows")
+      << data + QStringList{"--max-memory-mb", "1"} << wide
+      << "line 10924 brings the cells beyond 43,690, the most numbers held at once (24 bytes each within the "
+         "memory limit of 1 MB; allow more with --max-memory-mb N";
+  QTest::newRow("memory limit without data")
+      << QStringList{"compare", "--correlation", "@", "--subjects", "9", "--max-memory-mb", "5"}
+      << QByteArray("1,0\n0,1\n") << "--max-memory-mb goes only with --data";
+  QTest::newRow("comma as delimiter and decimal mark")
+      << data + QStringList{"--delimiter", "comma", "--decimal", "comma"} << QByteArray("a;b\n1,5;2\n")
+      << "--delimiter comma and --decimal comma cannot go together";
+  QTest::newRow("header without rows") << data << QByteArray("a,b,c\n")
+                                       << "refused.csv': the file holds a header row and no rows of data";
   QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}
                                      << QByteArray("x;1\ny;0,5;1\nz;0,2;;1\n")
                                      << "line 3, column 3: missing value in the lower triangle";
