@@ -234,7 +234,11 @@ DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoic
   } else {
     ListwiseCorrelation(table, choice, result);
   }
-  result.dependences = analysis::LinearDependences(result.correlation, result.means, result.deviations);
+  // A pairwise matrix that is not positive definite has its own warning: its
+  // negative directions are no relations that hold in the data.
+  if (!result.indefinite) {
+    result.dependences = analysis::LinearDependences(result.correlation, result.means, result.deviations);
+  }
   return result;
 }
 

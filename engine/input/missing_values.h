@@ -41,7 +41,7 @@ struct DataCorrelation {
   // deviation, in which linear dependences are stated; empty otherwise.
   std::vector<double> means;
   std::vector<double> deviations;
-  std::vector<analysis::LinearDependence> dependences;  // columns the others predict exactly
+  std::vector<analysis::LinearDependence> dependences;  // columns the others predict exactly (not indefinite)
 };
 
 // Values equal to one of `codes` become missing in the chosen columns.
