@@ -243,9 +243,6 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     report.settings.reference = ReferenceOption(options);
     files = CheckReportFiles(options, InputFiles(options));
     actual = ReadActual(options, kinds, report.settings);
-    // A singular actual matrix has its largest correlations on the diagonal; the random ones get the same.
-    report.settings.largestCorrelationDiagonal =
-        std::any_of(actual.kinds.begin(), actual.kinds.end(), [](const auto& kind) { return kind.singularFallback; });
     report.settings.correlation = actual.type;
     SettleMethod(options, report.settings);
   } catch (const OptionError& error) {

@@ -106,7 +106,7 @@ std::vector<std::string> Notes(const ParallelReport& report) {
                       std::to_string(size.subjects - 1) + " at most: component eigenvalues past position " +
                       std::to_string(size.subjects - 1) + " are 0.");
     }
-    if (result.simulated.singularFallback && !report.settings.largestCorrelationDiagonal) {
+    if (result.simulated.singularFallback) {
       notes.push_back(std::string(size.subjects <= size.variables
                                       ? "The simulated correlation matrices are singular (no more subjects than "
                                         "variables)"
@@ -117,8 +117,7 @@ std::vector<std::string> Notes(const ParallelReport& report) {
     if (result.actualFallback) {
       notes.emplace_back(
           "The actual correlation matrix is singular: its reduced diagonal holds each variable's largest "
-          "absolute correlation with another variable instead of its squared multiple correlation, and so do "
-          "those of the simulated matrices, so that both are reduced alike.");
+          "absolute correlation with another variable instead of its squared multiple correlation.");
     }
     if (result.tablePositions > 0) {
       notes.emplace_back(

@@ -84,8 +84,7 @@ class Worker {
       const bool components = kinds_[k] == EigenKind::Components;
       if (!components) {
         reduced_ = correlation;
-        flags.fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables ||
-                                                       settings_.largestCorrelationDiagonal) || flags.fallback;
+        flags.fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables) || flags.fallback;
       }
       const Eigen::VectorXd& ascending = eigenvalues_.Compute(components ? correlation : reduced_);
       const Eigen::Index v = ascending.size();

@@ -40,10 +40,6 @@ struct RandomSettings {
   // the study's own columns, and ordinal correlations need the data method.
   ReferenceData reference = ReferenceData::Normal;
   CorrelationType correlation = CorrelationType::Pearson;
-  // Factors: every variable's largest absolute correlation on the diagonal
-  // in place of its squared multiple correlation, as the actual matrix gets
-  // when it is singular, so that both sides are reduced alike.
-  bool largestCorrelationDiagonal = false;
 };
 
 // Random eigenvalues of one study size, per position (largest first): the

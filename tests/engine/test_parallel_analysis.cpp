@@ -148,7 +148,7 @@ class TestParallelAnalysis : public QObject {
   void retainedCounts();
   void namesLinearlyDependentColumns_data();
   void namesLinearlyDependentColumns();
-  void reducesRandomMatricesLikeASingularActualOne();
+  void reducesASingularMatrixByLimitingSmcs();
   void threeStrongFactorsAreFound_data();
   void threeStrongFactorsAreFound();
 };
@@ -203,12 +203,13 @@ void TestParallelAnalysis::smcReductionInClosedForm() {
 }
 
 void TestParallelAnalysis::singularMatrixFallsBackToLargestCorrelation() {
-  // The third variable is the sum of the first two (standardised).
+  // The third variable is the sum of the first two (standardised): each of
+  // the three is predicted exactly by the other two, so every limiting SMC is 1.
   const double s = 1 / std::sqrt(2.0);
   const SquareMatrix singular = MatrixOf(3, {1, 0, s, 0, 1, s, s, s, 1});
   const ReducedMatrix reduced = ReduceWithSmc(singular);
-  QVERIFY(reduced.singularFallback);
-  for (int i = 0; i < 3; ++i) QCOMPARE(reduced.matrix(i, i), s);
+  QVERIFY(!reduced.singularFallback);
+  for (int i = 0; i < 3; ++i) QVERIFY(std::abs(reduced.matrix(i, i) - 1) < 1e-12);
   QCOMPARE(reduced.matrix(0, 2), s);
   QCOMPARE(reduced.matrix(2, 0), s);
   // Known singular (no more subjects than variables): the fallback even for
@@ -677,7 +678,18 @@ void TestParallelAnalysis::retainedCounts_data() {
   QTest::newRow("negative above a more negative")
       << QList<double>{2, -0.0101, -0.02} << QList<double>{0.5, -0.1032, -0.2} << 1;
   QTest::newRow("zero above a negative") << QList<double>{2, 0, -0.02} << QList<double>{0.5, -0.1, -0.2} << 1;
+  QTest::newRow("a rounded zero above a negative")
+      << QList<double>{2, 3e-16, -0.02} << QList<double>{0.5, -0.1, -0.2} << 1;
   QTest::newRow("all negative") << QList<double>{-0.01, -0.02} << QList<double>{-0.1, -0.2} << 0;
+}
+
+void TestParallelAnalysis::retainedCounts() {
+  QFETCH(QList<double>, actual);
+  QFETCH(QList<double>, random);
+  QFETCH(int, count);
+  const std::vector<double> a(actual.begin(), actual.end());
+  const std::vector<double> r(random.begin(), random.end());
+  QCOMPARE(RetainedCount(a, r), count);
 }
 
 // Columns made from others by a given formula, appended to independent
@@ -756,29 +768,13 @@ void TestParallelAnalysis::namesLinearlyDependentColumns() {
   }
 }
 
-// A singular actual matrix is reduced with each variable's largest absolute
-// correlation; the random matrices must then be reduced the same way, or
-// their smaller diagonals leave every actual eigenvalue above its random one.
-void TestParallelAnalysis::reducesRandomMatricesLikeASingularActualOne() {
-  RandomSettings settings;
-  settings.seed = 5;
-  settings.replications = 40;
-  settings.kind = EigenKind::Factors;
-  const RandomEigenvalues smc = SimulateRandomEigenvalues(settings, {6, 300});
-  settings.largestCorrelationDiagonal = true;
-  const RandomEigenvalues alike = SimulateRandomEigenvalues(settings, {6, 300});
-  QVERIFY(!smc.singularFallback);
-  QVERIFY(alike.singularFallback);
-  // Squared multiple correlations of independent variables are about
-  // (V - 1) / N = 0.017, the largest absolute correlations of six about 0.1:
-  // the sum of the eigenvalues (the trace) tells the two apart.
-  const double smcTrace = std::accumulate(smc.mean.begin(), smc.mean.end(), 0.0);
-  const double alikeTrace = std::accumulate(alike.mean.begin(), alike.mean.end(), 0.0);
-  QVERIFY2(smcTrace < 6 * 0.04 && alikeTrace > 6 * 0.06, qPrintable(QString("%1 %2").arg(smcTrace).arg(alikeTrace)));
-
-  // A copied column: the actual side falls back, and with both sides alike
-  // fewer than all factors are retained, none with a non-positive eigenvalue.
-  DataTable data = FactorData(1, 5, 300, 0.6, 11);
+// A copied column makes the matrix singular. Its SMCs are their limits: 1
+// for the copy and its original, and for every other variable its SMC
+// without the copy (which adds nothing to predict it). With the random side
+// reduced by SMCs too, fewer than all factors are retained, none with a
+// non-positive eigenvalue.
+void TestParallelAnalysis::reducesASingularMatrixByLimitingSmcs() {
+  const DataTable data = FactorData(1, 5, 300, 0.6, 11);
   DataTable copied;
   copied.names = data.names;
   copied.names.push_back("x6");
@@ -787,21 +783,24 @@ void TestParallelAnalysis::reducesRandomMatricesLikeASingularActualOne() {
     for (int c = 0; c < 5; ++c) copied.values.push_back(data.at(r, c));
     copied.values.push_back(data.at(r, 0));
   }
+  const ReducedMatrix without = ReduceWithSmc(CorrelationOfData(data));
+  const ReducedMatrix with = ReduceWithSmc(CorrelationOfData(copied));
+  QVERIFY(!with.singularFallback);
+  QVERIFY(std::abs(with.matrix(0, 0) - 1) < 1e-9);
+  QVERIFY(std::abs(with.matrix(5, 5) - 1) < 1e-9);
+  for (int i = 1; i < 5; ++i) {
+    QVERIFY2(std::abs(with.matrix(i, i) - without.matrix(i, i)) < 1e-9,
+             qPrintable(QString("%1: %2 %3").arg(i).arg(with.matrix(i, i)).arg(without.matrix(i, i))));
+  }
   const ActualEigenvalues actual = EigenvaluesForKind(CorrelationOfData(copied), EigenKind::Factors, 300);
-  QVERIFY(actual.singularFallback);
+  RandomSettings settings;
+  settings.seed = 5;
+  settings.replications = 100;
+  settings.kind = EigenKind::Factors;
   const RandomEigenvalues random = SimulateRandomEigenvalues(settings, {6, 300});
   const int retained = RetainedCount(actual.values, random.mean);
   QVERIFY2(retained < 6, qPrintable(QString::number(retained)));
   for (int p = 0; p < retained; ++p) QVERIFY(actual.values[static_cast<std::size_t>(p)] > 0);
-}
-
-void TestParallelAnalysis::retainedCounts() {
-  QFETCH(QList<double>, actual);
-  QFETCH(QList<double>, random);
-  QFETCH(int, count);
-  const std::vector<double> a(actual.begin(), actual.end());
-  const std::vector<double> r(random.begin(), random.end());
-  QCOMPARE(RetainedCount(a, r), count);
 }
 
 void TestParallelAnalysis::threeStrongFactorsAreFound_data() {
