@@ -12,6 +12,7 @@ namespace velmora::cli {
 namespace {
 
 constexpr std::size_t kNamesShown = 12;
+constexpr std::size_t kDependencesShown = 5;
 
 std::string Quoted(const std::string& name) {
   return "'" + name + "'";
@@ -179,8 +180,13 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
                        "): no complete data set has these correlations, and its eigenvalues may mislead; "
                        "consider --missing listwise.");
   }
-  for (const analysis::LinearDependence& dependence : data.dependences) {
-    warnings.push_back(DependenceWarning(dependence, data.analysed));
+  for (std::size_t d = 0; d < data.dependences.size() && d < kDependencesShown; ++d) {
+    warnings.push_back(DependenceWarning(data.dependences[d], data.analysed));
+  }
+  if (data.dependences.size() > kDependencesShown) {
+    warnings.push_back(Count(data.dependences.size() - kDependencesShown, "more column is a linear combination",
+                             "more columns are linear combinations") +
+                       " of earlier columns; leave them out.");
   }
   for (const input::LikelyCode& likely : data.likelyCodes) {
     std::ostringstream text;

@@ -56,6 +56,7 @@ class TestCliParallel : public QObject {
   void compareCorrelationMatrixInClosedForm();
   void compareNamesRedundantColumns_data();
   void compareNamesRedundantColumns();
+  void compareCountsManyRedundantColumns();
   void compareDataAtAnyScale();
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
@@ -241,6 +242,24 @@ void TestCliParallel::compareNamesRedundantColumns() {
     QVERIFY2(retained < 6, rule);
     for (int p = 0; p < retained; ++p) QVERIFY(positions[p].toObject()["actual"].toDouble() > 0);
   }
+}
+
+// Seven copies of one column: five are named, the rest counted.
+void TestCliParallel::compareCountsManyRedundantColumns() {
+  const velmora::analysis::DataTable base = FactorData(1, 3, 100, 0.6, 5);
+  QByteArray csv = "a,b,c,d,e,f,g,h,i,j\n";
+  for (int r = 0; r < base.rows; ++r) {
+    const QByteArray first = QByteArray::number(base.at(r, 0), 'g', 17);
+    csv += first + "," + QByteArray::number(base.at(r, 1), 'g', 17) + "," +
+           QByteArray::number(base.at(r, 2), 'g', 17) + QByteArray("," + first).repeated(7) + "\n";
+  }
+  const Run run = runCli({"compare", "--data", writeFile(dir_, "copies.csv", csv), "--replications", "20"});
+  QCOMPARE(run.exitCode, 0);
+  QCOMPARE(run.err.count("these columns are linearly dependent"), 5);
+  for (const char* column : {"'d' = 'a'", "'h' = 'a'"}) QVERIFY2(run.err.contains(column), run.err.constData());
+  QVERIFY2(!run.err.contains("'i' = 'a'"), run.err.constData());
+  QVERIFY2(run.err.contains("warning: 2 more columns are linear combinations of earlier columns; leave them out."),
+           run.err.constData());
 }
 
 void TestCliParallel::compareCorrelationMatrixInClosedForm() {
