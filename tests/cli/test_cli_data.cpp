@@ -123,6 +123,7 @@ class TestCliData : public QObject {
   void everyOutputFormStatesTheRule();
   void readsStatisticalFiles_data();
   void readsStatisticalFiles();
+  void refusesAStatisticalFileWithoutCases();
   void readsCorrelationShapes_data();
   void readsCorrelationShapes();
   void refuses_data();
@@ -371,6 +372,18 @@ void TestCliData::readsCorrelationShapes() {
   const QJsonObject object = JsonOf(run);
   CompareActual(object, Eigenvalues(Correlation(kScores)));
   QVERIFY2(object["actualSource"].toString().contains(shape), qPrintable(object["actualSource"].toString()));
+}
+
+void TestCliData::refusesAStatisticalFileWithoutCases() {
+#if defined(VELMORA_HAVE_READSTAT)
+  const std::string file = statistical_test_files::WriteFile(velmora::input::StatisticalFormat::SpssSystem, 0);
+  QVERIFY(!file.empty());
+  const CliRun run = runCli({"compare", "--data", Write("empty.sav", QByteArray::fromStdString(file))});
+  QCOMPARE(run.exitCode, 2);
+  QVERIFY2(run.err.contains("empty.sav': it holds no cases (rows of data)"), run.err.constData());
+#else
+  QSKIP("built without ReadStat");
+#endif
 }
 
 void TestCliData::refuses_data() {
