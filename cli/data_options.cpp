@@ -8,6 +8,8 @@ namespace velmora::cli {
 namespace {
 
 constexpr std::int64_t kMostFileMegabytesAllowed = 1'000'000;
+constexpr std::int64_t kMostMemoryMegabytesAllowed = 1'000'000;
+constexpr std::uint64_t kDefaultMostMemoryMegabytes = 2048;
 
 }  // namespace
 
@@ -38,11 +40,14 @@ std::vector<OptionSpec> DataOptions() {
        "      when every column holds two values, polychoric when every one holds at most 10 whole numbers,\n"
        "      pearson otherwise, and says why"},
       {"max-file-mb", "MB", false, "the largest input file read, in megabytes (default 1,024)"},
+      {"max-memory-mb", "MB", false,
+       "--data: the most memory its numbers may take, in megabytes (default 2,048): 24 bytes a cell (the\n"
+       "      number read, the copy analysed and room to grow), checked before they are stored"},
   };
 }
 
 std::vector<std::string> DataOnlyOptions() {
-  return {"no-header", "sheet", "columns", "exclude", "missing", "missing-code", "correlation-type"};
+  return {"no-header", "sheet", "columns", "exclude", "missing", "missing-code", "correlation-type", "max-memory-mb"};
 }
 
 input::DialectChoice DialectOption(const ParsedOptions& options) {
@@ -68,6 +73,12 @@ input::DialectChoice DialectOption(const ParsedOptions& options) {
     }
     choice.decimalComma = name == "comma" || name == ",";
   }
+  if (choice.delimiter == ',' && choice.decimalComma == true) {
+    throw OptionError{
+        "--delimiter comma and --decimal comma cannot go together: a comma cannot both separate "
+        "the cells and mark the decimals (a file with decimal commas has its cells separated by "
+        "semicolons, tabs or pipes)"};
+  }
   return choice;
 }
 
@@ -86,9 +97,12 @@ input::DataFileOptions DataFileOptionsOf(const ParsedOptions& options) {
   if (options.values.contains("sheet")) file.sheet = options.value("sheet");
   file.text.missingMarkers = options.all("missing-code");
   file.mostBytes = MostFileBytes(options);
-  // The numbers held at once, 8 bytes each, stay within twice the file-size limit.
-  file.text.mostCells = static_cast<std::size_t>(file.mostBytes / 4);
   file.howToRaise = kHowToRaiseFileLimit;
+  const std::uint64_t memory = options.values.contains("max-memory-mb")
+                                   ? static_cast<std::uint64_t>(WholeNumberOption(
+                                         options, "max-memory-mb", 1, kMostMemoryMegabytesAllowed))
+                                   : kDefaultMostMemoryMegabytes;
+  input::LimitMemory(file, memory << 20, "allow more with --max-memory-mb N if the memory is there");
   return file;
 }
 

@@ -1,6 +1,8 @@
 #include "cli/data_report.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iomanip>
 #include <sstream>
 
 #include "engine/number_forms.h"
@@ -10,6 +12,7 @@ namespace velmora::cli {
 namespace {
 
 constexpr std::size_t kNamesShown = 12;
+constexpr std::size_t kDependencesShown = 5;
 
 std::string Quoted(const std::string& name) {
   return "'" + name + "'";
@@ -77,6 +80,33 @@ std::string SmoothingSteps(const DataDescription& data) {
          std::to_string(data.analysed.size()) + ", the matrix rebuilt from them and rescaled to a unit diagonal";
 }
 
+// A coefficient to 4 significant digits, without a leading 1.
+std::string Multiplier(double magnitude) {
+  std::ostringstream text;
+  text << std::setprecision(4) << magnitude;
+  return text.str() == "1" ? "" : text.str() + " ";
+}
+
+// "'x6' = 'x1' + 'x2' within 1e-10: ...", in the data's units where they are known.
+std::string DependenceWarning(const analysis::LinearDependence& dependence,
+                              const std::vector<std::string>& names) {
+  const auto name = [&](int column) { return Quoted(names[static_cast<std::size_t>(column)]); };
+  std::string text = name(dependence.column) + " =";
+  for (std::size_t t = 0; t < dependence.terms.size(); ++t) {
+    const double coefficient = dependence.terms[t].coefficient;
+    text += coefficient < 0 ? (t == 0 ? " -" : " - ") : (t == 0 ? " " : " + ");
+    text += Multiplier(std::abs(coefficient)) + name(dependence.terms[t].column);
+  }
+  std::ostringstream constant;
+  constant << std::setprecision(4) << std::abs(dependence.constant);
+  if (constant.str() != "0") text += (dependence.constant < 0 ? " - " : " + ") + constant.str();
+  std::ostringstream tolerance;
+  tolerance << analysis::kDependenceTolerance;
+  return text + (dependence.dataUnits ? "" : " in standard scores") + " within " + tolerance.str() +
+         ": these columns are linearly dependent and their correlation matrix is singular; leave one of them "
+         "out.";
+}
+
 }  // namespace
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
@@ -98,6 +128,7 @@ DataDescription DescribeData(std::string reading, const input::ColumnChoice& cho
   data.likelyCodes = std::move(likelyCodes);
   data.type = correlation.type;
   data.correctedPairs = correlation.correctedPairs;
+  data.dependences = correlation.dependences;
   data.smoothedFrom = correlation.smoothedFrom;
   return data;
 }
@@ -148,6 +179,14 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
                        Format(*data.indefinite, NumberForm::ZeroPointFour) +
                        "): no complete data set has these correlations, and its eigenvalues may mislead; "
                        "consider --missing listwise.");
+  }
+  for (std::size_t d = 0; d < data.dependences.size() && d < kDependencesShown; ++d) {
+    warnings.push_back(DependenceWarning(data.dependences[d], data.analysed));
+  }
+  if (data.dependences.size() > kDependencesShown) {
+    warnings.push_back(Count(data.dependences.size() - kDependencesShown, "more column is a linear combination",
+                             "more columns are linear combinations") +
+                       " of earlier columns; leave them out.");
   }
   for (const input::LikelyCode& likely : data.likelyCodes) {
     std::ostringstream text;

@@ -33,6 +33,7 @@ struct DataDescription {
   int correctedPairs = 0;   // ordinal: pairs whose table had an empty cell
   std::optional<double> smoothedFrom;  // ordinal: the smallest eigenvalue before smoothing
   bool referenceFromData = false;      // the reference data sets are drawn from these rows (permutation, resample)
+  std::vector<analysis::LinearDependence> dependences;  // analysed columns the others predict exactly
 };
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
@@ -49,8 +50,9 @@ std::string MissingMarkers(const DataDescription& data);
 std::vector<std::string> DataNotes(const DataDescription& data);
 
 // What the user should look at, also said on standard error: a pairwise
-// matrix that is not positive definite, values that look like undeclared
-// missing-value codes.
+// matrix that is not positive definite, columns that are linear
+// combinations of others, values that look like undeclared missing-value
+// codes.
 std::vector<std::string> DataWarnings(const DataDescription& data);
 
 // The notes on the correlations: the type and why (auto), the corrected

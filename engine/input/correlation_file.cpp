@@ -53,6 +53,21 @@ bool Filled(const Record& row, std::size_t skip, std::size_t j) {
   return skip + j < row.size() && !IsMissingMarker(row[skip + j].text);
 }
 
+// A cell written as missing ("NA", "."), not merely left empty.
+bool Marked(const Record& row, std::size_t skip, std::size_t j) {
+  return skip + j < row.size() && !row[skip + j].text.empty() && IsMissingMarker(row[skip + j].text);
+}
+
+// Whether any value lies above the diagonal (`above`) or below it.
+bool AnyOffDiagonal(const std::vector<Record>& rows, std::size_t skip, bool above) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      if ((above ? j > i : j < i) && Filled(rows[i], skip, j)) return true;
+    }
+  }
+  return false;
+}
+
 bool Expected(Shape shape, std::size_t i, std::size_t j) {
   return shape == Shape::Full || (shape == Shape::Lower ? j <= i : j >= i);
 }
@@ -69,10 +84,16 @@ std::string Where(const Record& row, std::size_t skip, std::size_t j) {
 
 Shape ShapeOf(const std::vector<Record>& rows, std::size_t skip) {
   const std::size_t v = rows.size();
-  const Shape shape = v < 2                       ? Shape::Full
-                      : !Filled(rows[0], skip, 1) ? Shape::Lower
-                      : !Filled(rows[1], skip, 0) ? Shape::Upper
-                                                  : Shape::Full;
+  Shape shape = v < 2                       ? Shape::Full
+                : !Filled(rows[0], skip, 1) ? Shape::Lower
+                : !Filled(rows[1], skip, 0) ? Shape::Upper
+                                            : Shape::Full;
+  // A missing-value marker where a triangle leaves its other half empty, with
+  // values elsewhere in that half, is a gap in a full matrix.
+  if ((shape == Shape::Lower && Marked(rows[0], skip, 1) && AnyOffDiagonal(rows, skip, true)) ||
+      (shape == Shape::Upper && Marked(rows[1], skip, 0) && AnyOffDiagonal(rows, skip, false))) {
+    shape = Shape::Full;
+  }
   for (std::size_t i = 0; i < v; ++i) {
     const std::size_t width = rows[i].size() > skip ? rows[i].size() - skip : 0;
     for (std::size_t j = 0; j < std::max(width, v); ++j) {
@@ -86,6 +107,10 @@ Shape ShapeOf(const std::vector<Record>& rows, std::size_t skip) {
       } else if (filled && !Expected(shape, i, j)) {
         throw InputError(Where(rows[i], skip, j) + ": a value where the " + std::string(ShapeName(shape)) +
                          " has none");
+      } else if (!filled && Expected(shape, i, j) && Marked(rows[i], skip, j)) {
+        throw InputError(Where(rows[i], skip, j) + ": '" + rows[i][skip + j].text +
+                         "' marks a missing value, and a correlation matrix cannot hold missing values: "
+                         "every correlation is needed");
       } else if (!filled && Expected(shape, i, j)) {
         throw InputError(Where(rows[i], skip, j) + ": missing value in the " + std::string(ShapeName(shape)));
       }

@@ -8,6 +8,7 @@
 #include "engine/input/gzip_text.h"
 #include "engine/input/spreadsheet_file.h"
 #include "engine/input/statistical_file.h"
+#include "engine/number_forms.h"
 
 namespace velmora::input {
 namespace {
@@ -31,11 +32,11 @@ std::string NamingTheFile(const std::string& path, const analysis::InputError& r
 
 // A gzip-compressed text table, inflated within the file-size limit.
 // Refusals name the file.
-ColumnTable ReadCompressedTextTable(const std::string& path, std::uint64_t size,
-                                    const DataFileOptions& options) {
+ColumnTable ReadCompressedTextTable(InputFile& file, const DataFileOptions& options) {
+  const std::string& path = file.path();
   std::string text;
   try {
-    text = InflateGzipFile(path, size, options.mostBytes, options.howToRaise);
+    text = InflateGzipFile(file, options.mostBytes, options.howToRaise);
   } catch (const analysis::InputError& refusal) {
     throw analysis::InputError(NamingTheFile(path, refusal));
   }
@@ -53,9 +54,16 @@ ColumnTable ReadCompressedTextTable(const std::string& path, std::uint64_t size,
 
 }  // namespace
 
+void LimitMemory(DataFileOptions& options, std::uint64_t mostMemoryBytes, std::string_view howToRaise) {
+  constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+  options.text.mostCells = static_cast<std::size_t>(mostMemoryBytes / kBytesPerCell);
+  options.text.cellLimit = std::to_string(kBytesPerCell) + " bytes each within the memory limit of " +
+                           WithThousands(mostMemoryBytes / kMegabyte) + " MB; " + std::string(howToRaise);
+}
+
 ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options) {
-  const std::uint64_t size = CheckedFileSize(path, options.mostBytes, options.howToRaise);
-  const std::string start = ReadStart(path, kRecognitionBytes);
+  InputFile file(path, options.mostBytes, options.howToRaise);
+  const std::string start = file.Start(kRecognitionBytes);
   const std::optional<SpreadsheetFormat> spreadsheet = RecogniseSpreadsheetFile(path, start);
   if (!spreadsheet && !options.sheet.empty()) {
     // A sheet chosen for another kind of file is a mistake to point out.
@@ -69,13 +77,16 @@ ColumnTable ReadDataFile(const std::string& path, const DataFileOptions& options
     limits.mostRows = kMostRows;
     limits.mostColumns = kMostColumns;
     limits.mostCells = options.text.mostCells;
-    return ReadStatisticalFile(path, limits);  // its refusals name the file
+    limits.cellLimit = options.text.cellLimit;
+    ColumnTable table = ReadStatisticalFile(path, limits);  // its refusals name the file
+    if (table.rows == 0) throw analysis::InputError("'" + path + "': it holds no cases (rows of data)");
+    return table;
   }
   if (spreadsheet) return ReadSpreadsheetFile(path, *spreadsheet, SheetOptionsOf(options));  // names the file
   if (auto refusal = ForeignFileRefusal(path, start)) throw analysis::InputError(*refusal);
-  if (IsGzip(start)) return ReadCompressedTextTable(path, size, options);
+  if (IsGzip(start)) return ReadCompressedTextTable(file, options);
   try {
-    return ReadTextTableFile(path, size, options.text);
+    return ReadTextTableFile(file, options.text);
   } catch (const analysis::InputError& refusal) {
     throw analysis::InputError(NamingTheFile(path, refusal));
   }

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::array<char, 4> kDelimiters = {',', ';', '\t', '|'};
 constexpr std::size_t kSampleRecords = 50;
+constexpr std::size_t kUtf16SampleBytes = 512;
 
 bool IsBlank(char c, char delimiter) {
   return c == ' ' || (c == '\t' && delimiter != '\t');
@@ -102,7 +103,8 @@ double NumericShare(const std::vector<std::vector<std::string>>& records, char d
 // The delimiter that splits the first records most like a table of
 // numbers: the largest share of cells that read as numbers (the wrong
 // delimiter leaves pieces such as "5;2" or whole lines), then the same number
-// of cells (2 or more) in each record, then the most cells.
+// of cells (2 or more) in each record, then the most cells. A comma
+// delimiter goes with a decimal comma where the cells are quoted.
 char DetectDelimiter(std::string_view text, bool wholeFile) {
   char best = ',';
   std::tuple<double, bool, std::size_t> bestScore{-1.0, false, 0};
@@ -132,6 +134,17 @@ bool DetectDecimalComma(std::string_view text, char delimiter, bool wholeFile) {
   return comma > point;
 }
 
+// UTF-16 without a byte order mark: text written in the first 256 code
+// points has a NUL in every other byte, on one side of each pair only.
+bool LooksLikeUtf16(std::string_view start) {
+  const std::size_t pairs = std::min<std::size_t>(start.size(), kUtf16SampleBytes) / 2;
+  std::array<std::size_t, 2> nuls{0, 0};
+  for (std::size_t i = 0; i < pairs * 2; ++i) nuls[i % 2] += start[i] == '\0' ? 1 : 0;
+  const auto most = std::max(nuls[0], nuls[1]);
+  const auto least = std::min(nuls[0], nuls[1]);
+  return pairs >= 2 && most * 2 >= pairs && least * 20 <= pairs;
+}
+
 std::string_view FirstLineEnd(std::string_view text) {
   const std::size_t end = text.find_first_of("\r\n");
   if (end == std::string_view::npos || text[end] == '\n') return "LF";
@@ -153,8 +166,13 @@ std::string DescribeDialect(const Dialect& dialect) {
 }
 
 Dialect DetectDialect(std::string_view start, const DialectChoice& choice, bool wholeFile) {
-  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-    throw analysis::InputError("the file is UTF-16 text; save it as UTF-8 text");
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") || LooksLikeUtf16(start)) {
+    throw analysis::InputError(
+        "the file is UTF-16 text, which is not read; save it as UTF-8 text (in a spreadsheet, Save As "
+        "\"CSV UTF-8\"; in a text editor, choose the encoding UTF-8)");
+  }
+  if (choice.delimiter == ',' && choice.decimalComma == true) {
+    throw analysis::InputError("the comma cannot be both the cell delimiter and the decimal mark");
   }
   Dialect dialect;
   dialect.byteOrderMark = start.starts_with(kUtf8Mark);

@@ -97,11 +97,12 @@ std::string InflateGzip(std::string_view compressed, std::uint64_t mostBytes, st
   return inflater.Finish();
 }
 
-std::string InflateGzipFile(const std::string& path, std::uint64_t size, std::uint64_t mostBytes,
-                            std::string_view howToRaise) {
+std::string InflateGzipFile(InputFile& file, std::uint64_t mostBytes, std::string_view howToRaise) {
   Inflater inflater(mostBytes, howToRaise);
-  ReadInPieces(path, size, [&](std::string_view piece) { inflater.Feed(piece); });
-  return inflater.Finish();
+  file.ReadInPieces([&](std::string_view piece) { inflater.Feed(piece); });
+  std::string text = inflater.Finish();
+  file.CheckUnchanged();
+  return text;
 }
 
 #else
@@ -122,7 +123,7 @@ std::string InflateGzip(std::string_view, std::uint64_t, std::string_view) {
   RefuseGzip();
 }
 
-std::string InflateGzipFile(const std::string&, std::uint64_t, std::uint64_t, std::string_view) {
+std::string InflateGzipFile(InputFile&, std::uint64_t, std::string_view) {
   RefuseGzip();
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/file_pieces.h"
+
 namespace velmora::input {
 
 // Whether a file's first bytes are those of gzip-compressed data.
@@ -18,8 +20,8 @@ bool CanReadGzip();
 // reason: larger than the limit (with `howToRaise`), damaged, cut short.
 std::string InflateGzip(std::string_view compressed, std::uint64_t mostBytes, std::string_view howToRaise);
 
-// The same from a file of `size` bytes (see CheckedFileSize), read in pieces.
-std::string InflateGzipFile(const std::string& path, std::uint64_t size, std::uint64_t mostBytes,
-                            std::string_view howToRaise);
+// The same from an open file, read in pieces; a file changed meanwhile is
+// refused.
+std::string InflateGzipFile(InputFile& file, std::uint64_t mostBytes, std::string_view howToRaise);
 
 }  // namespace velmora::input

@@ -7,6 +7,7 @@
 #include "engine/analysis/actual_eigenvalues.h"
 #include "engine/analysis/csv_input.h"
 #include "engine/analysis/input_error.h"
+#include "engine/analysis/linear_dependence.h"
 #include "engine/input/ordinal_correlation.h"
 #include "engine/number_forms.h"
 
@@ -92,17 +93,55 @@ void PairwiseCorrelation(const ColumnTable& table, const ColumnChoice& choice, D
   if (smallest <= kSingularTolerance * v) result.indefinite = smallest;
 }
 
+// The rows complete in every analysed column; throws InputError for fewer than 3.
+std::vector<std::size_t> CompleteRows(const ColumnTable& table, const ColumnChoice& choice) {
+  std::vector<std::size_t> complete;
+  for (std::size_t r = 0; r < table.rows; ++r) {
+    const bool whole = std::none_of(choice.analysed.begin(), choice.analysed.end(),
+                                    [&](std::size_t c) { return std::isnan(table.columns[c].values[r]); });
+    if (whole) complete.push_back(r);
+  }
+  if (complete.size() < 3 && complete.size() == table.rows) {
+    throw InputError("at least 3 subjects (rows) are needed; the data have " +
+                     std::to_string(complete.size()));
+  }
+  if (complete.size() < 3) {
+    throw InputError("only " + std::to_string(complete.size()) + " of the " + WithThousands(table.rows) +
+                     " rows are complete in every analysed column; at least 3 are needed");
+  }
+  return complete;
+}
+
+// Each column's mean and standard deviation, two passes.
+void Spreads(const analysis::DataTable& data, DataCorrelation& result) {
+  const int v = data.columns();
+  result.means.assign(static_cast<std::size_t>(v), 0.0);
+  result.deviations.assign(static_cast<std::size_t>(v), 0.0);
+  for (int c = 0; c < v; ++c) {
+    double sum = 0.0;
+    for (int r = 0; r < data.rows; ++r) sum += data.at(r, c);
+    const double mean = sum / data.rows;
+    double squares = 0.0;
+    for (int r = 0; r < data.rows; ++r) squares += (data.at(r, c) - mean) * (data.at(r, c) - mean);
+    result.means[static_cast<std::size_t>(c)] = mean;
+    result.deviations[static_cast<std::size_t>(c)] = std::sqrt(squares / (data.rows - 1));
+  }
+}
+
 void ListwiseCorrelation(const ColumnTable& table, const ColumnChoice& choice, DataCorrelation& result) {
-  const analysis::StudyColumns columns = AnalysedColumns(table, choice, MissingRule::Listwise);
+  // The complete rows go straight into the table of the correlations: the
+  // values are copied once, not twice.
+  const std::vector<std::size_t> complete = CompleteRows(table, choice);
   analysis::DataTable data;
   data.names = result.names;
-  data.rows = static_cast<int>(columns.front().size());
-  data.values.reserve(columns.front().size() * columns.size());
-  for (std::size_t r = 0; r < columns.front().size(); ++r) {
-    for (const std::vector<double>& column : columns) data.values.push_back(column[r]);
+  data.rows = static_cast<int>(complete.size());
+  data.values.reserve(complete.size() * choice.analysed.size());
+  for (const std::size_t r : complete) {
+    for (const std::size_t c : choice.analysed) data.values.push_back(table.columns[c].values[r]);
   }
   result.subjects = data.rows;
   result.correlation = analysis::CorrelationOfData(data);
+  Spreads(data, result);
 }
 
 }  // namespace
@@ -142,25 +181,14 @@ std::vector<LikelyCode> LikelyMissingCodes(const ColumnTable& table, const Colum
   return found;
 }
 
-analysis::StudyColumns AnalysedColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule) {
+analysis::StudyColumns AnalysedColumns(const ColumnTable& table, const ColumnChoice& choice,
+                                       MissingRule rule) {
   analysis::StudyColumns columns(choice.analysed.size());
   if (rule != MissingRule::Listwise) {
     for (std::size_t k = 0; k < columns.size(); ++k) columns[k] = ValuesOf(table, choice, k);
     return columns;
   }
-  std::vector<std::size_t> complete;
-  for (std::size_t r = 0; r < table.rows; ++r) {
-    const bool whole = std::none_of(choice.analysed.begin(), choice.analysed.end(),
-                                    [&](std::size_t c) { return std::isnan(table.columns[c].values[r]); });
-    if (whole) complete.push_back(r);
-  }
-  if (complete.size() < 3 && complete.size() == table.rows) {
-    throw InputError("at least 3 subjects (rows) are needed; the data have " + std::to_string(complete.size()));
-  }
-  if (complete.size() < 3) {
-    throw InputError("only " + std::to_string(complete.size()) + " of the " + WithThousands(table.rows) +
-                     " rows are complete in every analysed column; at least 3 are needed");
-  }
+  const std::vector<std::size_t> complete = CompleteRows(table, choice);
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const std::vector<double>& values = ValuesOf(table, choice, k);
     columns[k].reserve(complete.size());
@@ -205,6 +233,11 @@ DataCorrelation CorrelationOfColumns(const ColumnTable& table, const ColumnChoic
     PairwiseCorrelation(table, choice, result);
   } else {
     ListwiseCorrelation(table, choice, result);
+  }
+  // A pairwise matrix that is not positive definite has its own warning: its
+  // negative directions are no relations that hold in the data.
+  if (!result.indefinite) {
+    result.dependences = analysis::LinearDependences(result.correlation, result.means, result.deviations);
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/correlation_type.h"
+#include "engine/analysis/linear_dependence.h"
 #include "engine/analysis/square_matrix.h"
 #include "engine/input/column_choice.h"
 #include "engine/input/column_table.h"
@@ -34,8 +35,13 @@ struct DataCorrelation {
   std::optional<double>
       indefinite;  // pairwise Pearson: the smallest eigenvalue when the matrix is not positive definite
   analysis::CorrelationType type = analysis::CorrelationType::Pearson;
-  int correctedPairs = 0;               // ordinal: pairs whose table had an empty cell, each counted as 0.5
-  std::optional<double> smoothedFrom;   // ordinal: the smallest eigenvalue of a matrix that was smoothed
+  int correctedPairs = 0;              // ordinal: pairs whose table had an empty cell, each counted as 0.5
+  std::optional<double> smoothedFrom;  // ordinal: the smallest eigenvalue of a matrix that was smoothed
+  // Pearson on complete rows: each analysed column's mean and standard
+  // deviation, in which linear dependences are stated; empty otherwise.
+  std::vector<double> means;
+  std::vector<double> deviations;
+  std::vector<analysis::LinearDependence> dependences;  // columns the others predict exactly (not indefinite)
 };
 
 // Values equal to one of `codes` become missing in the chosen columns.
@@ -55,7 +61,8 @@ std::vector<LikelyCode> LikelyMissingCodes(const ColumnTable& table, const Colum
 
 // The chosen columns' values under `rule`: with Listwise the complete rows
 // only (refused, as below, when fewer than 3), otherwise every row.
-analysis::StudyColumns AnalysedColumns(const ColumnTable& table, const ColumnChoice& choice, MissingRule rule);
+analysis::StudyColumns AnalysedColumns(const ColumnTable& table, const ColumnChoice& choice,
+                                       MissingRule rule);
 
 // The correlation matrix of the chosen columns under `rule`, of `type`
 // (ordinal types: see OrdinalCorrelation; their pairs spread over `threads`). With

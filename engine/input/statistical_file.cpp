@@ -1,15 +1,14 @@
 #include "engine/input/statistical_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <system_error>
 
 #include "engine/analysis/input_error.h"
+#include "engine/input/file_pieces.h"
 #include "engine/number_forms.h"
 
 #if defined(VELMORA_HAVE_READSTAT)
@@ -22,10 +21,9 @@ namespace {
 using analysis::InputError;
 
 // The 32 bytes every SAS7BDAT file starts with.
-constexpr std::array<unsigned char, 32> kSasMagic = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                     0x00, 0x00, 0x00, 0x00, 0xc2, 0xea, 0x81, 0x60,
-                                                     0xb3, 0x14, 0x11, 0xcf, 0xbd, 0x92, 0x08, 0x00,
-                                                     0x09, 0xc7, 0x31, 0x8c, 0x18, 0x1f, 0x10, 0x11};
+constexpr std::array<unsigned char, 32> kSasMagic = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc2, 0xea, 0x81, 0x60,
+    0xb3, 0x14, 0x11, 0xcf, 0xbd, 0x92, 0x08, 0x00, 0x09, 0xc7, 0x31, 0x8c, 0x18, 0x1f, 0x10, 0x11};
 
 // Stata formats 102-115 start with the version byte, the byte order (1 high
 // byte first, 2 low byte first), the file type 1 and an unused 0.
@@ -41,18 +39,41 @@ bool StartsWithSasMagic(std::string_view start) {
                     [](unsigned char magic, char c) { return magic == static_cast<unsigned char>(c); });
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+// A portable file starts with 200 bytes of title and a 256-byte character
+// table, then its tag; its 80-byte lines may end in line breaks, which are no
+// part of the content. The tag anywhere else (a column named so in a text
+// table) shows nothing.
+bool HasPortableTag(std::string_view start) {
+  constexpr std::size_t kTagPlace = 456;
+  constexpr std::string_view kTag = "SPSSPORT";
+  std::string content;
+  for (const char c : start) {
+    if (c != '\r' && c != '\n') content += c;
+    if (content.size() == kTagPlace + kTag.size()) break;
+  }
+  return content.size() == kTagPlace + kTag.size() && content.ends_with(kTag);
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
 
 }  // namespace
 
 std::string_view StatisticalFormatName(StatisticalFormat format) {
   switch (format) {
-    case StatisticalFormat::SpssSystem: return "SPSS system file (.sav)";
-    case StatisticalFormat::SpssCompressedSystem: return "SPSS compressed system file (.zsav)";
-    case StatisticalFormat::SpssPortable: return "SPSS portable file (.por)";
-    case StatisticalFormat::Stata: return "Stata data file (.dta)";
-    case StatisticalFormat::Sas: return "SAS data set (.sas7bdat)";
-    case StatisticalFormat::SasTransport: return "SAS transport file (.xpt)";
+    case StatisticalFormat::SpssSystem:
+      return "SPSS system file (.sav)";
+    case StatisticalFormat::SpssCompressedSystem:
+      return "SPSS compressed system file (.zsav)";
+    case StatisticalFormat::SpssPortable:
+      return "SPSS portable file (.por)";
+    case StatisticalFormat::Stata:
+      return "Stata data file (.dta)";
+    case StatisticalFormat::Sas:
+      return "SAS data set (.sas7bdat)";
+    case StatisticalFormat::SasTransport:
+      return "SAS transport file (.xpt)";
   }
   return "statistical file";
 }
@@ -67,9 +88,7 @@ std::optional<StatisticalFormat> RecogniseStatisticalFile(std::string_view first
       start.starts_with("HEADER RECORD*******LIBV8   HEADER RECORD!!!!!!!")) {
     return StatisticalFormat::SasTransport;
   }
-  // A portable file's tag follows 464 bytes of header, more when its 80-byte
-  // lines end in line breaks.
-  if (start.find("SPSSPORT") != std::string_view::npos) return StatisticalFormat::SpssPortable;
+  if (HasPortableTag(start)) return StatisticalFormat::SpssPortable;
   return std::nullopt;
 }
 
@@ -103,7 +122,9 @@ class ByteSource {
   virtual std::int64_t Read(char* buffer, std::size_t bytes) = 0;
 
   std::int64_t Seek(std::int64_t offset, readstat_io_flags_t whence) {
-    const std::int64_t base = whence == READSTAT_SEEK_SET ? 0 : whence == READSTAT_SEEK_CUR ? position() : size();
+    const std::int64_t base = whence == READSTAT_SEEK_SET   ? 0
+                              : whence == READSTAT_SEEK_CUR ? position()
+                                                            : size();
     const std::int64_t target = base + offset;
     return target < 0 || target > size() ? -1 : SeekTo(target);
   }
@@ -129,26 +150,27 @@ class MemorySource : public ByteSource {
 
 class FileSource : public ByteSource {
  public:
-  FileSource(std::ifstream& file, std::int64_t size) : file_(file), size_(size) {}
-  std::int64_t size() const override { return size_; }
+  explicit FileSource(InputFile& file) : file_(file) {}
+  std::int64_t size() const override { return static_cast<std::int64_t>(file_.size()); }
   std::int64_t SeekTo(std::int64_t position) override {
-    file_.clear();
-    file_.seekg(position);
-    if (!file_) return -1;
+    if (!file_.Seek(static_cast<std::uint64_t>(position))) return -1;
     return position_ = position;
   }
   std::int64_t position() const override { return position_; }
   std::int64_t Read(char* buffer, std::size_t bytes) override {
-    const auto count = static_cast<std::streamsize>(std::min<std::int64_t>(static_cast<std::int64_t>(bytes), size_ - position_));
-    file_.read(buffer, count);
-    if (file_.bad()) return -1;
-    position_ += file_.gcount();
-    return file_.gcount();
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(bytes), size() - position_));
+    try {
+      const std::size_t got = file_.Read(buffer, count);
+      position_ += static_cast<std::int64_t>(got);
+      return static_cast<std::int64_t>(got);
+    } catch (const InputError&) {
+      return -1;  // no exception may cross ReadStat's C code
+    }
   }
 
  private:
-  std::ifstream& file_;
-  std::int64_t size_;
+  InputFile& file_;
   std::int64_t position_ = 0;
 };
 
@@ -162,6 +184,7 @@ struct Reading {
 };
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t kFirstCapacity = 1024;
 
 std::string TooMany(std::size_t count, std::string_view what, std::size_t most) {
   return "it has " + WithThousands(count) + " " + std::string(what) + "; at most " + WithThousands(most) +
@@ -189,9 +212,10 @@ int Handled(Reading& reading, Work work) {
 
 void CheckCells(Reading& reading, std::uint64_t rows, std::uint64_t columns) {
   if (columns != 0 && rows > reading.limits.mostCells / columns) {
-    reading.refusal = "its " + WithThousands(rows) + " cases of " + WithThousands(columns) + " variables are " +
-                      WithThousands(rows * columns) + " values; at most " + WithThousands(reading.limits.mostCells) +
-                      " can be held";
+    reading.refusal = "its " + WithThousands(rows) + " cases of " + WithThousands(columns) +
+                      " variables are " + WithThousands(rows * columns) + " values; at most " +
+                      WithThousands(reading.limits.mostCells) + " can be held" +
+                      (reading.limits.cellLimit.empty() ? "" : " (" + reading.limits.cellLimit + ")");
   }
 }
 
@@ -223,8 +247,8 @@ int OnVariable(int index, readstat_variable_t* variable, const char* /*valueLabe
       return;
     }
     if (columns.size() == reading.limits.mostColumns) {
-      reading.refusal = "it has more than " + WithThousands(reading.limits.mostColumns) + " variables; at most " +
-                        WithThousands(reading.limits.mostColumns) + " can be read";
+      reading.refusal = "it has more than " + WithThousands(reading.limits.mostColumns) +
+                        " variables; at most " + WithThousands(reading.limits.mostColumns) + " can be read";
       return;
     }
     const std::size_t rows = reading.declaredRows > 0 ? static_cast<std::size_t>(reading.declaredRows) : 0;
@@ -244,12 +268,18 @@ int OnVariable(int index, readstat_variable_t* variable, const char* /*valueLabe
 double NumberOf(readstat_value_t value, readstat_variable_t* variable) {
   if (readstat_value_is_missing(value, variable)) return kMissing;
   switch (readstat_value_type(value)) {
-    case READSTAT_TYPE_INT8: return readstat_int8_value(value);
-    case READSTAT_TYPE_INT16: return readstat_int16_value(value);
-    case READSTAT_TYPE_INT32: return readstat_int32_value(value);
-    case READSTAT_TYPE_FLOAT: return readstat_float_value(value);
-    case READSTAT_TYPE_DOUBLE: return readstat_double_value(value);
-    default: return kMissing;
+    case READSTAT_TYPE_INT8:
+      return readstat_int8_value(value);
+    case READSTAT_TYPE_INT16:
+      return readstat_int16_value(value);
+    case READSTAT_TYPE_INT32:
+      return readstat_int32_value(value);
+    case READSTAT_TYPE_FLOAT:
+      return readstat_float_value(value);
+    case READSTAT_TYPE_DOUBLE:
+      return readstat_double_value(value);
+    default:
+      return kMissing;
   }
 }
 
@@ -269,16 +299,21 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     }
     Column& column = columns[static_cast<std::size_t>(index)];
     if (at >= column.values.size()) {
-      // The columns grow case by case (geometrically, as vectors do).
       CheckCells(reading, at + 1, columns.size());
       if (!reading.refusal.empty()) return;
+      if (at >= column.values.capacity()) {
+        // Grown geometrically as vectors are, but never beyond the cases the
+        // cell limit allows, so that the room taken stays within it too.
+        const std::size_t most = reading.limits.mostCells / columns.size();
+        column.values.reserve(std::min(std::max(2 * column.values.capacity(), kFirstCapacity), most));
+      }
       column.values.resize(at + 1, kMissing);
     }
     if (column.text) return;
     const double number = NumberOf(value, variable);
     if (std::isinf(number)) {
-      reading.refusal = "case " + WithThousands(at + 1) + " of variable " + std::to_string(index + 1) + " ('" +
-                        column.name + "') holds an infinite number";
+      reading.refusal = "case " + WithThousands(at + 1) + " of variable " + std::to_string(index + 1) +
+                        " ('" + column.name + "') holds an infinite number";
       return;
     }
     column.values[at] = number;
@@ -293,26 +328,36 @@ void OnError(const char* message, void* context) {
 
 // ReadStat's input goes through these: the parse's path is not used, the
 // source is the I/O context.
-int OpenSource(const char* /*path*/, void* source) { return static_cast<ByteSource*>(source)->SeekTo(0) == 0 ? 0 : -1; }
-int CloseSource(void* /*source*/) { return 0; }
+int OpenSource(const char* /*path*/, void* source) {
+  return static_cast<ByteSource*>(source)->SeekTo(0) == 0 ? 0 : -1;
+}
+int CloseSource(void* /*source*/) {
+  return 0;
+}
 readstat_off_t SeekSource(readstat_off_t offset, readstat_io_flags_t whence, void* source) {
   return static_cast<readstat_off_t>(static_cast<ByteSource*>(source)->Seek(offset, whence));
 }
 ssize_t ReadSource(void* buffer, std::size_t bytes, void* source) {
   return static_cast<ssize_t>(static_cast<ByteSource*>(source)->Read(static_cast<char*>(buffer), bytes));
 }
-readstat_error_t UpdateSource(long /*size*/, readstat_progress_handler /*progress*/, void* /*user*/, void* /*source*/) {
+readstat_error_t UpdateSource(long /*size*/, readstat_progress_handler /*progress*/, void* /*user*/,
+                              void* /*source*/) {
   return READSTAT_OK;
 }
 
 readstat_error_t Parse(readstat_parser_t* parser, StatisticalFormat format, Reading& reading) {
   switch (format) {
     case StatisticalFormat::SpssSystem:
-    case StatisticalFormat::SpssCompressedSystem: return readstat_parse_sav(parser, "", &reading);
-    case StatisticalFormat::SpssPortable: return readstat_parse_por(parser, "", &reading);
-    case StatisticalFormat::Stata: return readstat_parse_dta(parser, "", &reading);
-    case StatisticalFormat::Sas: return readstat_parse_sas7bdat(parser, "", &reading);
-    case StatisticalFormat::SasTransport: return readstat_parse_xport(parser, "", &reading);
+    case StatisticalFormat::SpssCompressedSystem:
+      return readstat_parse_sav(parser, "", &reading);
+    case StatisticalFormat::SpssPortable:
+      return readstat_parse_por(parser, "", &reading);
+    case StatisticalFormat::Stata:
+      return readstat_parse_dta(parser, "", &reading);
+    case StatisticalFormat::Sas:
+      return readstat_parse_sas7bdat(parser, "", &reading);
+    case StatisticalFormat::SasTransport:
+      return readstat_parse_xport(parser, "", &reading);
   }
   return READSTAT_ERROR_PARSE;
 }
@@ -356,9 +401,12 @@ ColumnTable ReadFrom(ByteSource& source, StatisticalFormat format, const Statist
 
 }  // namespace
 
-bool CanReadStatisticalFiles() { return true; }
+bool CanReadStatisticalFiles() {
+  return true;
+}
 
-ColumnTable ReadStatisticalData(std::string_view content, StatisticalFormat format, const StatisticalLimits& limits) {
+ColumnTable ReadStatisticalData(std::string_view content, StatisticalFormat format,
+                                const StatisticalLimits& limits) {
   if (content.size() > limits.mostBytes) {
     throw InputError("it is larger than the limit of " + WithThousands(limits.mostBytes) + " bytes");
   }
@@ -368,7 +416,9 @@ ColumnTable ReadStatisticalData(std::string_view content, StatisticalFormat form
 
 #else
 
-bool CanReadStatisticalFiles() { return false; }
+bool CanReadStatisticalFiles() {
+  return false;
+}
 
 ColumnTable ReadStatisticalData(std::string_view /*content*/, StatisticalFormat format,
                                 const StatisticalLimits& /*limits*/) {
@@ -383,7 +433,8 @@ ColumnTable ReadStatisticalFile(const std::filesystem::path& path, const Statist
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) throw InputError("cannot read " + Quoted(path) + ": " + error.message());
-  if (std::filesystem::is_directory(status)) throw InputError("cannot read " + Quoted(path) + ": it is a directory");
+  if (std::filesystem::is_directory(status))
+    throw InputError("cannot read " + Quoted(path) + ": it is a directory");
   if (!std::filesystem::is_regular_file(status)) {
     throw InputError("cannot read " + Quoted(path) + ": it is not a regular file");
   }
@@ -400,23 +451,29 @@ ColumnTable ReadStatisticalFile(const std::filesystem::path& path, const Statist
     throw InputError(Quoted(path) + " is " + sizeText + ", more than the limit of " + limitText +
                      (limits.howToRaise.empty() ? "" : "; " + limits.howToRaise));
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw InputError("cannot read " + Quoted(path) + ": " + std::generic_category().message(errno));
-  std::string start(kRecognitionBytes, '\0');
-  file.read(start.data(), static_cast<std::streamsize>(start.size()));
-  start.resize(static_cast<std::size_t>(file.gcount()));
+  InputFile file(path.string(), limits.mostBytes, limits.howToRaise);
+  const std::string start = file.Start(kRecognitionBytes);
   const std::optional<StatisticalFormat> format =
       RecogniseStatisticalFile(start) ? RecogniseStatisticalFile(start) : StatisticalFormatOfName(path);
   if (!format) throw InputError(Quoted(path) + " is not an SPSS, Stata or SAS data file");
   try {
 #if defined(VELMORA_HAVE_READSTAT)
-    FileSource source(file, static_cast<std::int64_t>(size));
-    return ReadFrom(source, *format, limits);
+    FileSource source(file);
+    ColumnTable table = ReadFrom(source, *format, limits);
+    file.CheckUnchanged();
+    return table;
 #else
     return ReadStatisticalData({}, *format, limits);
 #endif
   } catch (const InputError& refusal) {
-    throw InputError(Quoted(path) + ": " + refusal.what());
+    // A file cut short or rewritten while it was parsed reads as damaged: say what happened.
+    std::string reason = refusal.what();
+    try {
+      file.CheckUnchanged();
+    } catch (const InputError& changed) {
+      reason = changed.what();
+    }
+    throw InputError(Quoted(path) + ": " + reason);
   }
 }
 

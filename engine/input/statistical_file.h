@@ -27,7 +27,8 @@ std::string_view StatisticalFormatName(StatisticalFormat format);
 
 // The format a file's first bytes (at least the first 1,024, or the whole
 // file when shorter) show: SPSS "$FL2" and "$FL3", the "SPSSPORT" tag of a
-// portable file after its 464-byte header, Stata's "<stata_dta>" or a
+// portable file after its 456 bytes of title and character table (not
+// counting line breaks), Stata's "<stata_dta>" or a
 // version byte 102-115 with its byte order and file type, the SAS7BDAT magic
 // number and the XPORT library header record. Nothing when they show none.
 std::optional<StatisticalFormat> RecogniseStatisticalFile(std::string_view firstBytes);
@@ -48,6 +49,7 @@ struct StatisticalLimits {
   std::size_t mostRows = 1'000'000;                     // subjects (cases, observations)
   std::size_t mostColumns = 100'000;                    // variables
   std::size_t mostCells = 250'000'000;                  // rows times columns, 8 bytes each
+  std::string cellLimit;  // where mostCells comes from and how to raise it, said when it is exceeded
 };
 
 // The variables and cases of a statistical file as named columns: a numeric
@@ -63,6 +65,7 @@ ColumnTable ReadStatisticalFile(const std::filesystem::path& path, const Statist
 
 // The same from a file's whole content in memory, in the given format;
 // the refusal does not name a file.
-ColumnTable ReadStatisticalData(std::string_view content, StatisticalFormat format, const StatisticalLimits& limits);
+ColumnTable ReadStatisticalData(std::string_view content, StatisticalFormat format,
+                                const StatisticalLimits& limits);
 
 }  // namespace velmora::input

@@ -61,7 +61,8 @@ class ShapeCounter : public RecordHandler {
     }
     if (shape.rows * shape.columns > options_.mostCells) {
       throw analysis::InputError("line " + std::to_string(line) + " brings the cells beyond " +
-                                 WithThousands(options_.mostCells) + ", the most numbers held at once");
+                                 WithThousands(options_.mostCells) + ", the most numbers held at once" +
+                                 (options_.cellLimit.empty() ? "" : " (" + options_.cellLimit + ")"));
     }
   }
 
@@ -107,16 +108,17 @@ class ValueFiller : public RecordHandler {
     const std::size_t c = place.column - 1;
     if (row_ >= shape_.rows || c >= table_.columns.size()) {
       if (text.empty()) return;  // a record of empty cells, skipped as blank whatever its width
-      throw analysis::InputError("the file changed while it was read");
+      InputFile::RefuseChanged();
     }
     filled_ = filled_ || !text.empty();
     Column& column = table_.columns[c];
     column.values[row_] = Value(text, column, place);
   }
 
-  void EndRecord(std::size_t line, std::size_t) override {
+  void EndRecord(std::size_t line, std::size_t cells) override {
     if (header_) {
       header_ = false;
+      if (cells != shape_.headerCells) InputFile::RefuseChanged();
       CheckNames(line);
       if (shape_.unnamedRowNames) names_.insert(names_.begin(), std::string());
       for (std::size_t c = 0; c < names_.size() && c < table_.columns.size(); ++c) {
@@ -124,8 +126,15 @@ class ValueFiller : public RecordHandler {
       }
       return;
     }
+    // The first pass found every filled record as wide as the table.
+    if (filled_ && cells != shape_.columns) InputFile::RefuseChanged();
     if (filled_) ++row_;
     filled_ = false;
+  }
+
+  // The second pass must find the rows the first one counted.
+  void CheckComplete() const {
+    if (row_ != shape_.rows) InputFile::RefuseChanged();
   }
 
  private:
@@ -182,12 +191,13 @@ std::string Layout(const Shape& shape, bool header) {
 }
 
 ColumnTable Read(const Pieces& pieces, std::string_view start, bool wholeFile,
-                 const TextTableOptions& options) {
+                 const TextTableOptions& options, const std::function<void()>& betweenPasses = {}) {
   const Dialect dialect = DetectDialect(start, options.dialect, wholeFile);
   ShapeCounter counter(options);
   Scan(pieces, dialect.delimiter, counter);
   const Shape& shape = counter.shape;
   if (shape.columns == 0) throw analysis::InputError("the file is empty");
+  if (shape.rows == 0) throw analysis::InputError("the file holds a header row and no rows of data");
   ColumnTable table;
   table.source = DescribeDialect(dialect) + Layout(shape, options.header);
   table.rows = shape.rows;
@@ -196,8 +206,10 @@ ColumnTable Read(const Pieces& pieces, std::string_view start, bool wholeFile,
     if (!options.header) table.columns[c].name = std::string(1, 'V').append(std::to_string(c + 1));
     table.columns[c].values.resize(shape.rows);
   }
+  if (betweenPasses) betweenPasses();
   ValueFiller filler(table, shape, options, dialect.decimalComma);
   Scan(pieces, dialect.delimiter, filler);
+  filler.CheckComplete();
   return table;
 }
 
@@ -224,10 +236,13 @@ ColumnTable ReadTextTable(std::string_view text, const TextTableOptions& options
               text.size() <= kDialectSampleBytes, options);
 }
 
-ColumnTable ReadTextTableFile(const std::string& path, std::uint64_t size, const TextTableOptions& options) {
-  const std::string start = ReadStart(path, kDialectSampleBytes);
-  return Read([&](const auto& piece) { ReadInPieces(path, size, piece); }, start, size <= kDialectSampleBytes,
-              options);
+ColumnTable ReadTextTableFile(InputFile& file, const TextTableOptions& options,
+                              const std::function<void()>& betweenPasses) {
+  const std::string start = file.Start(kDialectSampleBytes);
+  ColumnTable table = Read([&](const auto& piece) { file.ReadInPieces(piece); }, start,
+                           file.size() <= kDialectSampleBytes, options, betweenPasses);
+  file.CheckUnchanged();
+  return table;
 }
 
 }  // namespace velmora::input

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/input/column_table.h"
 #include "engine/input/delimited_text.h"
+#include "engine/input/file_pieces.h"
 
 namespace velmora::input {
 
@@ -19,6 +21,7 @@ struct TextTableOptions {
   bool header = true;                       // false: every record is data, the columns named V1, V2, ...
   std::vector<std::string> missingMarkers;  // cells read as missing besides "", NA, N/A, NaN, "." and "?"
   std::size_t mostCells = 250'000'000;      // the numbers held at once, 8 bytes each
+  std::string cellLimit;  // where mostCells comes from and how to raise it, said when it is exceeded
 };
 
 // A number in a cell, with a decimal point or a decimal comma. With a
@@ -40,8 +43,12 @@ bool IsMissingMarker(std::string_view cell);
 // result describes the dialect.
 ColumnTable ReadTextTable(std::string_view text, const TextTableOptions& options);
 
-// The same from a file of `size` bytes (see CheckedFileSize), read twice in
-// pieces (first its shape, then its numbers) and never held whole.
-ColumnTable ReadTextTableFile(const std::string& path, std::uint64_t size, const TextTableOptions& options);
+// The same from a file, read twice in pieces through its one handle (first
+// its shape, then its numbers) and never held whole. Throws InputError
+// kChangedWhileRead when the second pass finds other records than the first
+// counted, or the file's size or modification time changed; `betweenPasses`,
+// when given, runs between the two.
+ColumnTable ReadTextTableFile(InputFile& file, const TextTableOptions& options,
+                              const std::function<void()>& betweenPasses = {});
 
 }  // namespace velmora::input

@@ -151,6 +151,7 @@ class TestCliData : public QObject {
   void readsStatisticalFiles();
   void readsSpreadsheetsAndCompressedText_data();
   void readsSpreadsheetsAndCompressedText();
+  void refusesAStatisticalFileWithoutCases();
   void readsCorrelationShapes_data();
   void readsCorrelationShapes();
   void refuses_data();
@@ -559,6 +560,18 @@ void TestCliData::readsCorrelationShapes() {
   QVERIFY2(object["actualSource"].toString().contains(shape), qPrintable(object["actualSource"].toString()));
 }
 
+void TestCliData::refusesAStatisticalFileWithoutCases() {
+#if defined(VELMORA_HAVE_READSTAT)
+  const std::string file = statistical_test_files::WriteFile(velmora::input::StatisticalFormat::SpssSystem, 0);
+  QVERIFY(!file.empty());
+  const CliRun run = runCli({"compare", "--data", Write("empty.sav", QByteArray::fromStdString(file))});
+  QCOMPARE(run.exitCode, 2);
+  QVERIFY2(run.err.contains("empty.sav': it holds no cases (rows of data)"), run.err.constData());
+#else
+  QSKIP("built without ReadStat");
+#endif
+}
+
 void TestCliData::refuses_data() {
   QTest::addColumn<QStringList>("arguments");  // "@" stands for the file
   QTest::addColumn<QByteArray>("file");
@@ -599,6 +612,20 @@ void TestCliData::refuses_data() {
                                           << "a sheet ('2') was chosen, but '";
   QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
                                    << "at least 2 variables are needed for a parallel analysis; found 1";
+  QByteArray wide = "a,b,c,d\n";
+  for (int r = 0; r < 12'000; ++r) wide += QByteArray::number(r % 7) + ",1,2," + QByteArray::number(r % 5) + "\n";
+  QTest::newRow("more cells than the memory allows")
+      << data + QStringList{"--max-memory-mb", "1"} << wide
+      << "line 10924 brings the cells beyond 43,690, the most numbers held at once (24 bytes each within the "
+         "memory limit of 1 MB; allow more with --max-memory-mb N";
+  QTest::newRow("memory limit without data")
+      << QStringList{"compare", "--correlation", "@", "--subjects", "9", "--max-memory-mb", "5"}
+      << QByteArray("1,0\n0,1\n") << "--max-memory-mb goes only with --data";
+  QTest::newRow("comma as delimiter and decimal mark")
+      << data + QStringList{"--delimiter", "comma", "--decimal", "comma"} << QByteArray("a;b\n1,5;2\n")
+      << "--delimiter comma and --decimal comma cannot go together";
+  QTest::newRow("header without rows") << data << QByteArray("a,b,c\n")
+                                       << "refused.csv': the file holds a header row and no rows of data";
   QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}
                                      << QByteArray("x;1\ny;0,5;1\nz;0,2;;1\n")
                                      << "line 3, column 3: missing value in the lower triangle";

@@ -150,6 +150,9 @@ class TestCliParallel : public QObject {
   void percentileRuleDiffersFromTheMeanRule_data();
   void percentileRuleDiffersFromTheMeanRule();
   void compareCorrelationMatrixInClosedForm();
+  void compareNamesRedundantColumns_data();
+  void compareNamesRedundantColumns();
+  void compareCountsManyRedundantColumns();
   void compareDataAtAnyScale();
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
@@ -483,6 +486,62 @@ void TestCliParallel::percentileRuleDiffersFromTheMeanRule() {
     QCOMPARE(cells[9], QByteArray(p < 2 ? "yes" : "no"));
     QCOMPARE(cells[10], QByteArray(p < 1 ? "yes" : "no"));
   }
+}
+
+// A column that copies another, or is the sum of two, makes the correlation
+// matrix singular: the columns are named, and the factors retained are
+// those whose positive eigenvalue beats a random one reduced the same way.
+void TestCliParallel::compareNamesRedundantColumns_data() {
+  QTest::addColumn<QList<int>>("sumOf");  // the columns (from 0) added up into x6
+  QTest::addColumn<QString>("warning");
+  QTest::newRow("a copy") << QList<int>{0} << "'x6' = 'x1' within 1e-10";
+  QTest::newRow("a sum") << QList<int>{0, 1} << "'x6' = 'x1' + 'x2' within 1e-10";
+}
+
+void TestCliParallel::compareNamesRedundantColumns() {
+  QFETCH(QList<int>, sumOf);
+  QFETCH(QString, warning);
+  const velmora::analysis::DataTable base = FactorData(1, 5, 300, 0.6, 11);
+  velmora::analysis::DataTable data;
+  data.names = base.names;
+  data.names.push_back("x6");
+  data.rows = base.rows;
+  for (int r = 0; r < base.rows; ++r) {
+    double sum = 0;
+    for (int c = 0; c < 5; ++c) data.values.push_back(base.at(r, c));
+    for (const int c : sumOf) sum += base.at(r, c);
+    data.values.push_back(sum);
+  }
+  const QString path = writeFile(dir_, "redundant.csv", dataCsv(data));
+  const Run run = runCli({"compare", "--data", path, "--kind", "factors", "--replications", "200", "--json"});
+  QCOMPARE(run.exitCode, 0);
+  QVERIFY2(run.err.contains(("warning: " + warning + ": these columns are linearly dependent").toUtf8()),
+           run.err.constData());
+  const QJsonObject result = jsonOf(run)["results"].toArray()[0].toObject();
+  const QJsonArray positions = result["positions"].toArray();
+  for (const char* rule : {"retainedByMean", "retainedByPercentile"}) {
+    const int retained = result[rule].toInt();
+    QVERIFY2(retained < 6, rule);
+    for (int p = 0; p < retained; ++p) QVERIFY(positions[p].toObject()["actual"].toDouble() > 0);
+  }
+}
+
+// Seven copies of one column: five are named, the rest counted.
+void TestCliParallel::compareCountsManyRedundantColumns() {
+  const velmora::analysis::DataTable base = FactorData(1, 3, 100, 0.6, 5);
+  QByteArray csv = "a,b,c,d,e,f,g,h,i,j\n";
+  for (int r = 0; r < base.rows; ++r) {
+    const QByteArray first = QByteArray::number(base.at(r, 0), 'g', 17);
+    csv += first + "," + QByteArray::number(base.at(r, 1), 'g', 17) + "," +
+           QByteArray::number(base.at(r, 2), 'g', 17) + QByteArray("," + first).repeated(7) + "\n";
+  }
+  const Run run = runCli({"compare", "--data", writeFile(dir_, "copies.csv", csv), "--replications", "20"});
+  QCOMPARE(run.exitCode, 0);
+  QCOMPARE(run.err.count("these columns are linearly dependent"), 5);
+  for (const char* column : {"'d' = 'a'", "'h' = 'a'"}) QVERIFY2(run.err.contains(column), run.err.constData());
+  QVERIFY2(!run.err.contains("'i' = 'a'"), run.err.constData());
+  QVERIFY2(run.err.contains("warning: 2 more columns are linear combinations of earlier columns; leave them out."),
+           run.err.constData());
 }
 
 void TestCliParallel::compareCorrelationMatrixInClosedForm() {

@@ -1,12 +1,16 @@
 #include <QtTest>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/analysis/input_error.h"
 #include "engine/input/column_choice.h"
 #include "engine/input/correlation_file.h"
+#include "engine/input/data_file.h"
+#include "engine/input/file_pieces.h"
 #include "engine/input/missing_values.h"
 #include "engine/input/text_table.h"
 
@@ -114,6 +118,10 @@ class TestDataInput : public QObject {
   void readsCorrelationShapes();
   void refusesCorrelationFiles_data();
   void refusesCorrelationFiles();
+  void refusesAFileChangedBetweenPasses_data();
+  void refusesAFileChangedBetweenPasses();
+  void refusesACommaForBothMarks();
+  void readsTextWhoseHeaderNamesAFormatTag();
 };
 
 void TestDataInput::readsDialects_data() {
@@ -204,7 +212,13 @@ void TestDataInput::refusesTextTables_data() {
   QTest::newRow("header of numbers")
       << QByteArray("1,2\n3,4\n")
       << "line 1 should be a header row of names but holds only numbers; give --no-header";
+  QTest::newRow("UTF-16, low byte first, no byte order mark")
+      << QByteArray("a\0,\0b\0\n\0" "1\0,\0" "2\0\n\0", 16) << "the file is UTF-16 text, which is not read; save it as UTF-8";
+  QTest::newRow("UTF-16, high byte first, no byte order mark")
+      << QByteArray("\0a\0,\0b\0\n\0" "1\0,\0" "2\0\n", 16) << "in a spreadsheet, Save As \"CSV UTF-8\"";
   QTest::newRow("empty") << QByteArray("\n\n") << "the file is empty";
+  QTest::newRow("header without rows") << QByteArray("a,b,c\n") << "the file holds a header row and no rows of data";
+  QTest::newRow("header and blank records") << QByteArray("a,b\n,\n\n") << "a header row and no rows of data";
   QByteArray tooMany = "a\n";
   for (int i = 0; i <= 1'000'000; ++i) tooMany += "1\n";
   QTest::newRow("more rows than subjects")
@@ -461,6 +475,8 @@ void TestDataInput::readsCorrelationShapes_data() {
   QTest::newRow("lower, rows cut short, semicolons")
       << QByteArray("a;1\r\nb;0,5;1\r\nc;0,25;-0,125;1\r\n")
       << "lower triangle, 3 variables, semicolon-separated text, decimal comma" << QStringList{};
+  QTest::newRow("lower, the rest NA") << QByteArray("1,NA,NA\n0.5,1,NA\n0.25,-0.125,1\n") << "lower triangle"
+                                      << QStringList{};
   QTest::newRow("upper, tabs") << QByteArray("\ta\tb\tc\na\t1\t0.5\t0.25\nb\t\t1\t-0.125\nc\t\t\t1\n")
                                << "upper triangle" << QStringList{"a", "b", "c"};
 }
@@ -496,6 +512,18 @@ void TestDataInput::refusesCorrelationFiles_data() {
       << QByteArray("\ta\tb\nab1\n") << "line 2, column 2: missing value in the full matrix";
   QTest::newRow("header too long") << QByteArray("a,b,c\n1,.5\n.5,1\n")
                                    << "the header row has 3 names for 2 rows";
+  QTest::newRow("NA in a full matrix, above the diagonal")
+      << QByteArray("1,NA,.2\n.5,1,.3\n.2,.3,1\n")
+      << "line 1, column 2: 'NA' marks a missing value, and a correlation matrix cannot hold missing values";
+  QTest::newRow("NA in a full matrix, below the diagonal, labelled")
+      << QByteArray(",a,b,c\na,1,.5,.2\nb,.5,1,.3\nc,.2,NA,1\n")
+      << "line 4, column 3: 'NA' marks a missing value, and a correlation matrix cannot hold missing values";
+  QTest::newRow("a dot in the first column below the diagonal")
+      << QByteArray("1,.5,.2\n.,1,.3\n.2,.3,1\n")
+      << "line 2, column 1: '.' marks a missing value, and a correlation matrix cannot hold missing values";
+  QTest::newRow("NaN in a lower triangle")
+      << QByteArray("1\n.5,1\n.2,NaN,1\n")
+      << "line 3, column 2: 'NaN' marks a missing value, and a correlation matrix cannot hold missing values";
 }
 
 void TestDataInput::refusesCorrelationFiles() {
@@ -503,6 +531,96 @@ void TestDataInput::refusesCorrelationFiles() {
   QFETCH(QString, message);
   const QString refusal = Refusal([&] { ReadCorrelationMatrix(text.toStdString(), {}); });
   QVERIFY2(refusal.contains(message), qPrintable(refusal));
+}
+
+// The file is changed between the two passes of the text reader, each way
+// a copy, a truncation or an editor's save can: the reader must refuse
+// rather than fill the rows it counted with what is no longer there.
+void TestDataInput::refusesAFileChangedBetweenPasses_data() {
+  QTest::addColumn<QByteArray>("written");  // what replaces the file's content in place; empty: nothing
+  QTest::addColumn<bool>("sameTime");       // its modification time set back to the first one
+  QTest::addColumn<bool>("renamed");        // a new file renamed over the path instead
+  QTest::addColumn<QString>("message");     // empty: read as it was opened
+  const QString changed = "the file changed while it was read";
+  QTest::newRow("unchanged") << QByteArray() << false << false << QString();
+  QTest::newRow("cut short") << QByteArray("a,b\n1,2\n") << false << false << changed;
+  QTest::newRow("rows added") << QByteArray("a,b\n1,2\n3,4\n5,6\n7,8\n9,10\n") << false << false << changed;
+  QTest::newRow("same size and time, a row fewer")
+      << QByteArray("a,b\n1,2\n\n\n\n\n5,6\n") << true << false << changed;
+  QTest::newRow("same size and time, a row wider")
+      << QByteArray("a,b\n1,2\n3,4,5,\n6\n") << true << false << changed;
+  QTest::newRow("same size and time, a header cell fewer")
+      << QByteArray("ab\n1,2\n3,4\n5,6,\n") << true << false << changed;
+  QTest::newRow("another file renamed over it") << QByteArray("x,y\n9,9\n") << false << true << QString();
+}
+
+void TestDataInput::refusesAFileChangedBetweenPasses() {
+  QFETCH(QByteArray, written);
+  QFETCH(bool, sameTime);
+  QFETCH(bool, renamed);
+  QFETCH(QString, message);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QByteArray original = "a,b\n1,2\n3,4\n5,6\n";
+  const std::string path = dir.filePath("data.csv").toStdString();
+  const auto write = [](const std::string& to, const QByteArray& content) {
+    QFile file(QString::fromStdString(to));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+  };
+  QVERIFY(write(path, original));
+  const auto firstTime = std::filesystem::last_write_time(path);
+  InputFile file(path, 1 << 20, "");
+  ColumnTable table;
+  const QString refusal = Refusal([&] {
+    table = ReadTextTableFile(file, {}, [&] {
+      if (written.isEmpty()) return;
+      if (renamed) {
+        QVERIFY(write(path + ".new", written));
+        std::filesystem::rename(path + ".new", path);
+        return;
+      }
+      QVERIFY(write(path, written));
+      // A later time at least, should the clock's grain hide the write.
+      std::filesystem::last_write_time(path, sameTime ? firstTime : firstTime + std::chrono::seconds(2));
+    });
+  });
+  if (!message.isEmpty()) {
+    QVERIFY2(refusal.contains(message), qPrintable(refusal));
+    return;
+  }
+  QCOMPARE(refusal, QStringLiteral("(accepted)"));
+  QCOMPARE(Names(table), (QStringList{"a", "b"}));
+  QVERIFY(SameValues(Values(table), {1, 2, 3, 4, 5, 6}));
+}
+
+void TestDataInput::refusesACommaForBothMarks() {
+  DialectChoice both;
+  both.delimiter = ',';
+  both.decimalComma = true;
+  QVERIFY(Refusal([&] { DetectDialect("a,b\n1,2\n", both, true); })
+              .contains("the comma cannot be both the cell delimiter and the decimal mark"));
+  // A decimal comma given alone still lets a comma delimit quoted cells.
+  DialectChoice decimal;
+  decimal.decimalComma = true;
+  QCOMPARE(DetectDialect("a,b\n\"1,5\",\"2,5\"\n", decimal, true).delimiter, ',');
+  QCOMPARE(DetectDialect("a\tb\n1,5\t2\n", decimal, true).delimiter, '\t');
+}
+
+// A format's tag where a header of names may hold it says nothing: only its
+// exact place in a file's first bytes does.
+void TestDataInput::readsTextWhoseHeaderNamesAFormatTag() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath("tagged.csv");
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("id,SPSSPORT,$FL2,score\n1,2,3,4\n5,6,7,9\n");
+  file.close();
+  DataFileOptions options;
+  options.mostBytes = 1 << 20;
+  const ColumnTable table = ReadDataFile(path.toStdString(), options);
+  QCOMPARE(Names(table), (QStringList{"id", "SPSSPORT", "$FL2", "score"}));
+  QVERIFY(SameValues(Values(table), {1, 2, 3, 4, 5, 6, 7, 9}));
 }
 
 QTEST_APPLESS_MAIN(TestDataInput)

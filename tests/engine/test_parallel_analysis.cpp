@@ -9,6 +9,7 @@
 #include "engine/analysis/actual_eigenvalues.h"
 #include "engine/analysis/csv_input.h"
 #include "engine/analysis/input_error.h"
+#include "engine/analysis/linear_dependence.h"
 #include "engine/analysis/percentile.h"
 #include "engine/analysis/random_eigenvalues.h"
 #include "engine/analysis/retention.h"
@@ -145,6 +146,9 @@ class TestParallelAnalysis : public QObject {
   void reportsProgressUpToTheEnd();
   void retainedCounts_data();
   void retainedCounts();
+  void namesLinearlyDependentColumns_data();
+  void namesLinearlyDependentColumns();
+  void reducesASingularMatrixByLimitingSmcs();
   void threeStrongFactorsAreFound_data();
   void threeStrongFactorsAreFound();
 };
@@ -199,12 +203,13 @@ void TestParallelAnalysis::smcReductionInClosedForm() {
 }
 
 void TestParallelAnalysis::singularMatrixFallsBackToLargestCorrelation() {
-  // The third variable is the sum of the first two (standardised).
+  // The third variable is the sum of the first two (standardised): each of
+  // the three is predicted exactly by the other two, so every limiting SMC is 1.
   const double s = 1 / std::sqrt(2.0);
   const SquareMatrix singular = MatrixOf(3, {1, 0, s, 0, 1, s, s, s, 1});
   const ReducedMatrix reduced = ReduceWithSmc(singular);
-  QVERIFY(reduced.singularFallback);
-  for (int i = 0; i < 3; ++i) QCOMPARE(reduced.matrix(i, i), s);
+  QVERIFY(!reduced.singularFallback);
+  for (int i = 0; i < 3; ++i) QVERIFY(std::abs(reduced.matrix(i, i) - 1) < 1e-12);
   QCOMPARE(reduced.matrix(0, 2), s);
   QCOMPARE(reduced.matrix(2, 0), s);
   // Known singular (no more subjects than variables): the fallback even for
@@ -674,6 +679,14 @@ void TestParallelAnalysis::retainedCounts_data() {
   QTest::newRow("none") << QList<double>{1, 0.5} << QList<double>{1.5, 1.2} << 0;
   QTest::newRow("all") << QList<double>{3, 2} << QList<double>{1.5, 1.2} << 2;
   QTest::newRow("fewer random") << QList<double>{3, 2, 1} << QList<double>{1.5} << 1;
+  // Reduced matrices have negative eigenvalues: one above a more negative
+  // random one explains nothing and is no factor.
+  QTest::newRow("negative above a more negative")
+      << QList<double>{2, -0.0101, -0.02} << QList<double>{0.5, -0.1032, -0.2} << 1;
+  QTest::newRow("zero above a negative") << QList<double>{2, 0, -0.02} << QList<double>{0.5, -0.1, -0.2} << 1;
+  QTest::newRow("a rounded zero above a negative")
+      << QList<double>{2, 3e-16, -0.02} << QList<double>{0.5, -0.1, -0.2} << 1;
+  QTest::newRow("all negative") << QList<double>{-0.01, -0.02} << QList<double>{-0.1, -0.2} << 0;
 }
 
 void TestParallelAnalysis::retainedCounts() {
@@ -683,6 +696,117 @@ void TestParallelAnalysis::retainedCounts() {
   const std::vector<double> a(actual.begin(), actual.end());
   const std::vector<double> r(random.begin(), random.end());
   QCOMPARE(RetainedCount(a, r), count);
+}
+
+// Columns made from others by a given formula, appended to independent
+// ones: the formula comes back, in the data's units.
+void TestParallelAnalysis::namesLinearlyDependentColumns_data() {
+  QTest::addColumn<QString>("made");  // "column = constant + coefficient*term ...", terms and column from 0
+  QTest::addColumn<QString>("found");
+  QTest::newRow("none") << "" << "";
+  QTest::newRow("a copy") << "5=0+1*0" << "5=0+1*0";
+  QTest::newRow("a sum") << "5=0+1*0+1*1" << "5=0+1*0+1*1";
+  QTest::newRow("scaled and shifted") << "5=7+2*2-0.5*4" << "5=7+2*2-0.5*4";
+  QTest::newRow("two") << "5=0+1*0;6=0+1*1-1*3" << "5=0+1*0;6=0+1*1-1*3";
+  QTest::newRow("on a dependent one") << "5=0+1*0;6=0+2*5" << "5=0+1*0;6=0+2*0";
+}
+
+void TestParallelAnalysis::namesLinearlyDependentColumns() {
+  QFETCH(QString, made);
+  QFETCH(QString, found);
+  DataTable base = FactorData(2, 5, 120, 0.5, 7);
+  struct Made {
+    int column = 0;
+    double constant = 0.0;
+    std::vector<std::pair<int, double>> terms;
+  };
+  std::vector<Made> formulas;
+  for (const QString& formula : made.split(';', Qt::SkipEmptyParts)) {
+    Made m;
+    m.column = formula.section('=', 0, 0).toInt();
+    QString rest = formula.section('=', 1).replace("-", "+-");
+    const QStringList parts = rest.split('+', Qt::SkipEmptyParts);
+    m.constant = parts.front().toDouble();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+      m.terms.emplace_back(parts[i].section('*', 1).toInt(), parts[i].section('*', 0, 0).toDouble());
+    }
+    formulas.push_back(m);
+  }
+  DataTable data;
+  const int v = 5 + static_cast<int>(formulas.size());
+  for (int c = 0; c < v; ++c) data.names.push_back(std::string(1, 'x').append(std::to_string(c + 1)));
+  data.rows = base.rows;
+  for (int r = 0; r < base.rows; ++r) {
+    std::vector<double> row(base.values.begin() + r * 5, base.values.begin() + r * 5 + 5);
+    for (const Made& m : formulas) {
+      double value = m.constant;
+      for (const auto& [term, coefficient] : m.terms) value += coefficient * row[static_cast<std::size_t>(term)];
+      row.push_back(value);
+    }
+    data.values.insert(data.values.end(), row.begin(), row.end());
+  }
+  std::vector<double> means(static_cast<std::size_t>(v));
+  std::vector<double> deviations(static_cast<std::size_t>(v));
+  for (int c = 0; c < v; ++c) {
+    double sum = 0, squares = 0;
+    for (int r = 0; r < data.rows; ++r) sum += data.at(r, c), squares += data.at(r, c) * data.at(r, c);
+    means[static_cast<std::size_t>(c)] = sum / data.rows;
+    deviations[static_cast<std::size_t>(c)] =
+        std::sqrt((squares - sum * sum / data.rows) / (data.rows - 1));
+  }
+  QStringList got;
+  for (const LinearDependence& d : LinearDependences(CorrelationOfData(data), means, deviations)) {
+    QVERIFY(d.dataUnits);
+    QString text = QString::number(d.column) + "=" + QString::number(std::round(d.constant * 1e6) / 1e6 + 0.0);
+    for (const LinearDependence::Term& t : d.terms) {
+      const double rounded = std::round(t.coefficient * 1e6) / 1e6;
+      text += (rounded < 0 ? "" : "+") + QString::number(rounded) + "*" + QString::number(t.column);
+    }
+    got << text;
+  }
+  QCOMPARE(got.join(';'), found);
+  // In standard scores a copy has weight 1 and no constant.
+  if (made == "5=0+1*0") {
+    const std::vector<LinearDependence> standard = LinearDependences(CorrelationOfData(data));
+    QCOMPARE(standard.size(), std::size_t{1});
+    QVERIFY(!standard.front().dataUnits);
+    QVERIFY(std::abs(standard.front().terms.front().coefficient - 1) < 1e-9);
+  }
+}
+
+// A copied column makes the matrix singular. Its SMCs are their limits: 1
+// for the copy and its original, and for every other variable its SMC
+// without the copy (which adds nothing to predict it). With the random side
+// reduced by SMCs too, fewer than all factors are retained, none with a
+// non-positive eigenvalue.
+void TestParallelAnalysis::reducesASingularMatrixByLimitingSmcs() {
+  const DataTable data = FactorData(1, 5, 300, 0.6, 11);
+  DataTable copied;
+  copied.names = data.names;
+  copied.names.push_back("x6");
+  copied.rows = data.rows;
+  for (int r = 0; r < data.rows; ++r) {
+    for (int c = 0; c < 5; ++c) copied.values.push_back(data.at(r, c));
+    copied.values.push_back(data.at(r, 0));
+  }
+  const ReducedMatrix without = ReduceWithSmc(CorrelationOfData(data));
+  const ReducedMatrix with = ReduceWithSmc(CorrelationOfData(copied));
+  QVERIFY(!with.singularFallback);
+  QVERIFY(std::abs(with.matrix(0, 0) - 1) < 1e-9);
+  QVERIFY(std::abs(with.matrix(5, 5) - 1) < 1e-9);
+  for (int i = 1; i < 5; ++i) {
+    QVERIFY2(std::abs(with.matrix(i, i) - without.matrix(i, i)) < 1e-9,
+             qPrintable(QString("%1: %2 %3").arg(i).arg(with.matrix(i, i)).arg(without.matrix(i, i))));
+  }
+  const ActualEigenvalues actual = EigenvaluesForKind(CorrelationOfData(copied), EigenKind::Factors, 300);
+  RandomSettings settings;
+  settings.seed = 5;
+  settings.replications = 100;
+  settings.kind = EigenKind::Factors;
+  const RandomEigenvalues random = SimulateRandomEigenvalues(settings, {6, 300});
+  const int retained = RetainedCount(actual.values, random.mean);
+  QVERIFY2(retained < 6, qPrintable(QString::number(retained)));
+  for (int p = 0; p < retained; ++p) QVERIFY(actual.values[static_cast<std::size_t>(p)] > 0);
 }
 
 void TestParallelAnalysis::threeStrongFactorsAreFound_data() {

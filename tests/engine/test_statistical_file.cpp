@@ -135,6 +135,14 @@ void TestStatisticalFile::recognisesFormats_data() {
                                    << int(StatisticalFormat::SasTransport);
   QTest::newRow("portable, lines broken") << QByteArray(200, 'A') + "\r\n" + QByteArray(256, '0') + "\r\nSPSSPORT"
                                           << int(StatisticalFormat::SpssPortable);
+  QByteArray lines;  // the same header in 80-byte lines ending in LF
+  const QByteArray header = QByteArray(200, 'A') + QByteArray(256, '0') + "SPSSPORTA";
+  for (qsizetype at = 0; at < header.size(); at += 80) lines += header.mid(at, 80) + "\n";
+  QTest::newRow("portable, 80-byte lines") << lines << int(StatisticalFormat::SpssPortable);
+  QTest::newRow("portable tag a byte late") << QByteArray(457, '0') + "SPSSPORT" << -1;
+  QTest::newRow("portable tag a byte early") << QByteArray(455, '0') + "SPSSPORT" << -1;
+  QTest::newRow("CSV naming a column by the portable tag")
+      << QByteArray("id,SPSSPORT,score\n") + QByteArray("1,2,3\n").repeated(150) << -1;
   QTest::newRow("CSV") << QByteArray("score,level\n1,2\n") << -1;
   QTest::newRow("empty") << QByteArray() << -1;
 }
