@@ -1,5 +1,7 @@
 #include "gui/application_control.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFontDatabase>
@@ -11,11 +13,27 @@ void Quit(int exitCode) {
   QCoreApplication::exit(exitCode);
 }
 
+namespace {
+
+Clock& installedClock() {
+  static Clock clock;
+  return clock;
+}
+
+}  // namespace
+
+LocalDateTime DateTimeTexts(const QDateTime& moment, const QLocale& locale) {
+  return {locale.toString(moment.date(), QLocale::ShortFormat),
+          locale.toString(moment.time(), QLocale::LongFormat)};
+}
+
 LocalDateTime Now() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale = QLocale::system();
-  return {locale.toString(now.date(), QLocale::ShortFormat),
-          locale.toString(now.time(), QLocale::LongFormat)};
+  return DateTimeTexts(installedClock() ? installedClock()() : QDateTime::currentDateTime(),
+                       QLocale::system());
+}
+
+void SetClock(Clock clock) {
+  installedClock() = std::move(clock);
 }
 
 QFont SystemFont(int size) {

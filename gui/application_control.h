@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
+#include <QDateTime>
 #include <QFont>
+#include <QLocale>
 #include <QString>
 
 namespace velmora::gui {
@@ -8,13 +12,21 @@ namespace velmora::gui {
 // Ends the application's event loop; the loop returns `exitCode`.
 void Quit(int exitCode);
 
-// The current local date and time, read at one instant, in the system
-// locale's short date form and long time form.
+// A date and time in a locale's short date form and long time form.
 struct LocalDateTime {
   QString shortDate;
   QString longTime;
 };
+LocalDateTime DateTimeTexts(const QDateTime& moment, const QLocale& locale);
+
+// The current local date and time, read at one instant, in the system
+// locale's forms.
 LocalDateTime Now();
+
+// What Now reads the time from: a test hands in a fixed clock; an empty
+// function restores the system's.
+using Clock = std::function<QDateTime()>;
+void SetClock(Clock clock);
 
 // Font sizes of the window layouts are in layout points, and a layout point
 // is one logical pixel, the unit of the layouts' positions and sizes: a text

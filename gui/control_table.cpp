@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "gui/application_control.h"
 #include "gui/bounded_text_edit.h"
 #include "gui/canvas.h"
+#include "gui/input_field.h"
 #include "gui/text_area.h"
 
 namespace velmora::gui {
@@ -34,15 +34,11 @@ QWidget* makeLabel(const ControlSettings& row, QWidget* parent) {
   return label;
 }
 
-// Other characters are not taken, so "2,500" typed goes in as 2500.
-QWidget* makeNumberField(const ControlSettings& row, QWidget* parent) {
-  auto* field = new QLineEdit(parent);
+QWidget* makeInputField(const ControlSettings& row, QWidget* parent) {
+  auto* field = new InputField(row.maxLength, row.digitsOnly, parent);
   field->setFont(SystemFont(row.fontSize));
   PaintAsField(field);
   field->setAlignment(Qt::AlignCenter);
-  field->setMaxLength(row.maxLength);
-  field->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(row.maxLength)), field));
   return field;
 }
 
@@ -124,8 +120,8 @@ QWidget* makeControl(const ControlSettings& row, QWidget* parent) {
   switch (row.kind) {
     case ControlKind::Label:
       return makeLabel(row, parent);
-    case ControlKind::NumberField:
-      return makeNumberField(row, parent);
+    case ControlKind::InputField:
+      return makeInputField(row, parent);
     case ControlKind::OutputArea:
       return makeOutputArea(row, parent);
     case ControlKind::Overlay:

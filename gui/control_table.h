@@ -16,7 +16,7 @@ namespace velmora::gui {
 // The kinds of control a window is built from.
 enum class ControlKind {
   Label,        // one line of static text on white, never selected or focused
-  NumberField,  // a single-line field for a whole number of at most maxLength digits
+  InputField,   // a single-line input field of at most maxLength typed characters
   OutputArea,   // the editable, scrolling multi-line text area
   Overlay,      // read-only, disabled text laid over another control
   HiddenText,   // an invisible single-line carrier of a text
@@ -35,7 +35,8 @@ struct ControlSettings {
   QColor textColour = Qt::black;
   Qt::Alignment alignment = Qt::AlignLeft;
   std::string_view text = {};  // initial content, or a button's caption
-  int maxLength = 0;           // digits a number field takes
+  int maxLength = 0;           // characters an input field takes by typing
+  bool digitsOnly = false;     // an input field masked to digits
   const char* accessibleName = nullptr;
   Picture (*backdrop)() = nullptr;  // a picture's backdrop, loaded as the control is built
   const char* inside = nullptr;     // the control this one is placed in, if not the content area

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "gui/input_field.h"
+
 namespace velmora::gui {
 namespace {
 
@@ -74,12 +76,12 @@ void removeSelection(TextArea* area) {
 
 // Connects the actions to the field's own slots; `clear` removes its
 // selection.
-template <typename Field, typename Clear>
-void connectCommands(const Actions& actions, Field* field, Clear clear) {
+template <typename Field, typename Paste, typename Clear>
+void connectCommands(const Actions& actions, Field* field, Paste paste, Clear clear) {
   QObject::connect(actions[EditCommands::Undo], &QAction::triggered, field, &Field::undo);
   QObject::connect(actions[EditCommands::Cut], &QAction::triggered, field, &Field::cut);
   QObject::connect(actions[EditCommands::Copy], &QAction::triggered, field, &Field::copy);
-  QObject::connect(actions[EditCommands::Paste], &QAction::triggered, field, &Field::paste);
+  QObject::connect(actions[EditCommands::Paste], &QAction::triggered, field, paste);
   QObject::connect(actions[EditCommands::Clear], &QAction::triggered, field, clear);
 }
 
@@ -87,7 +89,7 @@ void connectCommands(const Actions& actions, Field* field, Clear clear) {
 template <typename TextArea>
 void connectArea(const Actions& actions, TextArea* area, QObject* context,
                  const std::function<void()>& changed) {
-  connectCommands(actions, area, [area] { removeSelection(area); });
+  connectCommands(actions, area, &TextArea::paste, [area] { removeSelection(area); });
   QObject::connect(area, &TextArea::undoAvailable, context, changed);
   QObject::connect(area, &TextArea::copyAvailable, context, changed);
 }
@@ -130,7 +132,13 @@ void EditCommands::follow(QWidget* field) {
   QObject* context = fieldConnections_.get();
   const std::function<void()> changed = [this] { emit fieldChanged(); };
   if (auto* line = qobject_cast<QLineEdit*>(field)) {
-    connectCommands(actions, line, &QLineEdit::del);
+    // An input field pastes in its own way (trimmed).
+    if (auto* input = qobject_cast<InputField*>(line)) {
+      connectCommands(
+          actions, line, [input] { input->pasteTrimmed(); }, &QLineEdit::del);
+    } else {
+      connectCommands(actions, line, &QLineEdit::paste, &QLineEdit::del);
+    }
     connect(line, &QLineEdit::textChanged, context, changed);
     connect(line, &QLineEdit::selectionChanged, context, changed);
   } else if (auto* area = qobject_cast<QTextEdit*>(field)) {

@@ -1,5 +1,6 @@
 #include "gui/menu_bar.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace velmora::gui {
 namespace {
@@ -25,6 +27,20 @@ std::optional<EditCommands::Command> editCommandNamed(const QString& name) {
   return *found;
 }
 
+// Opens the first menu that holds a visible, enabled item with a caption.
+void openFirstMenu(QMenuBar& bar) {
+  for (QAction* action : bar.actions()) {
+    const QMenu* menu = action->menu();
+    if (menu == nullptr || !action->isVisible() || !action->isEnabled() || action->text().isEmpty()) continue;
+    const QList<QAction*> items = menu->actions();
+    if (std::any_of(items.begin(), items.end(),
+                    [](const QAction* item) { return item->isVisible() && !item->text().isEmpty(); })) {
+      bar.setActiveAction(action);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 MenuBar::MenuBar() {
@@ -39,6 +55,11 @@ void MenuBar::showIn(QMenuBar* bar) {
   if (bars_.contains(bar)) return;
   for (int i = 0; i < count(); ++i) bar->addAction(item(i)->action());
   bars_.append(bar);
+  // F10 opens the first menu, from where the arrow keys reach the others, as
+  // on the platforms' own menu bars; the bar's window need not be focused.
+  auto* openMenus = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
+  openMenus->setContext(Qt::WindowShortcut);
+  connect(openMenus, &QShortcut::activated, bar, [bar] { openFirstMenu(*bar); });
   updateEnabled();
 }
 

@@ -38,6 +38,16 @@ QSizeF PageGraphics::toDevice(QSizeF points) const {
   return {corner.x(), corner.y()};
 }
 
+QSizeF PageGraphics::toPoints(QSizeF device) const {
+  return {device.width() * kPointsPerInch / printer_->logicalDpiX(),
+          device.height() * kPointsPerInch / printer_->logicalDpiY()};
+}
+
+QRectF PageGraphics::paper() const {
+  const QRectF paper = printer_->paperRect(QPrinter::Point);
+  return paper.translated(-printer_->pageRect(QPrinter::Point).topLeft());
+}
+
 QSizeF PageGraphics::size() const {
   return {printer_->width() * kPointsPerInch / printer_->logicalDpiX(),
           printer_->height() * kPointsPerInch / printer_->logicalDpiY()};
@@ -68,7 +78,12 @@ void PageGraphics::DrawText(const QString& text, QPointF baselineStart) {
 }
 
 qreal PageGraphics::TextWidth(const QString& text) const {
-  return QFontMetricsF(font(), printer_.get()).horizontalAdvance(text) * kPointsPerInch / printer_->logicalDpiX();
+  return QFontMetricsF(font(), printer_.get()).horizontalAdvance(text) * kPointsPerInch /
+         printer_->logicalDpiX();
+}
+
+qreal PageGraphics::TextDescent() const {
+  return QFontMetricsF(font(), printer_.get()).descent() * kPointsPerInch / printer_->logicalDpiY();
 }
 
 }  // namespace velmora::gui

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -14,10 +15,9 @@ class QPrinter;
 
 namespace velmora::gui {
 
-// One printed page (and those that follow it in the same job), addressed in points (1/72 inch) from the top-left corner
-// of the printer's printable area. Drawing goes straight to the printer at
-// its own resolution; the page is finished and the job sent when the object
-// is destroyed.
+// One printed page (and those that follow it in the same job), addressed in points (1/72 inch) from the
+// top-left corner of the printer's printable area. Drawing goes straight to the printer at its own
+// resolution; the page is finished and the job sent when the object is destroyed.
 class PageGraphics {
  public:
   explicit PageGraphics(std::unique_ptr<QPrinter> printer);
@@ -27,6 +27,9 @@ class PageGraphics {
 
   // The printable area, in points.
   QSizeF size() const;
+  // The whole sheet of paper, in points from the printable area's top-left
+  // corner: what lies outside the printable area the printer may not reach.
+  QRectF paper() const;
 
   // Finishes this page and starts the next one of the same job.
   void NextPage();
@@ -46,6 +49,8 @@ class PageGraphics {
   void DrawText(const QString& text, QPointF baselineStart);
   // How wide DrawText draws `text`, in points.
   qreal TextWidth(const QString& text) const;
+  // How far DrawText's font reaches below its baseline, in points.
+  qreal TextDescent() const;
 
   // For drawing in the printer's own pixels: the painter (its origin at the
   // printable area's top-left corner), the device, and the scale.
@@ -53,6 +58,7 @@ class PageGraphics {
   QPaintDevice* device() const;
   QPointF toDevice(QPointF points) const;
   QSizeF toDevice(QSizeF points) const;
+  QSizeF toPoints(QSizeF device) const;
 
  private:
   std::unique_ptr<QPrinter> printer_;

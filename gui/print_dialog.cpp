@@ -6,10 +6,19 @@
 namespace velmora::gui {
 namespace {
 
+// The file the user last printed to in this run: the dialog offers it again,
+// as a person printing a second time expects.
+QString& lastFile() {
+  static QString file;
+  return file;
+}
+
 std::unique_ptr<QPrinter> platformDialog() {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!lastFile().isEmpty()) printer->setOutputFileName(lastFile());
   QPrintDialog dialog(printer.get());
   if (dialog.exec() != QDialog::Accepted) return nullptr;
+  lastFile() = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
   return printer;
 }
 

@@ -8,8 +8,9 @@ class QPrinter;
 namespace velmora::gui {
 
 // The platform's print dialog, with no page setup of the program's own and
-// no parent window. Returns the printer the user chose, ready for one job, or
-// null when the user cancels.
+// no parent window, offering the file last printed to in this run. Returns
+// the printer the user chose, ready for one job, or null when the user
+// cancels.
 std::unique_ptr<QPrinter> ShowPrinterDialog();
 
 // What ShowPrinterDialog runs instead of the platform's dialog: a test hands

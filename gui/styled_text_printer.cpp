@@ -71,7 +71,8 @@ std::vector<StyledTextPrinter::LineSpan> StyledTextPrinter::lineSpans() const {
     const qreal origin = layout->blockBoundingRect(block).top() - lines->boundingRect().top();
     for (int i = 0; i < lines->lineCount(); ++i) {
       const QTextLine line = lines->lineAt(i);
-      spans.push_back({origin + line.y(), origin + line.y() + line.height()});
+      const bool blank = block.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty();
+      spans.push_back({origin + line.y(), origin + line.y() + line.height(), blank});
     }
   }
   return spans;
@@ -93,8 +94,18 @@ qreal StyledTextPrinter::cutHeight(qreal limit) const {
 
 qreal StyledTextPrinter::end() const {
   qreal bottom = 0;
-  for (const LineSpan& span : lines_) bottom = std::max(bottom, span.bottom);
+  for (const LineSpan& span : lines_) {
+    if (!span.blank) bottom = std::max(bottom, span.bottom);
+  }
   return bottom;
+}
+
+qreal StyledTextPrinter::top(int block) const {
+  return document_->documentLayout()->blockBoundingRect(document_->findBlockByNumber(block)).top();
+}
+
+qreal StyledTextPrinter::bottom(int block) const {
+  return document_->documentLayout()->blockBoundingRect(document_->findBlockByNumber(block)).bottom();
 }
 
 qreal StyledTextPrinter::blockEnd(qreal from, qreal top, qreal height) const {
@@ -106,16 +117,24 @@ qreal StyledTextPrinter::blockEnd(qreal from, qreal top, qreal height) const {
 
 qreal StyledTextPrinter::DrawBlock(qreal left, qreal top, qreal height, qreal from) {
   const qreal cut = blockEnd(from, top, height);
-  if (cut - from <= 2 * kClipInset) return cut;
+  DrawSpan(left, top, from, cut);
+  return cut;
+}
+
+void StyledTextPrinter::DrawSpan(qreal left, qreal top, qreal from, qreal to) {
+  if (to - from <= 2 * kClipInset) return;
   QPainter& painter = page_.painter();
   painter.save();
   painter.translate(page_.toDevice(QPointF(left, top)) - QPointF(0, from));
-  // Inset at both ends, so that the lines ending where the block starts and
-  // those starting where it ends are left to their own blocks.
+  // Inset at both ends, so that the lines ending where the span starts and
+  // those starting where it ends are left to their own spans.
   const qreal width = page_.toDevice(QSizeF(width_, 0)).width();
-  document_->drawContents(&painter, QRectF(0, from + kClipInset, width, cut - from - 2 * kClipInset));
+  document_->drawContents(&painter, QRectF(0, from + kClipInset, width, to - from - 2 * kClipInset));
   painter.restore();
-  return cut;
+}
+
+qreal StyledTextPrinter::points(qreal from, qreal to) const {
+  return page_.toPoints(QSizeF(0, to - from)).height();
 }
 
 }  // namespace velmora::gui

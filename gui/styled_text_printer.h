@@ -20,8 +20,13 @@ class StyledTextPrinter {
   StyledTextPrinter& operator=(const StyledTextPrinter&) = delete;
 
   // Positions in the content are printer pixels from its top; 0 is its
-  // start and end() its end, the bottom of its last line.
+  // start and end() its end, the bottom of its last line that shows a
+  // character: lines of white space at the end print nothing and take no page.
   qreal end() const;
+
+  // The top and the bottom of the paragraph numbered `block` (from 0).
+  qreal top(int block) const;
+  qreal bottom(int block) const;
 
   // Where a block that shows the content from `from` on and whose top-left
   // corner is at `top` points ends: after the last line that lies wholly
@@ -35,10 +40,17 @@ class StyledTextPrinter {
   // blockEnd(). Returns blockEnd(), where the next block goes on.
   qreal DrawBlock(qreal left, qreal top, qreal height, qreal from = 0);
 
+  // Draws the content from `from` to `to` with its top-left corner at (left,
+  // top), in points.
+  void DrawSpan(qreal left, qreal top, qreal from, qreal to);
+  // The height of the content from `from` to `to`, in points.
+  qreal points(qreal from, qreal to) const;
+
  private:
   struct LineSpan {
     qreal top;
     qreal bottom;
+    bool blank;  // white space only
   };
   // The top and bottom of every laid-out line, in printer pixels.
   std::vector<LineSpan> lineSpans() const;

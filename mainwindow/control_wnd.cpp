@@ -18,14 +18,14 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include "engine/calculate.h"
+#include "engine/reference_tables.h"
 #include "gui/alerts.h"
 #include "gui/application_control.h"
 #include "gui/control_table.h"
-#include "engine/calculate.h"
 #include "gui/page_graphics.h"
 #include "gui/pictures.h"
 #include "gui/print_dialog.h"
-#include "engine/reference_tables.h"
 #include "mainwindow/report_page.h"
 #include "mainwindow/window_texts.h"
 
@@ -48,14 +48,16 @@ const QColor kDisclaimerGrey(0x77, 0x77, 0x77);
 // three visible text areas take the focus by Tab.
 std::vector<gui::ControlSettings> controlTable() {
   using enum gui::ControlKind;
+  // A row or two per control, as the table reads.
+  // clang-format off
   return {
       {.name = "StaticText1", .kind = Label, .geometry = {16, 100, 191, 25}, .fontSize = 12,
        .textColour = kLabelBlue, .text = "Number of Variables (5-100):"},
       {.name = "StaticText2", .kind = Label, .geometry = {16, 127, 215, 25}, .fontSize = 12,
        .textColour = kLabelBlue, .text = "Number of Subjects (100-2,500):"},
-      {.name = "EditFldVars", .kind = NumberField, .geometry = {234, 102, 50, 19}, .fontSize = 12, .maxLength = 3,
-       .accessibleName = "Number of variables"},
-      {.name = "EditFldSubs", .kind = NumberField, .geometry = {234, 129, 50, 19}, .fontSize = 12, .maxLength = 4,
+      {.name = "EditFldVars", .kind = InputField, .geometry = {234, 102, 50, 19}, .fontSize = 12, .maxLength = 3,
+       .digitsOnly = true, .accessibleName = "Number of variables"},
+      {.name = "EditFldSubs", .kind = InputField, .geometry = {234, 129, 50, 19}, .fontSize = 12, .maxLength = 4,
        .accessibleName = "Number of subjects"},
       {.name = "EditFldOut", .kind = OutputArea, .geometry = {20, 164, 425, 200}, .fontSize = 10,
        .accessibleName = "Output"},
@@ -79,6 +81,7 @@ std::vector<gui::ControlSettings> controlTable() {
       {.name = "Canvas2", .kind = Picture, .geometry = {403, 131, 38, 23}, .accessibleName = "Help",
        .backdrop = gui::quest1},
   };
+  // clang-format on
 }
 
 }  // namespace
@@ -161,6 +164,27 @@ void ControlWnd::connectHandlers() {
   connect(printButton_, &QPushButton::clicked, this, &ControlWnd::PrintBrn_Action);
   connect(quitButton_, &QPushButton::clicked, this, &ControlWnd::QuitBtn_Action);
   connect(helpPicture_, &gui::Canvas::mouseDown, this, &ControlWnd::Canvas2_MouseDown);
+  addKeys();
+}
+
+// The buttons and the help picture take no focus, so the window gives them
+// keys of their own, the platform's usual ones where there are such: print,
+// help, and the Alt key with the letter a button's caption would underline.
+// The captions stay as they are.
+void ControlWnd::addKeys() {
+  const auto addKey = [this](const QKeySequence& key, const auto& handler) {
+    auto* action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+  };
+  addKey(QKeySequence::Print, [this] { printButton_->click(); });
+  addKey(QKeySequence::HelpContents, [this] { Canvas2_MouseDown(0, 0); });
+  addKey(QKeySequence(Qt::ALT | Qt::Key_C), [this] { calculateButton_->click(); });
+  addKey(QKeySequence(Qt::ALT | Qt::Key_P), [this] { printButton_->click(); });
+  addKey(QKeySequence(Qt::ALT | Qt::Key_L), [this] { clearButton_->click(); });
+  addKey(QKeySequence(Qt::ALT | Qt::Key_Q), [this] { quitButton_->click(); });
 }
 
 // Tab cycles the three visible text areas; the hidden tables follow them but
@@ -248,7 +272,10 @@ void ControlWnd::CalculateBtn_Action() {
     if (rejection.beep == Rejection::Beep::BeforeMessage) gui::Beep();
     gui::MsgBox(fromUtf8(rejection.message));
     if (rejection.beep == Rejection::Beep::AfterMessage) gui::Beep();
-    (rejection.field == InputField::Subjects ? subjectsField_ : variablesField_)->setFocus();
+    // The refused text selected, so that what is typed next replaces it.
+    QLineEdit* refused = rejection.field == InputField::Subjects ? subjectsField_ : variablesField_;
+    refused->setFocus();
+    refused->selectAll();
   }
   state_.Vars = outcome.Vars;
   state_.Subs = outcome.Subs;

@@ -6,10 +6,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "engine/window_state.h"
 #include "gui/canvas.h"
 #include "gui/menu_item.h"
 #include "gui/text_area.h"
-#include "engine/window_state.h"
 
 class QLabel;
 class QLineEdit;
@@ -88,6 +88,7 @@ class ControlWnd : public QMainWindow {
   void Layout();
   void createControls();
   void connectHandlers();
+  void addKeys();
   void setTabOrder();
 
   WindowState state_;

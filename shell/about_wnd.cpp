@@ -13,11 +13,11 @@
 #include "gui/application_control.h"
 #include "gui/canvas.h"
 #include "gui/control_table.h"
-#include "mainwindow/control_wnd.h"
 #include "gui/menu_bar.h"
 #include "gui/pictures.h"
-#include "shell/velmora.h"
+#include "mainwindow/control_wnd.h"
 #include "mainwindow/window_texts.h"
+#include "shell/velmora.h"
 
 namespace velmora {
 namespace {
@@ -152,6 +152,8 @@ void AboutWnd::createControls() {
   splashTimer_ = new QTimer(this);
   splashTimer_->setObjectName(QStringLiteral("Timer1"));
   splashTimer_->setInterval(splashPeriod());
+  // A coarse timer may fire up to 5 % early; the splash stays its whole period.
+  splashTimer_->setTimerType(Qt::PreciseTimer);
   splashTimer_->setSingleShot(true);
   splashTimer_->start();
   connect(splashTimer_, &QTimer::timeout, this, &AboutWnd::Timer1_Action);

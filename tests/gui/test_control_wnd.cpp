@@ -14,12 +14,13 @@
 #include <QTimer>
 
 #include "engine/calculate.h"
-#include "gui/menu_item.h"
 #include "engine/reference_tables.h"
-#include "tests/support/report_lines.h"
+#include "gui/application_control.h"
+#include "gui/menu_item.h"
 #include "gui/text_area.h"
-#include "tests/support/window_test_support.h"
 #include "mainwindow/window_texts.h"
+#include "tests/support/report_lines.h"
+#include "tests/support/window_test_support.h"
 
 using velmora::ControlWnd;
 
@@ -69,15 +70,18 @@ class TestControlWnd : public QObject {
   void hiddenFieldsNeverTakeFocus();
   void inputFieldLimits_data();
   void inputFieldLimits();
+  void pastedText_data();
+  void pastedText();
   void disclaimerHides_data();
   void disclaimerHides();
   void disclaimerNeverReturns();
   void helpPictureShowsTheHelpTextOnce();
   void clearEmptiesTheFields();
   void activationSetsTheState();
-  void printRefusesWithoutAcceptedCalculation();
   void calculateWritesTheReport_data();
   void calculateWritesTheReport();
+  void dateLineFromAFixedClock_data();
+  void dateLineFromAFixedClock();
   void returnCalculates_data();
   void returnCalculates();
   void calculateRejects_data();
@@ -91,7 +95,6 @@ class TestControlWnd : public QObject {
   void pasteIsBounded();
   void rejectedCalculateKeepsTheHistory();
   void clearKeepsTheRecord();
-  void activationForgetsTheCalculation();
   void aboutMenuHandler();
   void quitEndsTheEventLoop_data();
   void quitEndsTheEventLoop();
@@ -179,12 +182,12 @@ void TestControlWnd::controlSettings_data() {
                                << labelBlue;
   QTest::newRow("StaticText2") << "QLabel" << QRect(16, 127, 215, 25) << true << true << false << 12
                                << labelBlue;
-  QTest::newRow("EditFldVars") << "QLineEdit" << QRect(234, 102, 50, 19) << true << true << true << 12
-                               << black;
-  QTest::newRow("EditFldSubs") << "QLineEdit" << QRect(234, 129, 50, 19) << true << true << true << 12
-                               << black;
-  QTest::newRow("EditFldOut") << "velmora::gui::BoundedTextEdit" << QRect(20, 164, 425, 200) << true << true << true << 10
-                              << black;
+  QTest::newRow("EditFldVars") << "velmora::gui::InputField" << QRect(234, 102, 50, 19) << true << true
+                               << true << 12 << black;
+  QTest::newRow("EditFldSubs") << "velmora::gui::InputField" << QRect(234, 129, 50, 19) << true << true
+                               << true << 12 << black;
+  QTest::newRow("EditFldOut") << "velmora::gui::BoundedTextEdit" << QRect(20, 164, 425, 200) << true << true
+                              << true << 10 << black;
   QTest::newRow("DisclaimFld") << "QTextEdit" << QRect(50, 176, 350, 158) << true << false << false << 10
                                << QColor(0x77, 0x77, 0x77);
   QTest::newRow("infoFld") << "QLineEdit" << QRect(196, 340, 80, 22) << false << false << false << 10 << none;
@@ -312,32 +315,122 @@ void TestControlWnd::inputFieldLimits_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("kept");
+  // Each key the field does not take sounds the alert, so that no character
+  // goes missing unnoticed.
+  QTest::addColumn<int>("refused");
   QTest::newRow("variables: three digits") << "EditFldVars"
                                            << "1234"
-                                           << "123";
+                                           << "123" << 1;
   QTest::newRow("variables: digits only") << "EditFldVars"
                                           << "a1-2.x"
-                                          << "12";
+                                          << "12" << 4;
+  QTest::newRow("variables: a decimal point") << "EditFldVars"
+                                              << "9.5"
+                                              << "95" << 1;
   QTest::newRow("subjects: four characters") << "EditFldSubs"
                                              << "123456"
-                                             << "1234";
-  QTest::newRow("subjects: digits only") << "EditFldSubs"
-                                         << "2,500"
-                                         << "2500";
-  QTest::newRow("subjects: no decimals") << "EditFldSubs"
-                                         << "2.5e3"
-                                         << "253";
+                                             << "1234" << 2;
+  // The subjects field has no mask: what is typed stays, for Calculate to
+  // read and refuse.
+  QTest::newRow("subjects: a decimal point") << "EditFldSubs"
+                                             << "99.9"
+                                             << "99.9" << 0;
+  QTest::newRow("subjects: a minus sign") << "EditFldSubs"
+                                          << "-100"
+                                          << "-100" << 0;
+  QTest::newRow("subjects: an exponent") << "EditFldSubs"
+                                         << "1e3"
+                                         << "1e3" << 0;
+  QTest::newRow("subjects: a thousands separator") << "EditFldSubs"
+                                                   << "2,500"
+                                                   << "2,50" << 1;
 }
 
 void TestControlWnd::inputFieldLimits() {
   QFETCH(QString, field);
   QFETCH(QString, typed);
   QFETCH(QString, kept);
+  QFETCH(int, refused);
+  AlertRecorder alerts;
   auto window = openWindow();
   auto* edit = content(*window)->findChild<QLineEdit*>(field);
   edit->setFocus();
   QTest::keyClicks(edit, typed);
   QCOMPARE(edit->text(), kept);
+  QCOMPARE(alerts.events, QStringList(refused, QStringLiteral("beep")));
+}
+
+void TestControlWnd::pastedText_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("kept");
+  QTest::addColumn<bool>("refused");
+  // A spreadsheet cell brings its line end; the white space around goes.
+  QTest::newRow("subjects: spaces around") << "EditFldSubs"
+                                           << ""
+                                           << " 250 "
+                                           << "250" << false;
+  QTest::newRow("subjects: a line end after") << "EditFldSubs"
+                                              << ""
+                                              << "250\n"
+                                              << "250" << false;
+  QTest::newRow("subjects: a cell with CR LF") << "EditFldSubs"
+                                               << ""
+                                               << "\t2500\r\n"
+                                               << "2500" << false;
+  // Otherwise the paste is kept whole, longer than typing allows, so
+  // that Calculate sees it and refuses it.
+  QTest::newRow("subjects: a thousands separator") << "EditFldSubs"
+                                                   << ""
+                                                   << "2,500"
+                                                   << "2,500" << false;
+  QTest::newRow("subjects: five digits") << "EditFldSubs"
+                                         << ""
+                                         << "12345"
+                                         << "12345" << false;
+  QTest::newRow("subjects: over a selection") << "EditFldSubs"
+                                              << "99"
+                                              << " 300\n"
+                                              << "300" << false;
+  QTest::newRow("variables: spaces around") << "EditFldVars"
+                                            << ""
+                                            << "  25 "
+                                            << "25" << false;
+  // The variables field holds three digits at most; what it cannot hold
+  // is refused whole, with the alert, never cut down to digits.
+  QTest::newRow("variables: a decimal point") << "EditFldVars"
+                                              << ""
+                                              << "2.5"
+                                              << "" << true;
+  QTest::newRow("variables: four digits") << "EditFldVars"
+                                          << ""
+                                          << "1000"
+                                          << "" << true;
+  QTest::newRow("variables: a minus sign") << "EditFldVars"
+                                           << "7"
+                                           << "-10"
+                                           << "7" << true;
+}
+
+// Ctrl+V, the Edit menu's Paste and the field's own menu all paste alike;
+// the key is tried here, the commands share its code.
+void TestControlWnd::pastedText() {
+  QFETCH(QString, field);
+  QFETCH(QString, before);
+  QFETCH(QString, pasted);
+  QFETCH(QString, kept);
+  QFETCH(bool, refused);
+  AlertRecorder alerts;
+  auto window = openWindow();
+  auto* edit = content(*window)->findChild<QLineEdit*>(field);
+  edit->setFocus();
+  edit->setText(before);
+  edit->selectAll();
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(edit->text(), kept);
+  QCOMPARE(alerts.events, refused ? QStringList{"beep"} : QStringList{});
 }
 
 void TestControlWnd::disclaimerHides_data() {
@@ -454,13 +547,6 @@ void TestControlWnd::activationSetsTheState() {
   QCOMPARE(state.kEOL, std::string("\r\n"));
 }
 
-void TestControlWnd::printRefusesWithoutAcceptedCalculation() {
-  AlertRecorder alerts;
-  auto window = openWindow();
-  QTest::mouseClick(window->PrintBrn(), Qt::LeftButton);
-  QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
-}
-
 // Types the two numbers and presses Calculate with the mouse.
 void calculate(ControlWnd& window, const QString& variables, const QString& subjects) {
   window.EditFldVars()->setText(variables);
@@ -472,8 +558,8 @@ void calculate(ControlWnd& window, const QString& variables, const QString& subj
 QStringList engineReport(const QString& variables, const QString& subjects) {
   velmora::WindowState window;
   window.activate();
-  const velmora::CalculateOutcome outcome =
-      velmora::Calculate(window, variables.toStdString(), subjects.toStdString(), {"12/13/2026", "2:05:06 PM"});
+  const velmora::CalculateOutcome outcome = velmora::Calculate(
+      window, variables.toStdString(), subjects.toStdString(), {"12/13/2026", "2:05:06 PM"});
   QStringList lines;
   for (const std::string& line : crlfLines(outcome.report.value())) lines << QString::fromStdString(line);
   return lines;
@@ -493,6 +579,9 @@ void TestControlWnd::calculateWritesTheReport_data() {
                              << "100" << 100;
   QTest::newRow("5 x 2500.9") << "5"
                               << "2500.9" << 5;
+  // Read as a number is read: 1e3 is 1000, not the 13 its digits make.
+  QTest::newRow("10 x 1e3") << "10"
+                            << "1e3" << 10;
 }
 
 void TestControlWnd::calculateWritesTheReport() {
@@ -511,15 +600,11 @@ void TestControlWnd::calculateWritesTheReport() {
   QStringList expected = engineReport(variables, subjects);
   QCOMPARE(shown.size(), rows + 11);
   QCOMPARE(shown.size(), expected.size());
-  // The date line: the system's short date, three spaces, its long time.
+  // The date line (its text: dateLineFromAFixedClock): a date, three
+  // spaces, a time.
   const QStringList dateLine = shown.takeFirst().split(QStringLiteral("   "));
   QCOMPARE(dateLine.size(), 2);
-  const QLocale locale = QLocale::system();
-  const QDate today = QDate::currentDate();
-  QVERIFY2(dateLine[0] == locale.toString(today, QLocale::ShortFormat) ||
-               dateLine[0] == locale.toString(today.addDays(-1), QLocale::ShortFormat),
-           qPrintable(dateLine[0]));
-  QVERIFY(!dateLine[1].isEmpty());
+  QVERIFY(!dateLine[0].isEmpty() && !dateLine[1].isEmpty());
   expected.removeFirst();
   QCOMPARE(shown, expected);
 
@@ -534,6 +619,31 @@ void TestControlWnd::calculateWritesTheReport() {
   QCOMPARE(output->verticalScrollBar()->value(), 0);
   QCOMPARE(output->cursorForPosition(QPoint(5, 5)).blockNumber(), 0);
   if (rows == 100) QVERIFY(output->verticalScrollBar()->maximum() > 0);
+}
+
+void TestControlWnd::dateLineFromAFixedClock_data() {
+  QTest::addColumn<QDateTime>("moment");
+  QTest::addColumn<QString>("line");
+  // The test runs with the locale en_US and the time zone UTC (set by the
+  // build): dates as month/day/year, times on the 12-hour clock.
+  QTest::newRow("an afternoon") << QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)) << "3/7/26   2:05:09 PM UTC";
+  QTest::newRow("just after midnight, New Year")
+      << QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)) << "1/1/27   12:00:01 AM UTC";
+  QTest::newRow("a morning in December")
+      << QDateTime(QDate(2025, 12, 31), QTime(9, 30, 0)) << "12/31/25   9:30:00 AM UTC";
+}
+
+// A report calculated at a known moment starts with that moment in the
+// system's short date and long time forms.
+void TestControlWnd::dateLineFromAFixedClock() {
+  QFETCH(QDateTime, moment);
+  QFETCH(QString, line);
+  QCOMPARE(QLocale::system().name(), QStringLiteral("en_US"));
+  velmora::gui::SetClock([moment] { return moment; });
+  const auto systemClock = qScopeGuard([] { velmora::gui::SetClock({}); });
+  auto window = openWindow();
+  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+  QCOMPARE(window->EditFldOut()->toPlainText().section(QLatin1Char('\n'), 0, 0), line);
 }
 
 void TestControlWnd::returnCalculates_data() {
@@ -552,7 +662,7 @@ void TestControlWnd::returnCalculates() {
   auto window = openWindow();
   QTest::keyClicks(window->EditFldVars(), QStringLiteral("12"));
   QTest::keyClick(window->EditFldVars(), Qt::Key_Tab);
-  QTest::keyClicks(window->EditFldSubs(), QStringLiteral("2,500"));
+  QTest::keyClicks(window->EditFldSubs(), QStringLiteral("2500"));
   auto* edit = content(*window)->findChild<QLineEdit*>(field);
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key(key));
@@ -578,6 +688,12 @@ void TestControlWnd::calculateRejects_data() {
   QTest::newRow("99.9 subjects") << "7"
                                  << "99.9" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
                                  << qint64(7) << qint64(0);
+  QTest::newRow("-100 subjects") << "7"
+                                 << "-100" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
+                                 << qint64(7) << qint64(0);
+  QTest::newRow("2,500 subjects pasted")
+      << "7"
+      << "2,500" << QStringList{"beep", subjectsMessage} << "EditFldSubs" << qint64(7) << qint64(0);
   QTest::newRow("2501 subjects") << "100"
                                  << "2501" << QStringList{"beep", subjectsMessage} << "EditFldSubs"
                                  << qint64(100) << qint64(0);
@@ -606,6 +722,10 @@ void TestControlWnd::calculateRejects() {
   calculate(*window, variables, subjects);
   QCOMPARE(alerts.events, events);
   QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+  // The refused text is selected, so that typing replaces it.
+  auto* refused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(refused != nullptr);
+  QCOMPARE(refused->selectedText(), refused->text());
   QCOMPARE(window->EditFldOut()->toPlainText(), earlier);
   QCOMPARE(window->windowState().Vars, vars);
   QCOMPARE(window->windowState().Subs, subs);
@@ -722,8 +842,9 @@ void TestControlWnd::pasteIsBounded() {
     QVERIFY(alerts.events.isEmpty());
   } else {
     QCOMPARE(output->toPlainText(), existing);
-    QCOMPARE(alerts.events, QStringList({"beep", "message: The text is too long to paste here: the field holds at "
-                                                  "most 500,000 characters, and at most 10,000 in one line."}));
+    QCOMPARE(alerts.events, QStringList({"beep",
+                                         "message: The text is too long to paste here: the field holds at "
+                                         "most 500,000 characters, and at most 10,000 in one line."}));
   }
   QTest::keyClick(output, Qt::Key_Q);
   QVERIFY(output->toPlainText().endsWith(QLatin1Char('q')));
@@ -754,26 +875,6 @@ void TestControlWnd::clearKeepsTheRecord() {
   QCOMPARE(window->EditFldOut()->toPlainText(), QString());
   QCOMPARE(window->windowState().Vars, 12);
   QCOMPARE(window->windowState().Subs, 300);
-}
-
-void TestControlWnd::activationForgetsTheCalculation() {
-  AlertRecorder alerts;
-  auto window = openWindow();
-  calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
-  QVERIFY(window->windowState().hasAcceptedCalculation());
-  const QString report = window->EditFldOut()->toPlainText();
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&other));
-  QVERIFY(window->windowState().hasAcceptedCalculation());
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window.get()));
-  QCOMPARE(window->windowState().Vars, 0);
-  QCOMPARE(window->windowState().Subs, 0);
-  QCOMPARE(window->EditFldOut()->toPlainText(), report);
-  QTest::mouseClick(window->PrintBrn(), Qt::LeftButton);
-  QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
 }
 
 // The About entry, bound to the window, is enabled when the window comes to

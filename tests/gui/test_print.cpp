@@ -2,10 +2,10 @@
 // dialog answered by a PDF printer (or a cancel), and the PDF read back with
 // poppler's pdftotext, pdfimages and pdftoppm.
 
-#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -25,8 +25,8 @@
 #include "gui/application_control.h"
 #include "gui/page_graphics.h"
 #include "gui/print_dialog.h"
-#include "tests/support/window_test_support.h"
 #include "mainwindow/window_texts.h"
+#include "tests/support/window_test_support.h"
 
 using velmora::ControlWnd;
 
@@ -201,6 +201,7 @@ struct PrintedPage {
   QList<Line> notice;
   QList<Line> block;
   QString number;
+  QRectF numberBox;
 };
 
 const QRegularExpression kPageNumber(QStringLiteral("^Page \\d+ of \\d+$"));
@@ -210,12 +211,13 @@ QList<PrintedPage> readPages(const QString& pdf, const QPrinter& printer) {
   const QList<TextPage> pages = readText(pdf);
   const QPointF origin = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
   for (qsizetype i = 0; i < pages.size(); ++i) {
-    PrintedPage page{int(pages.size()), origin, {}, {}, {}};
+    PrintedPage page{int(pages.size()), origin, {}, {}, {}, {}};
     for (const Line& line : linesOf(pages[i].words)) {
       const bool inBlock = i > 0 || line.box.top() >= origin.y() + 175 - kTolerance;
       (inBlock ? page.block : page.notice).append(line);
     }
     if (!page.block.isEmpty() && kPageNumber.match(page.block.last().text()).hasMatch()) {
+      page.numberBox = page.block.last().box;
       page.number = page.block.takeLast().text();
     }
     printed.append(page);
@@ -242,8 +244,24 @@ CourierMetrics courierOn(const QPrinter& printer, qreal points) {
   return {metrics.ascent() / pixelsPerPoint, (metrics.ascent() + metrics.descent()) / pixelsPerPoint};
 }
 
-// A number of lines in the table below: this many more than fill one page.
+// A number of lines in the table below: this many more than fill one page,
+// or two pages of a longer print.
 constexpr int kOnePageFull = 100000;
+constexpr int kTwoPagesFull = 200000;
+
+// A printer may clip what lies less than a quarter inch from the paper's
+// edge, whatever printable area it reports.
+constexpr qreal kEdgeClearance = 18;
+
+// The lowest point, from the printable area's top, that a page of a print
+// of more than one page may draw at: inside the printable area and a quarter
+// inch from the paper's edge.
+qreal pagedBottom(const QPrinter& printer) {
+  const QPageLayout layout = printer.pageLayout();
+  const QRectF printable = layout.paintRect(QPageLayout::Point);
+  const qreal paperBottom = layout.fullRect(QPageLayout::Point).height() - printable.top();
+  return std::min(printable.height(), paperBottom - kEdgeClearance);
+}
 
 // How far down the text blocks of a print of more than one page may reach:
 // on the first page from 175 points down, on the later ones from the top,
@@ -254,8 +272,8 @@ struct PageLimits {
 };
 
 PageLimits pagedLimits(const QPrinter& printer) {
-  const qreal height = printer.pageLayout().paintRect(QPageLayout::Point).height();
-  return {std::min(720.0, height - 24 - 175), height - 24};
+  const qreal bottom = pagedBottom(printer);
+  return {std::min(720.0, bottom - 24 - 175), bottom - 24};
 }
 
 void calculate(ControlWnd& window, const QString& variables, const QString& subjects) {
@@ -304,6 +322,7 @@ class TestPrint : public QObject {
   void longTextGoesOnToFurtherPages_data();
   void longTextGoesOnToFurtherPages();
   void mixedSizesKeepWholeLines();
+  void largestReportPrintedWhole_data();
   void largestReportPrintedWhole();
   void doubleResolutionPictureAtItsOwnSize();
   void emptyBlockAfterClear();
@@ -334,13 +353,20 @@ void TestPrint::refuses() {
     calculate(*window, QStringLiteral("101"), QStringLiteral("120"));
     alerts.events.clear();
   } else if (before == Before::Reactivation) {
+    // Another window in front and the main window back: the report stays,
+    // the record of it goes.
     calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
+    const QString report = window->EditFldOut()->toPlainText();
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(window->windowState().hasAcceptedCalculation());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(window->windowState().Vars, 0);
+    QCOMPARE(window->windowState().Subs, 0);
+    QCOMPARE(window->EditFldOut()->toPlainText(), report);
   }
   print(*window);
   QCOMPARE(alerts.events, QStringList({"beep", "message: Nothing to print."}));
@@ -517,15 +543,22 @@ void TestPrint::longLineWraps() {
 void TestPrint::longTextGoesOnToFurtherPages_data() {
   QTest::addColumn<Paper>("paper");
   QTest::addColumn<int>("lines");
-  QTest::newRow("A4: the printable area ends the first block") << Paper{} << 150;
+  QTest::addColumn<int>("emptyLinesAfter");
+  QTest::newRow("A4: the printable area ends the first block") << Paper{} << 150 << 0;
   QTest::newRow("Legal: 720 points end the first block")
-      << Paper{QPageSize(QPageSize::Legal), QMarginsF(10, 10, 10, 10)} << 150;
-  QTest::newRow("Letter, wide margins") << Paper{QPageSize(QPageSize::Letter), QMarginsF(50, 60, 50, 60)}
-                                        << 150;
+      << Paper{QPageSize(QPageSize::Legal), QMarginsF(10, 10, 10, 10)} << 150 << 0;
+  QTest::newRow("Letter, wide margins")
+      << Paper{QPageSize(QPageSize::Letter), QMarginsF(50, 60, 50, 60)} << 150 << 0;
+  // A printable area reaching nearer the edge than a printer can print.
+  QTest::newRow("A4, 4-point margins") << Paper{QPageSize(QPageSize::A4), QMarginsF(4, 4, 4, 4)} << 150 << 0;
   // At the edge: the lines that fill one page as laid out (no page number),
   // and one more.
-  QTest::newRow("A4, as many lines as one page holds") << Paper{} << kOnePageFull;
-  QTest::newRow("A4, one line more than one page holds") << Paper{} << kOnePageFull + 1;
+  QTest::newRow("A4, as many lines as one page holds") << Paper{} << kOnePageFull << 0;
+  QTest::newRow("A4, one line more than one page holds") << Paper{} << kOnePageFull + 1 << 0;
+  // Empty lines after the last one, as the report ends with a line end, go
+  // on no page of their own.
+  QTest::newRow("A4, one page full, empty lines after") << Paper{} << kOnePageFull << 2;
+  QTest::newRow("A4, two pages full, empty lines after") << Paper{} << kTwoPagesFull << 3;
 }
 
 // A text much longer than the block: the first page holds the lines that
@@ -534,6 +567,7 @@ void TestPrint::longTextGoesOnToFurtherPages_data() {
 void TestPrint::longTextGoesOnToFurtherPages() {
   QFETCH(Paper, paper);
   QFETCH(int, lines);
+  QFETCH(int, emptyLinesAfter);
   DialogAnswer dialog(DialogAnswer::PrintToPdf, paper);
   const auto printer = dialog.printer();
   const qreal lineHeight = courierOn(*printer, 10).height;
@@ -542,12 +576,17 @@ void TestPrint::longTextGoesOnToFurtherPages() {
   const int laterFit = int(std::floor(limits.later / lineHeight + 1e-9));
   const qreal onePage = std::min(720.0, printer->pageLayout().paintRect(QPageLayout::Point).height() - 175);
   const int onePageFit = int(std::floor(onePage / lineHeight + 1e-9));
-  if (lines >= kOnePageFull) lines = onePageFit + (lines - kOnePageFull);
+  if (lines >= kTwoPagesFull) {
+    lines = firstFit + laterFit + (lines - kTwoPagesFull);
+  } else if (lines >= kOnePageFull) {
+    lines = onePageFit + (lines - kOnePageFull);
+  }
   auto window = openWindow();
   calculate(*window, QStringLiteral("7"), QStringLiteral("120"));
   QStringList text;
   for (int n = 1; n <= lines; ++n) text << QStringLiteral("Line-%1").arg(n, 3, 10, QLatin1Char('0'));
-  window->EditFldOut()->setPlainText(text.join(QLatin1Char('\n')));
+  window->EditFldOut()->setPlainText(text.join(QLatin1Char('\n')) +
+                                     QString(emptyLinesAfter, QLatin1Char('\n')));
   print(*window);
   const QList<PrintedPage> pages = readPages(dialog.files.value(0), *printer);
 
@@ -568,6 +607,16 @@ void TestPrint::longTextGoesOnToFurtherPages() {
     const qreal limit = !paged ? onePage : i == 0 ? limits.first : limits.later;
     QVERIFY(std::abs(page.block.first().box.top() - top) < kTolerance);
     QVERIFY(page.block.last().box.bottom() <= top + limit + 0.1);
+    // The page number lies below the text, inside the printable area and a
+    // quarter inch from the paper's edge.
+    if (paged) {
+      const qreal paperHeight = printer->pageLayout().fullRect(QPageLayout::Point).height();
+      qInfo("page %lld: number from %.2f to %.2f points down the %.2f-point paper", qint64(i + 1),
+            page.numberBox.top(), page.numberBox.bottom(), paperHeight);
+      QVERIFY(page.numberBox.top() >= page.block.last().box.bottom());
+      QVERIFY(page.numberBox.bottom() <= page.origin.y() + pagedBottom(*printer) + kTolerance);
+      QVERIFY(page.numberBox.bottom() <= paperHeight - kEdgeClearance + kTolerance);
+    }
     printed << onPage;
   }
   QCOMPARE(printed, text);
@@ -617,19 +666,48 @@ void TestPrint::mixedSizesKeepWholeLines() {
   QCOMPARE(second, text.mid(fit));
 }
 
+void TestPrint::largestReportPrintedWhole_data() {
+  QTest::addColumn<Paper>("paper");
+  QTest::newRow("A4, 10-point margins") << Paper{};
+  QTest::newRow("Letter, 7-point margins") << Paper{QPageSize(QPageSize::Letter), QMarginsF(7, 7, 7, 7)};
+  QTest::newRow("Letter, half-inch margins")
+      << Paper{QPageSize(QPageSize::Letter), QMarginsF(36, 36, 36, 36)};
+  QTest::newRow("Legal, 4-point margins") << Paper{QPageSize(QPageSize::Legal), QMarginsF(4, 4, 4, 4)};
+}
+
 // The largest report, as the window shows it, is on paper whole: every
-// word of it, in order, over the pages.
+// word of it, in order, over the pages, none of which is without text. A
+// page that goes on inside the table starts with the table's head (rule,
+// column header, rule) at its top, then the rows that follow.
 void TestPrint::largestReportPrintedWhole() {
-  DialogAnswer dialog(DialogAnswer::PrintToPdf);
+  QFETCH(Paper, paper);
+  DialogAnswer dialog(DialogAnswer::PrintToPdf, paper);
   auto window = openWindow();
   calculate(*window, QStringLiteral("100"), QStringLiteral("2500"));
   const QStringList report = wordsOf(window->EditFldOut()->toPlainText());
   print(*window);
-  const QList<PrintedPage> pages = readPages(dialog.files.value(0), *dialog.printer());
+  const auto printer = dialog.printer();
+  const QList<PrintedPage> pages = readPages(dialog.files.value(0), *printer);
   QVERIFY(pages.size() > 1);
+  const QStringList head = {QStringLiteral("+").repeated(60),
+                            QStringLiteral("Eigenvalue # Random Eigenvalue Standard Error"),
+                            QStringLiteral("+").repeated(60)};
+  const QRegularExpression row(QStringLiteral("^\\d+ \\d\\.\\d{4} \\.\\d{4}$"));
   QStringList printed;
-  for (const PrintedPage& page : pages) {
-    for (const Line& line : page.block) printed << line.words;
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    QList<Line> block = pages[i].block;
+    QVERIFY2(!block.isEmpty(), qPrintable(QStringLiteral("page %1 holds no text").arg(i + 1)));
+    if (i > 0 && std::any_of(block.begin(), block.end(),
+                             [&row](const Line& l) { return row.match(l.text()).hasMatch(); })) {
+      QVERIFY(block.size() > head.size());
+      QStringList top;
+      for (qsizetype j = 0; j < head.size(); ++j) top << block[j].text();
+      QCOMPARE(top, head);
+      QVERIFY(std::abs(block.first().box.top() - pages[i].origin.y()) < kTolerance);
+      QVERIFY2(row.match(block[head.size()].text()).hasMatch(), qPrintable(block[head.size()].text()));
+      block.remove(0, head.size());
+    }
+    for (const Line& line : block) printed << line.words;
   }
   qInfo("100 x 2500: %lld words on %lld pages", qint64(printed.size()), qint64(pages.size()));
   QCOMPARE(printed, report);

@@ -19,8 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "mainwindow/control_wnd.h"
 #include "gui/picture_files.h"
+#include "mainwindow/control_wnd.h"
 #include "tests/support/process_run.h"
 
 using velmora::ControlWnd;
@@ -47,6 +47,9 @@ class ModalAnswers : public QObject {
   QStringList seen;
   QList<QSize> sizes;
   QStringList titles;
+  QList<QFont> fonts;
+  // The file each print dialog offered as it came up.
+  QStringList offeredFiles;
 
  private:
   void answerActiveBox() {
@@ -57,11 +60,14 @@ class ModalAnswers : public QObject {
       seen << QStringLiteral("message: ") + message->text();
     } else if (qobject_cast<QPrintDialog*>(box)) {
       seen << QStringLiteral("print dialog");
+      const auto* fileName = box->findChild<QLineEdit*>(QStringLiteral("filename"));
+      offeredFiles << (fileName != nullptr ? fileName->text() : QString());
     } else {
       seen << QString::fromLatin1(box->metaObject()->className());
     }
     sizes << box->size();
     titles << box->windowTitle();
+    fonts << box->font();
     if (answers_.isEmpty()) {
       QTest::keyClick(box, Qt::Key_Escape);
     } else {
@@ -193,7 +199,8 @@ void TestWindowDialogs::printAgainAfterTheDialog() {
   const QString prefix = cancelFirst ? QStringLiteral("cancel-") : QStringLiteral("print-");
   const QString first = dir_.filePath(prefix + QStringLiteral("first.pdf"));
   const QString second = dir_.filePath(prefix + QStringLiteral("second.pdf"));
-  ModalAnswers answers({cancelFirst ? ModalAnswers::Answer(pressEscape) : printToFile(first), printToFile(second)});
+  ModalAnswers answers(
+      {cancelFirst ? ModalAnswers::Answer(pressEscape) : printToFile(first), printToFile(second)});
   ActivationCounter counter(window_.get());
   calculate(*window_, QStringLiteral("12"), QStringLiteral("300"));
   const QString row = firstRow(*window_);
@@ -208,6 +215,8 @@ void TestWindowDialogs::printAgainAfterTheDialog() {
   QTRY_COMPARE_WITH_TIMEOUT(counter.activations, 2, kPatience);
 
   QCOMPARE(answers.seen, QStringList({"print dialog", "print dialog"}));
+  // The second dialog offers the file the first printed to.
+  if (!cancelFirst) QCOMPARE(answers.offeredFiles.value(1), first);
   QCOMPARE(QFile::exists(first), !cancelFirst);
   for (const QString& pdf : cancelFirst ? QStringList{second} : QStringList{first, second}) {
     QVERIFY2(pdfText(pdf).simplified().contains(row), qPrintable(pdf));
@@ -233,20 +242,23 @@ void TestWindowDialogs::messageBoxesLeaveTheRecord() {
   calculate(*window_, QStringLiteral("7"), QStringLiteral("120"));
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(counter.activations, 3, kPatience);
-  QCOMPARE(answers.seen, QStringList({"message: Number of variables must be 5-100.", "message: Nothing to print.",
-                                      "print dialog"}));
+  QCOMPARE(answers.seen, QStringList({"message: Number of variables must be 5-100.",
+                                      "message: Nothing to print.", "print dialog"}));
   QVERIFY(pdfText(pdf).simplified().contains(firstRow(*window_)));
 }
 
-// The box is wide enough for its title and the title bar's buttons.
+// The box is wide enough for its title, set in bold as title bars mostly
+// are and measured with the box's own font, and the title bar's buttons.
 void TestWindowDialogs::messageBoxShowsItsWholeTitle() {
   ModalAnswers answers({pressReturn});
   QTest::mouseClick(window_->PrintBrn(), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(answers.seen.size(), 1, kPatience);
   QCOMPARE(answers.titles.first(), QStringLiteral("Velmora Analysis"));
-  const int title = QFontMetrics(QApplication::font()).horizontalAdvance(answers.titles.first());
-  qInfo("box %d x %d for a title %d pixels wide", answers.sizes.first().width(), answers.sizes.first().height(),
-        title);
+  QFont titleFont = answers.fonts.first();
+  titleFont.setBold(true);
+  const int title = QFontMetrics(titleFont).horizontalAdvance(answers.titles.first());
+  qInfo("box %d x %d for a title %d pixels wide", answers.sizes.first().width(),
+        answers.sizes.first().height(), title);
   QVERIFY(answers.sizes.first().width() >= title + 150);
 }
 

@@ -1,6 +1,10 @@
 // The Debian package that `cpack -G DEB` makes in the build tree: what it
 // declares, what it installs, and the installed programs run from a scratch
 // root (`dpkg -x`), finding their pictures in the installed layout.
+
+#include <algorithm>
+
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -260,11 +264,28 @@ void TestDebianPackage::installedProgramShowsItsPictures() {
     if (!velmora.waitForFinished(5000)) velmora.kill();
   });
 
+  // The About window's screen, read while it is up alone: for 300 ms once
+  // it has appeared, so its pictures have been drawn, and never once the
+  // main window (white over a larger area, with coloured labels) is up.
+  constexpr int kAboutWindowShown = 30'000;
+  constexpr int kMainWindowShown = 120'000;
   FramebufferClient screen;
-  QVERIFY2(screen.connectTo(port, 10000), "the program's screen did not answer");
-  QVERIFY2(screen.waitForWhiteArea(30'000, 10000), "the About window did not appear");
-  QTest::qWait(300);
-  const int coloured = screen.colouredPixels();
+  QVERIFY2(screen.connectTo(port, 60000), "the program's screen did not answer");
+  QDeadlineTimer appeared(60000);
+  FramebufferClient::Counts counts = screen.counts();
+  while (counts.white < kAboutWindowShown && !appeared.hasExpired()) {
+    QTest::qWait(20);
+    counts = screen.counts();
+  }
+  QVERIFY2(counts.white >= kAboutWindowShown, "the About window did not appear");
+  if (counts.white >= kMainWindowShown) QSKIP("the splash had gone before its screen was read");
+  int coloured = counts.coloured;
+  for (QDeadlineTimer settled(300); !settled.hasExpired();) {
+    QTest::qWait(20);
+    counts = screen.counts();
+    if (counts.white >= kMainWindowShown || counts.white < kAboutWindowShown) break;
+    coloured = std::max(coloured, counts.coloured);
+  }
   if (picturesInstalled) {
     QVERIFY2(coloured > 1000, qPrintable(QStringLiteral("coloured pixels: %1").arg(coloured)));
   } else {

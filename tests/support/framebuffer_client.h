@@ -59,6 +59,22 @@ class FramebufferClient {
     return countPixels([](uchar blue, uchar green, uchar red) { return blue != green || green != red; });
   }
 
+  // The white and the coloured pixels of one and the same screen; -1 each
+  // when the screen does not arrive.
+  struct Counts {
+    int white = -1;
+    int coloured = -1;
+  };
+  Counts counts() {
+    Counts found{0, 0};
+    const int all = countPixels([&found](uchar blue, uchar green, uchar red) {
+      if (blue == 255 && green == 255 && red == 255) ++found.white;
+      if (blue != green || green != red) ++found.coloured;
+      return false;
+    });
+    return all < 0 ? Counts{} : found;
+  }
+
  private:
   QByteArray read(qint64 size) {
     while (socket_.bytesAvailable() < size) {
