@@ -81,23 +81,29 @@ CriterionResult RunComparisonData(const CriteriaInput& input) {
 // The sequential model tests ("smt") and the Hull method ("hull") take
 // their places between "af" and "cd".
 constexpr std::array kTable{
-    CriterionEntry{"kaiser", "Kaiser (1960)", "eigenvalues above 1 (not recommended; for comparison)",
+    CriterionEntry{"kaiser", "Kaiser (1960)",
+                   "Kaiser's rule of eigenvalues above 1, not recommended and reported for comparison",
                    RunKaiser},
-    CriterionEntry{"map", "Velicer (1976)",
-                   "minimum average squared partial correlation after removing principal components",
-                   RunMapSquared},
+    CriterionEntry{
+        "map", "Velicer (1976)",
+        "Velicer's minimum average squared partial correlation after removing principal components",
+        RunMapSquared},
     CriterionEntry{"map4", "Velicer, Eaton & Fava (2000)",
-                   "the same with partial correlations to the fourth power", RunMapFourth},
+                   "the minimum average partial with partial correlations to the fourth power", RunMapFourth},
     CriterionEntry{"ekc", "Braeken & van Assen (2017)",
-                   "empirical Kaiser criterion: eigenvalues above those expected under one factor fewer",
+                   "the empirical Kaiser criterion: eigenvalues above those expected under one factor fewer",
                    RunEmpiricalKaiser},
     CriterionEntry{"oc", "Raiche, Walls, Magis, Riopel & Blais (2013)",
-                   "optimal coordinates of the scree, bounded by the random means", RunOptimalCoordinates},
+                   "the optimal coordinates of the scree, bounded by the random means",
+                   RunOptimalCoordinates},
     CriterionEntry{"af", "Raiche, Walls, Magis, Riopel & Blais (2013)",
-                   "acceleration factor of the scree, bounded by the random means", RunAccelerationFactor},
+                   "the acceleration factor of the scree, bounded by the random means",
+                   RunAccelerationFactor},
     CriterionEntry{
         "cd", "Ruscio & Roche (2012)",
-        "comparison data reproducing the data's distributions with 1, 2, ... factors (raw scores only)",
+        "comparison data: populations of 10,000 cases reproducing the raw scores' distributions with 1, "
+        "2, ... factors, 500 samples from each, one factor more kept while a one-sided Mann-Whitney "
+        "test at .30 finds a better fit",
         RunComparisonData},
 };
 
