@@ -39,7 +39,7 @@ CriterionResult MinimumAveragePartial(const analysis::SquareMatrix& correlation,
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(r);
   result.values.push_back(OffDiagonalMean(r, power));
   Eigen::MatrixXd residual = r;
-  for (Eigen::Index m = 1; m < v; ++m) {
+  for (Eigen::Index m = 1; m + 1 < v; ++m) {
     // The loadings of component m (largest first) taken out one at a time.
     const Eigen::Index column = v - m;
     const Eigen::VectorXd loading =
@@ -56,6 +56,10 @@ CriterionResult MinimumAveragePartial(const analysis::SquareMatrix& correlation,
     }
     result.values.push_back(average);
   }
+  // With all but the last component out, the residual has rank one and
+  // every partial correlation is +-1: computed through its vanishing
+  // diagonal the average would only gather rounding (about 1e-8).
+  if (result.note.empty()) result.values.push_back(1.0);
   const auto smallest = std::min_element(result.values.begin(), result.values.end());
   result.retain = static_cast<int>(smallest - result.values.begin());
   return result;

@@ -246,8 +246,10 @@ void TestRetentionCriteria::averagePartialsMatchRegressionResiduals() {
     Values expected;
     for (int m = 0; m < variables - 1; ++m)
       expected.push_back(AveragePartialByRegression(data, m, int(power)));
-    // The last average, with all but one component out, is +-1 by construction.
+    // The last average, with all but one component out, is of partials of
+    // +-1 by construction.
     QCOMPARE(result.values.size(), std::size_t(variables));
+    QCOMPARE(result.values.back(), 1.0);
     CompareValues(Values(result.values.begin(), result.values.end() - 1), expected, 1e-10);
     const auto smallest = std::min_element(expected.begin(), expected.end()) - expected.begin();
     QCOMPARE(result.retain.value_or(-1), int(smallest));
