@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,37 @@ double RootMeanSquareBelowDiagonal(const Eigen::MatrixXd& residual) {
   return std::sqrt(sum / (0.5 * static_cast<double>(v * v - v)));
 }
 
+// Above this many distinct values a column is ranked by sorting it whole.
+constexpr std::size_t kMostRunsToSplit = 64;
+
+using RankedValue = std::pair<double, std::uint32_t>;  // a value and its row: unique, so ranks are too
+
+// A run of equal values in a sorted column: ranks [first, end) take `value`.
+struct Run {
+  std::size_t first;
+  std::size_t end;
+  double value;
+};
+
+// The rows of order[first, end) given the values of runs[a, b), which
+// cover exactly those ranks: only the ranks where the value changes are
+// found (by selection, halving the runs each time), which costs far less
+// than sorting when the values are a few categories.
+void AssignRuns(std::vector<RankedValue>& order, std::size_t first, std::size_t end,
+                std::span<const Run> runs, Eigen::Ref<Eigen::VectorXd> column) {
+  if (runs.size() == 1) {
+    for (std::size_t i = first; i < end; ++i) column[order[i].second] = runs.front().value;
+    return;
+  }
+  const std::size_t half = runs.size() / 2;
+  const std::size_t split = runs[half].first;
+  const auto begin = order.begin();
+  std::nth_element(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(split),
+                   begin + static_cast<std::ptrdiff_t>(end));
+  AssignRuns(order, first, split, runs.first(half), column);
+  AssignRuns(order, split, end, runs.subspan(half), column);
+}
+
 // Each column of `normal` given the values of the same column of `sorted`
 // (ascending) in the order of its own ranks; ties broken by row, so that the
 // order is one and the same on every platform. Columns are independent, so
@@ -33,15 +65,27 @@ double RootMeanSquareBelowDiagonal(const Eigen::MatrixXd& residual) {
 void ReplaceByRank(Eigen::MatrixXd& normal, const Eigen::MatrixXd& sorted, int threads) {
   const auto rows = static_cast<std::size_t>(normal.rows());
   simulation::RunJobs(static_cast<std::size_t>(normal.cols()), threads, [&](bool /*callingThread*/) {
-    return [&, order = std::vector<std::pair<double, std::uint32_t>>(rows)](std::size_t column) mutable {
-      const auto c = static_cast<Eigen::Index>(column);
-      for (std::size_t r = 0; r < rows; ++r)
-        order[r] = {normal(static_cast<Eigen::Index>(r), c), static_cast<std::uint32_t>(r)};
-      std::sort(order.begin(), order.end());
-      for (std::size_t rank = 0; rank < rows; ++rank) {
-        normal(order[rank].second, c) = sorted(static_cast<Eigen::Index>(rank), c);
-      }
-    };
+    return
+        [&, order = std::vector<RankedValue>(rows), runs = std::vector<Run>()](std::size_t column) mutable {
+          const auto c = static_cast<Eigen::Index>(column);
+          for (std::size_t r = 0; r < rows; ++r) {
+            order[r] = {normal(static_cast<Eigen::Index>(r), c), static_cast<std::uint32_t>(r)};
+          }
+          runs.clear();
+          for (std::size_t rank = 0; rank < rows && runs.size() <= kMostRunsToSplit; ++rank) {
+            const double value = sorted(static_cast<Eigen::Index>(rank), c);
+            if (runs.empty() || runs.back().value != value) runs.push_back({rank, rank, value});
+            runs.back().end = rank + 1;
+          }
+          if (runs.size() <= kMostRunsToSplit) {
+            AssignRuns(order, 0, rows, runs, normal.col(c));
+            return;
+          }
+          std::sort(order.begin(), order.end());
+          for (std::size_t rank = 0; rank < rows; ++rank) {
+            normal(order[rank].second, c) = sorted(static_cast<Eigen::Index>(rank), c);
+          }
+        };
   });
 }
 
