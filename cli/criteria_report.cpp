@@ -92,14 +92,30 @@ double AlphaOption(const ParsedOptions& options) {
 }
 
 std::string_view CriteriaHelp() {
-  static const std::string help = [] {
+  // Each criterion on lines of at most 104 characters, its name in a column
+  // of its own and the rest indented under the description.
+  constexpr std::size_t kWidth = 104;
+  const std::string indent(16, ' ');
+  static const std::string help = [&] {
     std::string text =
         "also count the factors to retain by other criteria: all, or a comma list of names; each gives its\n"
         "      count, the values it decided on and a note where it could not decide:";
     for (const criteria::CriterionEntry& entry : criteria::CriteriaTable()) {
-      text += "\n        " + std::string(entry.name) +
-              std::string(8 - std::min<std::size_t>(entry.name.size(), 7), ' ') +
-              std::string(entry.description) + " [" + std::string(entry.reference) + "]";
+      std::string name(entry.name);
+      std::string line =
+          "        " + name.append(std::string(8 - std::min<std::size_t>(name.size(), 7), ' '));
+      std::stringstream words(std::string(entry.description) + " [" + std::string(entry.reference) + "]");
+      bool first = true;
+      for (std::string word; words >> word; first = false) {
+        if (!first && line.size() + 1 + word.size() > kWidth) {
+          text += "\n" + line;
+          line = indent;
+          first = true;
+        }
+        if (!first) line += ' ';
+        line += word;
+      }
+      text += "\n" + line;
     }
     return text;
   }();
