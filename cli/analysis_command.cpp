@@ -9,6 +9,7 @@
 
 #include "engine/analysis/input_error.h"
 #include "engine/number_forms.h"
+#include "cli/criteria_report.h"
 #include "cli/text_format.h"
 #include "cli/progress_meter.h"
 #include "cli/scree_plot.h"
@@ -42,6 +43,7 @@ std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
     }
     panels.push_back(std::move(panel));
   }
+  if (!panels.empty()) panels.front().counts = CountMarks(report.criteria);
   return panels;
 }
 

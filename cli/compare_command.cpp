@@ -1,6 +1,8 @@
 #include "cli/compare_command.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <numeric>
@@ -15,6 +17,9 @@
 #include "engine/analysis/retention.h"
 #include "engine/analysis/table_values.h"
 #include "cli/analysis_command.h"
+#include "cli/criteria_report.h"
+#include "cli/progress_meter.h"
+#include "engine/criteria/criteria_table.h"
 #include "cli/study_data.h"
 #include "cli/option_values.h"
 
@@ -32,7 +37,8 @@ struct ActualInput {
   std::string source;
   std::optional<DataDescription> data;
   analysis::CorrelationType type = analysis::CorrelationType::Pearson;
-  analysis::StudyColumns columns;  // for reference data drawn from them
+  analysis::StudyColumns columns;  // for reference data drawn from them, and for comparison data
+  std::optional<analysis::SquareMatrix> correlation;  // absent when eigenvalues are given
 };
 
 std::vector<analysis::ActualEigenvalues> EachKind(const analysis::SquareMatrix& correlation,
@@ -110,24 +116,27 @@ ActualInput FromCorrelation(const ParsedOptions& options, std::span<const EigenK
                      std::to_string(input.size.subjects));
   }
   input.kinds = EachKind(correlation, kinds, input.size.subjects);
+  input.correlation = correlation;
   input.source = "the correlation matrix in '" + path + "' (" + file.source + ")";
   return input;
 }
 
 ActualInput FromData(const ParsedOptions& options, std::span<const EigenKind> kinds,
-                     const analysis::RandomSettings& settings) {
+                     const analysis::RandomSettings& settings, bool keepColumns) {
   if (options.values.contains("subjects")) throw OptionError{"--subjects is taken from the rows of --data; leave it out"};
   if (options.values.contains("variables")) throw OptionError{"--variables is taken from the columns of --data; leave it out"};
   const bool fromData = settings.reference != analysis::ReferenceData::Normal;
   // Reference data need the analysed values: of every kind but normal with
   // Pearson correlations (ordinal normal data take each item's thresholds).
   const std::optional<analysis::CorrelationType> asked = CorrelationTypeOption(options);
-  StudyData study = ReadStudyData(options, settings.threads, fromData || !asked || analysis::IsOrdinal(*asked));
+  StudyData study =
+      ReadStudyData(options, settings.threads, keepColumns || fromData || !asked || analysis::IsOrdinal(*asked));
   ActualInput input;
   input.type = study.correlation.type;
-  if (fromData || analysis::IsOrdinal(input.type)) input.columns = std::move(study.columns);
+  if (keepColumns || fromData || analysis::IsOrdinal(input.type)) input.columns = std::move(study.columns);
   input.size = {static_cast<int>(study.correlation.names.size()), study.correlation.subjects};
   input.kinds = EachKind(study.correlation.correlation, kinds, input.size.subjects);
+  input.correlation = study.correlation.correlation;
   const std::string matrix = analysis::IsOrdinal(input.type)
                                  ? std::string(analysis::CorrelationTypeName(input.type)) + " correlation matrix"
                                  : "correlation matrix";
@@ -152,8 +161,9 @@ void CheckInputOptions(const ParsedOptions& options) {
   }
 }
 
+// `keepColumns`: the raw scores are wanted besides the reference data.
 ActualInput ReadActual(const ParsedOptions& options, std::span<const EigenKind> kinds,
-                       const analysis::RandomSettings& settings) {
+                       const analysis::RandomSettings& settings, bool keepColumns) {
   const int given = static_cast<int>(options.values.contains("eigenvalues")) +
                     static_cast<int>(options.values.contains("correlation")) +
                     static_cast<int>(options.values.contains("data"));
@@ -162,7 +172,7 @@ ActualInput ReadActual(const ParsedOptions& options, std::span<const EigenKind> 
   if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kinds);
   if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
   if (options.values.contains("correlation")) return FromCorrelation(options, kinds);
-  return FromData(options, kinds, settings);
+  return FromData(options, kinds, settings, keepColumns);
 }
 
 // The random means: from the simulation, or with --table-means from the
@@ -227,13 +237,59 @@ void SettleMethod(const ParsedOptions& options, analysis::RandomSettings& settin
   settings.method = analysis::ReferenceMethod::Data;
 }
 
+// What the criteria take from the study: the component eigenvalues and
+// their random means where the parallel analysis has them, the correlation
+// matrix and the raw scores.
+criteria::CriteriaInput CriteriaInputOf(const ParallelReport& report, const ActualInput& actual) {
+  criteria::CriteriaInput input;
+  input.variables = report.size.variables;
+  input.subjects = report.size.subjects;
+  input.correlation = actual.correlation;
+  for (const KindResult& result : report.kinds) {
+    if (result.kind != EigenKind::Components) continue;
+    input.eigenvalues = result.actual;
+    input.randomMeans = result.randomMean;
+  }
+  if (input.eigenvalues.empty() && actual.correlation) {
+    input.eigenvalues =
+        analysis::EigenvaluesForKind(*actual.correlation, EigenKind::Components, input.subjects).values;
+  }
+  input.columns = actual.columns;
+  input.columnsMissing = "needs the raw scores: give them with --data";
+  input.alpha = report.alpha;
+  input.seed = report.settings.seed;
+  input.threads = report.settings.threads;
+  return input;
+}
+
+void RunCriteria(ParallelReport& report, const ActualInput& actual, std::span<const std::string> names,
+                 std::ostream& err) {
+  if (names.empty()) return;
+  criteria::CriteriaInput input = CriteriaInputOf(report, actual);
+  ProgressMeter meter(err);
+  input.progress = [&](std::int64_t done, std::int64_t total) {
+    meter(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)),
+          static_cast<int>(std::min<std::int64_t>(total, INT_MAX)));
+  };
+  report.criteria = criteria::RunCriteria(names, input);
+  meter.Finish();
+  for (criteria::CriterionResult& result : report.criteria) {
+    if (result.name == "cd" && result.retain && analysis::IsOrdinal(actual.type)) {
+      result.note = "computed with Pearson correlations of the raw scores, as comparison data are defined";
+    }
+  }
+}
+
 int RunCompare(const ParsedOptions& options, Streams streams) {
   ParallelReport report;
   report.comparison = true;
   ReportFiles files;
   ActualInput actual;
   std::vector<EigenKind> kinds;
+  std::vector<std::string> criteriaNames;
   try {
+    criteriaNames = CriteriaOption(options);
+    report.alpha = AlphaOption(options);
     report.settings = RandomSettingsOptions(options);
     if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) throw OptionError{problem};
     if (options.flag("table-means") && options.flag("simulated-means")) {
@@ -242,7 +298,8 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     kinds = KindsOption(options, options.values.contains("eigenvalues") ? "components" : "both");
     report.settings.reference = ReferenceOption(options);
     files = CheckReportFiles(options, InputFiles(options));
-    actual = ReadActual(options, kinds, report.settings);
+    const bool comparisonData = std::find(criteriaNames.begin(), criteriaNames.end(), "cd") != criteriaNames.end();
+    actual = ReadActual(options, kinds, report.settings, comparisonData);
     report.settings.correlation = actual.type;
     SettleMethod(options, report.settings);
   } catch (const OptionError& error) {
@@ -271,6 +328,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     result.retainedByMean = analysis::RetainedCount(result.actual, result.randomMean);
     result.retainedByPercentile = analysis::RetainedCount(result.actual, result.simulated.percentile);
   }
+  RunCriteria(report, actual, criteriaNames, streams.err);
   return WriteReport(report, options, files, streams);
 }
 
@@ -303,6 +361,10 @@ Subcommand CompareCommand() {
        "      ordinal correlations cut at each item's thresholds, so that its categories keep their\n"
        "      proportions); permutation each column of --data permuted independently; resample each column's\n"
        "      values drawn with replacement. Their correlations are of the same type as the actual ones"},
+      {"criteria", "all|LIST", false, CriteriaHelp()},
+      {"alpha", "A", false,
+       "with --criteria: the level of the sequential model tests, above 0 and below 1 (default 0.05);\n"
+       "      comparison data keep the .30 of their definition"},
   };
   for (const OptionSpec& option : DataOptions()) options.push_back(option);
   return {"compare",

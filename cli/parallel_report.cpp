@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/number_forms.h"
+#include "cli/criteria_report.h"
 #include "cli/reference_wording.h"
 #include "cli/text_format.h"
 
@@ -22,23 +23,6 @@ std::string Fixed(double value, int decimals) { return FixedText(value, decimals
 
 // The shortest text that reads back as the same double.
 std::string Exact(double value) { return ShortestText(value); }
-
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : ValidUtf8(text)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::size_t Positions(const ParallelReport& report, const KindResult& result) {
   return report.comparison ? result.actual.size() : result.simulated.mean.size();
@@ -250,6 +234,7 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
     out << "\nNumber of " << Unit(result.kind) << "s to retain: " << result.retainedByMean << " by the mean rule, "
         << result.retainedByPercentile << " by the " << PercentileOrdinal(s.percentile) << " percentile rule.\n";
   }
+  if (!report.criteria.empty()) WriteCriteriaText(report.criteria, out);
   if (report.comparison) out << "\nMethods:\n" << PrintableText(MethodsParagraph(report)) << '\n';
 }
 
@@ -300,6 +285,10 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
     out << "\n    ]}";
   }
   out << "\n  ]";
+  if (!report.criteria.empty()) {
+    out << ",\n  \"criteriaAlpha\": " << Exact(report.alpha);
+    WriteCriteriaJson(report.criteria, out);
+  }
   if (report.comparison) out << ",\n  \"methods\": " << JsonString(MethodsParagraph(report));
   out << "\n}\n";
 }
@@ -325,6 +314,7 @@ void WriteCsv(const ParallelReport& report, std::ostream& out) {
           << ',' << (Retained(result.retainedByPercentile, i) ? "yes" : "no") << '\n';
     }
   }
+  if (!report.criteria.empty()) WriteCriteriaCsv(report.criteria, out);
 }
 
 std::string NonFiniteValue(const ParallelReport& report) {
@@ -345,7 +335,7 @@ std::string NonFiniteValue(const ParallelReport& report) {
       }
     }
   }
-  return {};
+  return NonFiniteCriterionValue(report.criteria);
 }
 
 }  // namespace velmora::cli

@@ -7,6 +7,7 @@
 
 #include "engine/analysis/random_eigenvalues.h"
 #include "cli/data_report.h"
+#include "engine/criteria/criterion.h"
 
 namespace velmora::cli {
 
@@ -37,6 +38,8 @@ struct ParallelReport {
   analysis::RandomSettings settings;
   std::vector<KindResult> kinds;  // components before factors
   std::optional<DataDescription> data;  // compare --data: the columns and the missing values
+  std::vector<criteria::CriterionResult> criteria;  // compare --criteria: one per criterion asked for
+  double alpha = 0.05;  // compare --criteria: the level of the sequential model tests
 };
 
 // The readable text, JSON and CSV forms.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "cli/criteria_report.h"
 #include "cli/text_format.h"
 #include "engine/number_forms.h"
 
@@ -138,6 +139,7 @@ std::string MethodsParagraph(const ParallelReport& report) {
          << " percentile criterion";
   }
   text << '.';
+  if (!report.criteria.empty()) text << ' ' << CriteriaMethods(report.criteria);
   return text.str();
 }
 

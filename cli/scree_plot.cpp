@@ -151,6 +151,33 @@ void DrawRetention(const Frame& frame, const PlotPanel& panel, std::ostringstrea
   svg << "</g>\n";
 }
 
+// Each criterion's count as a short tick above its position, the names
+// that gave it beside; counts of none, or beyond the drawn positions, in a
+// line under the plot.
+void DrawCounts(const Frame& frame, const PlotPanel& panel, std::ostringstream& svg) {
+  if (panel.counts.empty()) return;
+  std::string undrawn;
+  svg << "<g font-family=\"sans-serif\" font-size=\"10\" fill=\"#6a1b9a\">\n";
+  double row = 0;
+  for (const auto& [count, names] : panel.counts) {
+    if (count < 1 || static_cast<std::size_t>(count) > frame.positions) {
+      if (!undrawn.empty()) undrawn += "; ";
+      undrawn += names + " " + std::to_string(count);
+      continue;
+    }
+    const double x = frame.x(static_cast<double>(count));
+    const double y = frame.plotTop + 12 + 12 * row++;
+    svg << "<line x1=\"" << Number(x) << "\" y1=\"" << Number(frame.plotTop) << "\" x2=\"" << Number(x)
+        << "\" y2=\"" << Number(y) << "\" stroke=\"#6a1b9a\"/><text x=\"" << Number(x + 3) << "\" y=\""
+        << Number(y) << "\">" << Escaped(names + ": " + std::to_string(count)) << "</text>\n";
+  }
+  if (!undrawn.empty()) {
+    svg << "<text x=\"20\" y=\"" << Number(frame.plotBottom + 76) << "\">"
+        << Escaped("Counts not drawn: " + undrawn) << "</text>\n";
+  }
+  svg << "</g>\n";
+}
+
 // Under a panel that leaves positions out: their range per series.
 void DrawLeftOut(const Frame& frame, const PlotPanel& panel, std::size_t positions, std::ostringstream& svg) {
   if (positions <= frame.positions) return;
@@ -209,6 +236,7 @@ void DrawPanel(const PlotPanel& panel, double panelTop, std::ostringstream& svg)
     DrawSeries(frame, panel.series[i], kStyles[i % kStyles.size()], i == 0, svg);
   }
   DrawRetention(frame, panel, svg);
+  DrawCounts(frame, panel, svg);
   DrawLegend(frame, panel.series, svg);
   DrawLeftOut(frame, panel, positions, svg);
 }

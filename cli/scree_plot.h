@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::cli {
@@ -19,6 +20,9 @@ struct PlotPanel {
   std::string title;
   std::vector<PlotSeries> series;
   int retained = -1;  // positions retained; -1: nothing to mark
+  // Counts of other criteria, each with the names of those that gave it:
+  // marked at the top of the plot above its position.
+  std::vector<std::pair<int, std::string>> counts;
 };
 
 // Positions a panel draws; later ones are summarised under it, so that a

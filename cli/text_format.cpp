@@ -1,6 +1,7 @@
 #include "cli/text_format.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
@@ -144,6 +145,23 @@ std::string CsvCell(std::string_view given) {
   if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : ValidUtf8(text)) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
   return out + "\"";
 }
 

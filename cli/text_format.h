@@ -31,6 +31,10 @@ std::string ShortestText(double value);
 std::string ValidUtf8(std::string_view text);
 std::string PrintableText(std::string_view text);
 
+// A JSON string: valid UTF-8, quotes and backslashes escaped, control
+// characters as \u escapes.
+std::string JsonString(std::string_view text);
+
 // A CSV cell: printable text, quoted (quotes doubled) when it holds a comma
 // or a quote.
 std::string CsvCell(std::string_view given);
