@@ -44,18 +44,18 @@ std::size_t Positions(const ParallelReport& report, const KindResult& result) {
   return report.comparison ? result.actual.size() : result.simulated.mean.size();
 }
 
-std::string KindDescription(EigenKind kind, analysis::FactorDiagonal diagonal) {
-  return kind == EigenKind::Components
-             ? "components (eigenvalues of the correlation matrix)"
-             : "factors (eigenvalues of the reduced correlation matrix: " + FactorDiagonalPhrase(diagonal) +
-                   ", --factor-eigenvalues " + std::string(analysis::FactorDiagonalName(diagonal)) + ")";
+// compare names the option that chose the factor eigenvalues; simulate has only one kind of them.
+std::string KindDescription(const ParallelReport& report, EigenKind kind) {
+  const analysis::FactorDiagonal diagonal = report.settings.factorDiagonal;
+  if (kind == EigenKind::Components) return "components (eigenvalues of the correlation matrix)";
+  return "factors (eigenvalues of the reduced correlation matrix: " + FactorDiagonalPhrase(diagonal) +
+         (report.comparison ? ", --factor-eigenvalues " + std::string(analysis::FactorDiagonalName(diagonal)) : "") +
+         ")";
 }
 
 std::string KindsDescription(const ParallelReport& report) {
   std::string text;
-  for (const KindResult& result : report.kinds) {
-    text += (text.empty() ? "" : " and ") + KindDescription(result.kind, report.settings.factorDiagonal);
-  }
+  for (const KindResult& result : report.kinds) text += (text.empty() ? "" : " and ") + KindDescription(report, result.kind);
   return text;
 }
 
@@ -244,7 +244,7 @@ std::string SettingsLine(const ParallelReport& report) {
   return "seed " + std::to_string(report.settings.seed) + ", " +
          WithThousands(static_cast<std::uint64_t>(report.settings.replications)) + " replications, " +
          KindNames(report) +
-         (HasFactors(report)
+         (report.comparison && HasFactors(report)
               ? " (factor eigenvalues " +
                     std::string(analysis::FactorDiagonalName(report.settings.factorDiagonal)) + ")"
               : "") +
@@ -287,7 +287,7 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
       << ",\n  \"subjects\": " << report.size.subjects << ",\n  \"kinds\": [";
   for (std::size_t k = 0; k < report.kinds.size(); ++k) out << (k ? ", " : "") << JsonString(analysis::KindName(report.kinds[k].kind));
   out << ']';
-  if (HasFactors(report)) {
+  if (report.comparison && HasFactors(report)) {
     out << ",\n  \"factorEigenvalues\": " << JsonString(analysis::FactorDiagonalName(s.factorDiagonal));
   }
   out << ",\n  \"method\": " << JsonString(analysis::MethodName(s.method))
