@@ -53,7 +53,10 @@ std::optional<int> HullChoice(std::span<const double> fit, std::span<const doubl
 }
 
 CriterionResult HullMethod(const analysis::SquareMatrix& correlation, std::size_t subjects, int mostFactors) {
-  const LikelihoodModels models(correlation, subjects);
+  return HullMethod(LikelihoodModels(correlation, subjects), mostFactors);
+}
+
+CriterionResult HullMethod(const LikelihoodModels& models, int mostFactors) {
   const int most = std::min(std::max(mostFactors, 2), models.MostIdentifiedFactors());
   CriterionResult result;
   result.name = "hull";
@@ -61,7 +64,7 @@ CriterionResult HullMethod(const analysis::SquareMatrix& correlation, std::size_
   result.reference = "Lorenzo-Seva, Timmerman & Kiers (2011)";
   std::vector<LikelihoodModel> fitted;
   std::vector<double> complexity;
-  const int p = correlation.size;
+  const int p = models.Variables();
   for (int m = 0; m <= most; ++m) {
     fitted.push_back(models.Fit(m));
     complexity.push_back(p * m - m * (m - 1) / 2.0);

@@ -7,6 +7,7 @@
 
 #include "engine/analysis/square_matrix.h"
 #include "engine/criteria/criterion.h"
+#include "engine/criteria/likelihood_models.h"
 
 namespace velmora::criteria {
 
@@ -37,5 +38,8 @@ std::optional<int> HullChoice(std::span<const double> fit, std::span<const doubl
 // variables and `subjects` more than its variables (otherwise
 // std::invalid_argument).
 CriterionResult HullMethod(const analysis::SquareMatrix& correlation, std::size_t subjects, int mostFactors);
+
+// The same on models that other criteria (SequentialModelTests) may share.
+CriterionResult HullMethod(const LikelihoodModels& models, int mostFactors);
 
 }  // namespace velmora::criteria

@@ -27,18 +27,24 @@ int LikelihoodModels::MostIdentifiedFactors() const {
   return most;
 }
 
-LikelihoodModel LikelihoodModels::Fit(int factors) const {
+const LikelihoodModel& LikelihoodModels::Fit(int factors) const {
+  const auto [place, fitted] = fitted_.try_emplace(factors);
+  if (fitted) place->second = FitAfresh(factors);
+  return place->second;
+}
+
+LikelihoodModel LikelihoodModels::FitAfresh(int factors) const {
   LikelihoodModel model;
   model.factors = factors;
   if (factors == 0) {
     model.test = factor::TestFactorModel(correlation_, Eigen::MatrixXd(correlation_.rows(), 0), subjects_);
     return model;
   }
-  // The likelihood of many factors, Heywood cases above all, can have
-  // several local maxima: the search starts from one minus the squared
-  // multiple correlations, from those shrunk for m factors of p variables by
-  // 1 - m / 2p, and from flat uniquenesses of 0.5 and 0.9, and keeps the
-  // best converged solution (the best of all when none converged).
+  // The likelihood of many factors can have several local maxima, inside
+  // the bounds as well as at them: the search starts from one minus the
+  // squared multiple correlations, from those shrunk for m factors of p
+  // variables by 1 - m / 2p, and from flat uniquenesses of 0.5 and 0.9, and
+  // keeps the best converged solution (the best of all when none converged).
   const double p = static_cast<double>(correlation_.rows());
   const Eigen::VectorXd starts[] = {start_, start_ * (1.0 - 0.5 * factors / p),
                                     Eigen::VectorXd::Constant(correlation_.rows(), 0.5),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,19 @@ class LikelihoodModels {
  public:
   LikelihoodModels(const analysis::SquareMatrix& correlation, std::size_t subjects);
 
+  int Variables() const { return static_cast<int>(correlation_.rows()); }
+
   // The largest number of factors whose model has positive degrees of freedom.
   int MostIdentifiedFactors() const;
 
-  LikelihoodModel Fit(int factors) const;
+  // Fitted once and kept, so that criteria sharing the models share the
+  // fits; not to be called from two threads at once.
+  const LikelihoodModel& Fit(int factors) const;
 
  private:
+  LikelihoodModel FitAfresh(int factors) const;
+
+  mutable std::map<int, LikelihoodModel> fitted_;
   Eigen::MatrixXd correlation_;
   Eigen::VectorXd start_;
   std::size_t subjects_;

@@ -10,7 +10,11 @@ namespace velmora::criteria {
 CriterionResult SequentialModelTests(const analysis::SquareMatrix& correlation, std::size_t subjects,
                                      double alpha) {
   if (!(alpha > 0.0 && alpha < 1.0)) throw std::invalid_argument("alpha must lie between 0 and 1");
-  const LikelihoodModels models(correlation, subjects);
+  return SequentialModelTests(LikelihoodModels(correlation, subjects), alpha);
+}
+
+CriterionResult SequentialModelTests(const LikelihoodModels& models, double alpha) {
+  if (!(alpha > 0.0 && alpha < 1.0)) throw std::invalid_argument("alpha must lie between 0 and 1");
   CriterionResult result;
   result.name = "smt";
   result.valuesLabel = "p-value of the chi-square test of the maximum-likelihood model of 0, 1, ... factors";

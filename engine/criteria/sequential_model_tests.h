@@ -4,6 +4,7 @@
 
 #include "engine/analysis/square_matrix.h"
 #include "engine/criteria/criterion.h"
+#include "engine/criteria/likelihood_models.h"
 
 namespace velmora::criteria {
 
@@ -19,5 +20,8 @@ namespace velmora::criteria {
 // std::invalid_argument).
 CriterionResult SequentialModelTests(const analysis::SquareMatrix& correlation, std::size_t subjects,
                                      double alpha);
+
+// The same on models that other criteria (HullMethod) may share.
+CriterionResult SequentialModelTests(const LikelihoodModels& models, double alpha);
 
 }  // namespace velmora::criteria

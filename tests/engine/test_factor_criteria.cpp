@@ -54,6 +54,7 @@ class TestFactorCriteria : public QObject {
   void heywoodCasesAreNoted();
   void hullFindsKnownStructures_data();
   void hullFindsKnownStructures();
+  void sharedModelsGiveTheSameAnswers();
   void refusesWhatItCannotFit_data();
   void refusesWhatItCannotFit();
 };
@@ -198,6 +199,23 @@ void TestFactorCriteria::hullFindsKnownStructures() {
   QCOMPARE(result.values.size(), static_cast<std::size_t>(most + 1));
   QCOMPARE(result.values.front(), 0.0);  // the null model's CFI
   for (const double cfi : result.values) QVERIFY(cfi >= 0.0 && cfi <= 1.0);
+}
+
+// Criteria on shared models, fitted once, answer as each on its own fits.
+void TestFactorCriteria::sharedModelsGiveTheSameAnswers() {
+  const SquareMatrix r = SimulatedMatrix(3, 15, 400, 0.55, 5);
+  const LikelihoodModels shared(r, 400);
+  const CriterionResult hullFirst = HullMethod(shared, 5);
+  const CriterionResult smt = SequentialModelTests(shared, 0.05);
+  const CriterionResult hull = HullMethod(shared, 4);
+  const CriterionResult ownSmt = SequentialModelTests(r, 400, 0.05);
+  const CriterionResult ownHull = HullMethod(r, 400, 4);
+  QCOMPARE(smt.values, ownSmt.values);
+  QCOMPARE(smt.retain, ownSmt.retain);
+  QCOMPARE(hull.values, ownHull.values);
+  QCOMPARE(hull.retain, ownHull.retain);
+  QCOMPARE(hullFirst.values.size(), std::size_t{6});
+  QCOMPARE(hull.values.size(), std::size_t{5});
 }
 
 void TestFactorCriteria::refusesWhatItCannotFit_data() {
