@@ -255,8 +255,9 @@ void TestFactorAnalysis::exactStructuresAreRecovered() {
     QVERIFY(test.pValue && *test.pValue > 0.999);
   }
   // One factor fewer does not fit: a large discrepancy, rejected at 1,000 subjects.
-  const ModelTest fewer =
-      TestFactorModel(r, MaximumLikelihoodFit(r, m, OneMinusSmc(r)).loadings.leftCols(m - 1), 1000);
+  const Eigen::MatrixXd fewerLoadings =
+      m == 1 ? Eigen::MatrixXd(r.rows(), 0) : MaximumLikelihoodFit(r, m - 1, OneMinusSmc(r)).loadings;
+  const ModelTest fewer = TestFactorModel(r, fewerLoadings, 1000);
   QVERIFY(fewer.pValue && *fewer.pValue < 1e-6);
 }
 
