@@ -19,9 +19,9 @@ struct LikelihoodModel {
 };
 
 // Maximum-likelihood models of a correlation matrix of `subjects`
-// observations, each fitted from the uniquenesses one minus the squared
-// multiple correlations and tested against the saturated model (see
-// factor::TestFactorModel). Throws std::invalid_argument unless the matrix
+// observations, each the best of searches from several starting
+// uniquenesses (the first one minus the squared multiple correlations) and
+// tested against the saturated model (see factor::TestFactorModel). Throws std::invalid_argument unless the matrix
 // has at least 3 variables and `subjects` exceeds them; the matrix must be
 // positive definite.
 class LikelihoodModels {
