@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace velmora::factor {
@@ -67,13 +68,21 @@ BoxMinimum MinimizeInBox(const SmoothFunction& function, const Eigen::VectorXd& 
   const auto projected = [&](const Eigen::VectorXd& at, const Eigen::VectorXd& g) {
     return (at - Clamped(at - g, limits)).lpNorm<Eigen::Infinity>();
   };
+  // A function that is not finite at the start (whose gradient is then
+  // unset) gives no direction to go.
+  if (!std::isfinite(value)) {
+    result.point = x;
+    result.value = value;
+    result.projectedGradient = std::numeric_limits<double>::infinity();
+    return result;
+  }
   for (;;) {
     result.projectedGradient = projected(x, gradient);
     if (result.projectedGradient <= limits.gradientTolerance) {
       result.converged = true;
       break;
     }
-    if (result.iterations >= limits.mostIterations || !std::isfinite(value)) break;
+    if (result.iterations >= limits.mostIterations) break;
     ++result.iterations;
     const Eigen::VectorXd mask = FreeMask(x, gradient, limits);
     Eigen::VectorXd direction = Direction(pairs, gradient, mask);

@@ -35,7 +35,8 @@ struct BoxMinimum {
 // projected gradient is within the tolerance, or when no step lowers the
 // function any more while the projected gradient is within the square root
 // of the tolerance (the function's rounding then hides any further gain);
-// otherwise after `mostIterations` or a stall, not converged.
+// otherwise after `mostIterations` or a stall, not converged. A function
+// that is not finite at the start ends the search there, not converged.
 BoxMinimum MinimizeInBox(const SmoothFunction& function, const Eigen::VectorXd& start,
                          const BoxLimits& limits);
 

@@ -97,6 +97,7 @@ class TestFactorAnalysis : public QObject {
   void boxMinimumOfSeparableQuadratics_data();
   void boxMinimumOfSeparableQuadratics();
   void boxMinimumOfCurvedValley();
+  void noMinimumFromWhereTheFunctionIsNotFinite();
   void exactStructuresAreRecovered_data();
   void exactStructuresAreRecovered();
   void spearmansTriadInClosedForm_data();
@@ -219,6 +220,21 @@ void TestFactorAnalysis::boxMinimumOfCurvedValley() {
       Eigen::VectorXd{{0.0, 0.0}}, BoxLimits{0.0, 1.0, 1e-10, 1000});
   QVERIFY(minimum.converged);
   QVERIFY((minimum.point - Eigen::VectorXd{{1.0, 1.0}}).norm() < 1e-8);
+}
+
+// The likelihood is infinite where its matrix is not positive definite and
+// then leaves the gradient unset: that is no minimum, whatever the gradient
+// holds.
+void TestFactorAnalysis::noMinimumFromWhereTheFunctionIsNotFinite() {
+  for (const double held : {0.0, 1e-300}) {
+    const BoxMinimum minimum = MinimizeInBox(
+        [&](const Eigen::VectorXd&, Eigen::VectorXd& gradient) {
+          gradient.setConstant(held);
+          return HUGE_VAL;
+        },
+        Eigen::VectorXd{{0.5, 0.5}}, BoxLimits{});
+    QVERIFY(!minimum.converged);
+  }
 }
 
 void TestFactorAnalysis::exactStructuresAreRecovered_data() {
