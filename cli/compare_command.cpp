@@ -42,10 +42,27 @@ struct ActualInput {
 };
 
 std::vector<analysis::ActualEigenvalues> EachKind(const analysis::SquareMatrix& correlation,
-                                                  std::span<const EigenKind> kinds, int subjects) {
+                                                  std::span<const EigenKind> kinds, int subjects,
+                                                  analysis::FactorDiagonal diagonal) {
   std::vector<analysis::ActualEigenvalues> actual;
-  for (const EigenKind kind : kinds) actual.push_back(analysis::EigenvaluesForKind(correlation, kind, subjects));
+  for (const EigenKind kind : kinds) {
+    actual.push_back(analysis::EigenvaluesForKind(correlation, kind, subjects, diagonal));
+  }
   return actual;
+}
+
+// --factor-eigenvalues: what the diagonal of the reduced matrix holds.
+analysis::FactorDiagonal FactorDiagonalOption(const ParsedOptions& options, std::span<const EigenKind> kinds) {
+  if (!options.values.contains("factor-eigenvalues")) return analysis::FactorDiagonal::Smc;
+  if (std::find(kinds.begin(), kinds.end(), EigenKind::Factors) == kinds.end()) {
+    throw OptionError{
+        "--factor-eigenvalues says how factor eigenvalues are taken; it needs --kind factors or both"};
+  }
+  const std::string& name = options.value("factor-eigenvalues");
+  for (const auto diagonal : {analysis::FactorDiagonal::Smc, analysis::FactorDiagonal::Efa}) {
+    if (name == analysis::FactorDiagonalName(diagonal)) return diagonal;
+  }
+  throw OptionError{"--factor-eigenvalues must be smc or efa (got '" + name + "')"};
 }
 
 int SubjectsOption(const ParsedOptions& options, std::string_view input) {
@@ -95,7 +112,8 @@ ActualInput FromEigenvalues(const ParsedOptions& options, std::span<const EigenK
   return input;
 }
 
-ActualInput FromCorrelation(const ParsedOptions& options, std::span<const EigenKind> kinds) {
+ActualInput FromCorrelation(const ParsedOptions& options, std::span<const EigenKind> kinds,
+                            const analysis::RandomSettings& settings) {
   const std::string& path = options.value("correlation");
   const std::uint64_t size = input::CheckedFileSize(path, MostFileBytes(options), kHowToRaiseFileLimit);
   input::CorrelationFile file;
@@ -115,7 +133,7 @@ ActualInput FromCorrelation(const ParsedOptions& options, std::span<const EigenK
                      " variables needs more subjects than variables; --subjects is " +
                      std::to_string(input.size.subjects));
   }
-  input.kinds = EachKind(correlation, kinds, input.size.subjects);
+  input.kinds = EachKind(correlation, kinds, input.size.subjects, settings.factorDiagonal);
   input.correlation = correlation;
   input.source = "the correlation matrix in '" + path + "' (" + file.source + ")";
   return input;
@@ -135,7 +153,7 @@ ActualInput FromData(const ParsedOptions& options, std::span<const EigenKind> ki
   input.type = study.correlation.type;
   if (keepColumns || fromData || analysis::IsOrdinal(input.type)) input.columns = std::move(study.columns);
   input.size = {static_cast<int>(study.correlation.names.size()), study.correlation.subjects};
-  input.kinds = EachKind(study.correlation.correlation, kinds, input.size.subjects);
+  input.kinds = EachKind(study.correlation.correlation, kinds, input.size.subjects, settings.factorDiagonal);
   input.correlation = study.correlation.correlation;
   const std::string matrix = analysis::IsOrdinal(input.type)
                                  ? std::string(analysis::CorrelationTypeName(input.type)) + " correlation matrix"
@@ -171,7 +189,7 @@ ActualInput ReadActual(const ParsedOptions& options, std::span<const EigenKind> 
   CheckInputOptions(options);
   if (options.values.contains("eigenvalues")) return FromEigenvalues(options, kinds);
   if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
-  if (options.values.contains("correlation")) return FromCorrelation(options, kinds);
+  if (options.values.contains("correlation")) return FromCorrelation(options, kinds, settings);
   return FromData(options, kinds, settings, keepColumns);
 }
 
@@ -297,6 +315,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     }
     kinds = KindsOption(options, options.values.contains("eigenvalues") ? "components" : "both");
     report.settings.reference = ReferenceOption(options);
+    report.settings.factorDiagonal = FactorDiagonalOption(options, kinds);
     files = CheckReportFiles(options, InputFiles(options));
     const bool comparisonData = std::find(criteriaNames.begin(), criteriaNames.end(), "cd") != criteriaNames.end();
     actual = ReadActual(options, kinds, report.settings, comparisonData);
@@ -324,6 +343,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     KindResult& result = report.kinds[k];
     result.actual = std::move(actual.kinds[k].values);
     result.actualFallback = actual.kinds[k].singularFallback;
+    result.actualFitNotConverged = actual.kinds[k].fitNotConverged;
     ChooseRandomMeans(report, result, options.flag("table-means"));
     result.retainedByMean = analysis::RetainedCount(result.actual, result.randomMean);
     result.retainedByPercentile = analysis::RetainedCount(result.actual, result.simulated.percentile);
@@ -361,6 +381,10 @@ Subcommand CompareCommand() {
        "      ordinal correlations cut at each item's thresholds, so that its categories keep their\n"
        "      proportions); permutation each column of --data permuted independently; resample each column's\n"
        "      values drawn with replacement. Their correlations are of the same type as the actual ones"},
+      {"factor-eigenvalues", "smc|efa", false,
+       "what the reduced correlation matrix holds on its diagonal for factor eigenvalues, on the actual and\n"
+       "      on every random matrix alike: smc (default) each variable's squared multiple correlation; efa the\n"
+       "      communalities of a one-factor minimum-residual solution (as psych's fa.parallel compares)"},
       {"criteria", "all|LIST", false, CriteriaHelp()},
       {"alpha", "A", false,
        "with --criteria: the level of the sequential model tests, above 0 and below 1 (default 0.05);\n"

@@ -28,16 +28,18 @@ std::size_t Positions(const ParallelReport& report, const KindResult& result) {
   return report.comparison ? result.actual.size() : result.simulated.mean.size();
 }
 
-std::string KindDescription(EigenKind kind) {
-  return kind == EigenKind::Components
-             ? "components (eigenvalues of the correlation matrix)"
-             : "factors (eigenvalues of the reduced correlation matrix: squared multiple correlations on the "
-               "diagonal)";
+// compare names the option that chose the factor eigenvalues; simulate has only one kind of them.
+std::string KindDescription(const ParallelReport& report, EigenKind kind) {
+  const analysis::FactorDiagonal diagonal = report.settings.factorDiagonal;
+  if (kind == EigenKind::Components) return "components (eigenvalues of the correlation matrix)";
+  return "factors (eigenvalues of the reduced correlation matrix: " + FactorDiagonalPhrase(diagonal) +
+         (report.comparison ? ", --factor-eigenvalues " + std::string(analysis::FactorDiagonalName(diagonal)) : "") +
+         ")";
 }
 
 std::string KindsDescription(const ParallelReport& report) {
   std::string text;
-  for (const KindResult& result : report.kinds) text += (text.empty() ? "" : " and ") + KindDescription(result.kind);
+  for (const KindResult& result : report.kinds) text += (text.empty() ? "" : " and ") + KindDescription(report, result.kind);
   return text;
 }
 
@@ -98,6 +100,17 @@ std::vector<std::string> Notes(const ParallelReport& report) {
                       ": their reduced diagonals hold each variable's largest absolute correlation with another "
                       "variable instead of its squared multiple correlation.");
     }
+    if (result.simulated.unconvergedFits > 0) {
+      notes.push_back("In " + WithThousands(static_cast<std::uint64_t>(result.simulated.unconvergedFits)) +
+                      " of the " + WithThousands(static_cast<std::uint64_t>(report.settings.replications)) +
+                      " simulated correlation matrices the one-factor minimum-residual fit did not converge; "
+                      "their communalities are those it reached.");
+    }
+    if (result.actualFitNotConverged) {
+      notes.emplace_back(
+          "The one-factor minimum-residual fit of the actual correlation matrix did not converge: its "
+          "communalities are those it reached.");
+    }
     if (result.actualFallback) {
       notes.emplace_back(
           "The actual correlation matrix is singular: its reduced diagonal holds each variable's largest "
@@ -123,11 +136,10 @@ std::vector<std::string> Notes(const ParallelReport& report) {
   return notes;
 }
 
-std::string KindHeading(EigenKind kind) {
-  return kind == EigenKind::Components
-             ? "Components: eigenvalues of the correlation matrix"
-             : "Common factors: eigenvalues of the reduced correlation matrix (squared multiple correlations "
-               "on the diagonal)";
+std::string KindHeading(EigenKind kind, analysis::FactorDiagonal diagonal) {
+  return kind == EigenKind::Components ? "Components: eigenvalues of the correlation matrix"
+                                       : "Common factors: eigenvalues of the reduced correlation matrix (" +
+                                             FactorDiagonalPhrase(diagonal) + ")";
 }
 
 void WriteSimulationTable(const ParallelReport& report, const KindResult& result, std::ostream& out) {
@@ -194,6 +206,17 @@ int SmoothedReplications(const ParallelReport& report) {
 
 std::string Unit(EigenKind kind) { return kind == EigenKind::Components ? "component" : "factor"; }
 
+bool HasFactors(const ParallelReport& report) {
+  return std::any_of(report.kinds.begin(), report.kinds.end(),
+                     [](const KindResult& result) { return result.kind == EigenKind::Factors; });
+}
+
+std::string FactorDiagonalPhrase(analysis::FactorDiagonal diagonal) {
+  return diagonal == analysis::FactorDiagonal::Smc
+             ? "squared multiple correlations on the diagonal"
+             : "the communalities of a one-factor minimum-residual solution on the diagonal";
+}
+
 std::string PercentileDefinition(const analysis::RandomSettings& settings) {
   const std::string ordinal = Ordinal(static_cast<std::uint64_t>(analysis::PercentileRank(settings.percentile, settings.replications)));
   return "nearest rank: at each position the " + ordinal + " smallest of the " +
@@ -204,9 +227,13 @@ std::string PercentileDefinition(const analysis::RandomSettings& settings) {
 std::string SettingsLine(const ParallelReport& report) {
   return "seed " + std::to_string(report.settings.seed) + ", " +
          WithThousands(static_cast<std::uint64_t>(report.settings.replications)) + " replications, " +
-         KindNames(report) + ", " + ReferenceSummary(report.settings) + ", " +
-         PercentileOrdinal(report.settings.percentile) + " percentile by " +
-         PercentileDefinition(report.settings);
+         KindNames(report) +
+         (report.comparison && HasFactors(report)
+              ? " (factor eigenvalues " +
+                    std::string(analysis::FactorDiagonalName(report.settings.factorDiagonal)) + ")"
+              : "") +
+         ", " + ReferenceSummary(report.settings) + ", " + PercentileOrdinal(report.settings.percentile) +
+         " percentile by " + PercentileDefinition(report.settings);
 }
 
 void WriteText(const ParallelReport& report, std::ostream& out) {
@@ -225,7 +252,7 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
   out << "Percentile:    " << PercentileOrdinal(s.percentile) << ", " << PercentileDefinition(s) << '\n';
   for (const std::string& note : Notes(report)) out << "Note:          " << PrintableText(note) << '\n';
   for (const KindResult& result : report.kinds) {
-    out << '\n' << KindHeading(result.kind) << "\n\n";
+    out << '\n' << KindHeading(result.kind, s.factorDiagonal) << "\n\n";
     if (!report.comparison) {
       WriteSimulationTable(report, result, out);
       continue;
@@ -244,7 +271,11 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
       << JsonString(report.comparison ? "compare" : "simulate") << ",\n  \"variables\": " << report.size.variables
       << ",\n  \"subjects\": " << report.size.subjects << ",\n  \"kinds\": [";
   for (std::size_t k = 0; k < report.kinds.size(); ++k) out << (k ? ", " : "") << JsonString(analysis::KindName(report.kinds[k].kind));
-  out << "],\n  \"method\": " << JsonString(analysis::MethodName(s.method))
+  out << ']';
+  if (report.comparison && HasFactors(report)) {
+    out << ",\n  \"factorEigenvalues\": " << JsonString(analysis::FactorDiagonalName(s.factorDiagonal));
+  }
+  out << ",\n  \"method\": " << JsonString(analysis::MethodName(s.method))
       << ",\n  \"correlationType\": " << JsonString(analysis::CorrelationTypeName(s.correlation))
       << ",\n  \"reference\": " << JsonString(analysis::ReferenceDataName(s.reference))
       << ",\n  \"smoothedReferenceMatrices\": " << SmoothedReplications(report)

@@ -22,8 +22,9 @@ struct KindResult {
   std::vector<double> randomMean;
   std::vector<double> randomMeanError;
   int tablePositions = 0;
-  std::vector<double> actual;  // compare: one per compared position
-  bool actualFallback = false;  // compare, factors: the actual SMC fallback
+  std::vector<double> actual;          // compare: one per compared position
+  bool actualFallback = false;         // compare, factors: the actual SMC fallback
+  bool actualFitNotConverged = false;  // compare, factors by efa: the actual one-factor fit
   int retainedByMean = 0;
   int retainedByPercentile = 0;
 };
@@ -56,6 +57,14 @@ std::string_view ProgramName();
 
 // "component" or "factor".
 std::string Unit(analysis::EigenKind kind);
+
+// Whether the report has factor eigenvalues.
+bool HasFactors(const ParallelReport& report);
+
+// What the reduced correlation matrix holds on its diagonal: "squared
+// multiple correlations on the diagonal" or "the communalities of a
+// one-factor minimum-residual solution on the diagonal".
+std::string FactorDiagonalPhrase(analysis::FactorDiagonal diagonal);
 
 // The reference correlation matrices that were smoothed to be positive
 // definite (ordinal correlations).

@@ -88,9 +88,9 @@ std::string MethodsParagraph(const ParallelReport& report) {
     const bool components = result.kind == EigenKind::Components;
     units += (units.empty() ? "" : " and ") + std::string(components ? "components" : "common factors");
     matrices += (matrices.empty() ? "" : " and of the ") +
-                std::string(components ? "correlation matrix (principal components)"
-                                       : "reduced correlation matrix, with squared multiple correlations on the "
-                                         "diagonal (common factors),");
+                (components ? std::string("correlation matrix (principal components)")
+                            : "reduced correlation matrix, with " + FactorDiagonalPhrase(s.factorDiagonal) +
+                                  " (common factors),");
     fallback = fallback || result.actualFallback || result.simulated.singularFallback;
   }
   std::ostringstream text;
@@ -125,6 +125,11 @@ std::string MethodsParagraph(const ParallelReport& report) {
   const int rank = analysis::PercentileRank(s.percentile, s.replications);
   text << "The percentile was taken as the nearest-rank order statistic, the " << Ordinal(static_cast<std::uint64_t>(rank))
        << " smallest of the " << replications << " simulated values at each position. ";
+  if (s.factorDiagonal == analysis::FactorDiagonal::Efa && HasFactors(report)) {
+    text << "The communalities on the diagonal were those of a one-factor minimum-residual (unweighted least "
+            "squares) solution, fitted alike to the actual and to every random correlation matrix, with "
+            "uniquenesses bounded to 0.005..1. ";
+  }
   if (fallback) {
     text << "Where a correlation matrix was singular, each variable's largest absolute correlation with another "
             "variable took the place of its squared multiple correlation. ";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/analysis/input_error.h"
+#include "engine/analysis/one_factor_reduction.h"
 #include "engine/analysis/smc_reduction.h"
 #include "engine/number_forms.h"
 
@@ -152,14 +153,18 @@ void ZeroBeyondRank(std::span<double> descending, int subjects) {
   }
 }
 
-ActualEigenvalues EigenvaluesForKind(const SquareMatrix& correlation, EigenKind kind, int subjects) {
+ActualEigenvalues EigenvaluesForKind(const SquareMatrix& correlation, EigenKind kind, int subjects,
+                                     FactorDiagonal diagonal) {
   if (kind == EigenKind::Components) {
     std::vector<double> values = EigenvaluesOf(correlation);
     ZeroBeyondRank(values, subjects);
-    return {values, false};
+    return {values, false, false};
   }
-  ReducedMatrix reduced = ReduceWithSmc(correlation, subjects <= correlation.size);
-  return {EigenvaluesOf(reduced.matrix), reduced.singularFallback};
+  Eigen::MatrixXd lower = ToEigen(correlation);
+  SmcReducer reducer(correlation.size);
+  const bool fallback = reducer.Reduce(lower, subjects <= correlation.size);
+  const bool converged = diagonal == FactorDiagonal::Smc || ReduceWithOneFactor(lower);
+  return {EigenvaluesOf(FromLowerTriangle(lower)), fallback, !converged};
 }
 
 }  // namespace velmora::analysis

@@ -38,14 +38,17 @@ ReducedMatrix ReduceWithSmc(const SquareMatrix& correlation, bool singular = fal
 std::vector<double> EigenvaluesOf(const SquareMatrix& symmetric);
 
 // The eigenvalues that a parallel analysis compares, largest first: of the
-// correlation matrix itself or of its reduced form. With `subjects` no more
+// correlation matrix itself or of its reduced form, whose diagonal holds what
+// `diagonal` says (see ReduceWithOneFactor for efa). With `subjects` no more
 // than the variables the correlation matrix has rank subjects - 1 at most, so
 // component eigenvalues past that position are 0 exactly.
 struct ActualEigenvalues {
   std::vector<double> values;
   bool singularFallback = false;  // factors only: see ReduceWithSmc
+  bool fitNotConverged = false;   // factors by efa: the one-factor fit did not converge
 };
-ActualEigenvalues EigenvaluesForKind(const SquareMatrix& correlation, EigenKind kind, int subjects);
+ActualEigenvalues EigenvaluesForKind(const SquareMatrix& correlation, EigenKind kind, int subjects,
+                                     FactorDiagonal diagonal = FactorDiagonal::Smc);
 
 // Component eigenvalues at positions past subjects - 1 set to 0 (the rank
 // bound of a correlation matrix of `subjects` observations).

@@ -9,6 +9,7 @@
 
 #include "engine/analysis/actual_eigenvalues.h"
 #include "engine/analysis/data_reference.h"
+#include "engine/analysis/one_factor_reduction.h"
 #include "engine/analysis/reference_source.h"
 #include "engine/analysis/smc_reduction.h"
 #include "engine/simulation/monte_carlo.h"
@@ -57,6 +58,7 @@ class NormalSource final : public ReferenceSource {
 struct ReplicationFlags {
   bool fallback = false;
   bool smoothed = false;
+  bool unconverged = false;
 };
 
 // What one thread needs for its replications, allocated once.
@@ -79,12 +81,15 @@ class Worker {
     simulation::MersenneTwister64 stream(sequence);
     simulation::NormalGenerator normal(stream);
     const Eigen::MatrixXd& correlation = source_->Correlation(stream, normal);
-    ReplicationFlags flags{false, source_->LastSmoothed()};
+    ReplicationFlags flags{false, source_->LastSmoothed(), false};
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
       const bool components = kinds_[k] == EigenKind::Components;
       if (!components) {
         reduced_ = correlation;
         flags.fallback = reducer_.Reduce(reduced_, size_.subjects <= size_.variables) || flags.fallback;
+        if (settings_.factorDiagonal == FactorDiagonal::Efa && !ReduceWithOneFactor(reduced_)) {
+          flags.unconverged = true;
+        }
       }
       const Eigen::VectorXd& ascending = eigenvalues_.Compute(components ? correlation : reduced_);
       const Eigen::Index v = ascending.size();
@@ -111,16 +116,18 @@ struct Draws {
   std::vector<std::vector<double>> values;
   bool singularFallback = false;
   int smoothed = 0;
+  int unconverged = 0;
 };
 
 Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds,
                const ReferenceSourceMaker& makeSource, const ProgressCallback& progress) {
   const auto v = static_cast<std::size_t>(size.variables);
   Draws draws{std::vector<std::vector<double>>(kinds.size(), std::vector<double>(v * static_cast<std::size_t>(settings.replications))),
-              false, 0};
+              false, 0, 0};
   std::atomic<int> done{0};
   std::atomic<bool> fallback{false};
   std::atomic<int> smoothed{0};
+  std::atomic<int> unconverged{0};
   const auto replications = static_cast<std::size_t>(settings.replications);
   simulation::RunJobs(replications, settings.threads, [&](bool reporting) {
     return [&, reporting, worker = Worker(settings, size, kinds, makeSource),
@@ -129,6 +136,7 @@ Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const E
       const ReplicationFlags flags = worker.Run(static_cast<int>(r), out);
       if (flags.fallback) fallback = true;
       if (flags.smoothed) ++smoothed;
+      if (flags.unconverged) ++unconverged;
       const int finished = ++done;
       if (reporting && progress) progress(finished, settings.replications);
     };
@@ -136,6 +144,7 @@ Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const E
   if (progress) progress(settings.replications, settings.replications);
   draws.singularFallback = fallback;
   draws.smoothed = smoothed;
+  draws.unconverged = unconverged;
   return draws;
 }
 
@@ -168,6 +177,7 @@ std::vector<RandomEigenvalues> Summarised(const RandomSettings& settings, StudyS
     draws.values[k] = {};  // free each kind's draws once summarised
     results.back().singularFallback = kinds[k] == EigenKind::Factors && draws.singularFallback;
     results.back().smoothedReplications = draws.smoothed;
+    if (kinds[k] == EigenKind::Factors) results.back().unconvergedFits = draws.unconverged;
   }
   return results;
 }

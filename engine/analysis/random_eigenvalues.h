@@ -33,6 +33,7 @@ struct RandomSettings {
   int replications = simulation::kDefaultReplications;
   PercentileHundredths percentile = 9500;
   EigenKind kind = EigenKind::Components;
+  FactorDiagonal factorDiagonal = FactorDiagonal::Smc;
   ReferenceMethod method = ReferenceMethod::Wishart;
   int threads = 1;
   // What the reference data sets are and how their correlations are
@@ -51,6 +52,7 @@ struct RandomEigenvalues {
   std::vector<double> percentile;
   bool singularFallback = false;  // factors: some replication used the SMC fallback
   int smoothedReplications = 0;   // ordinal correlations: matrices smoothed to be positive definite
+  int unconvergedFits = 0;        // factors by efa: replications whose one-factor fit did not converge
 };
 
 // Called now and then, on the calling thread, with the replications done so far.
@@ -62,8 +64,9 @@ std::vector<std::uint32_t> ReplicationSeeds(std::uint64_t seed, StudySize size, 
 
 // Simulates `settings.replications` random correlation matrices of the
 // study size (by settings.method) and takes the eigenvalues of each one
-// (components) or of its reduced matrix (factors; see ReduceWithSmc; with no
-// more subjects than variables always the fallback), for each of `kinds`
+// (components) or of its reduced matrix (factors, its diagonal as
+// settings.factorDiagonal says; see ReduceWithSmc, with no more subjects
+// than variables always the fallback, and ReduceWithOneFactor), for each of `kinds`
 // from the same matrices; one result per kind, in that order (settings.kind
 // is not read). Component eigenvalues past position subjects - 1 are 0
 // exactly. Each replication draws from its own stream, so the results are

@@ -7,6 +7,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -154,6 +155,8 @@ class TestCliParallel : public QObject {
   void compareNamesRedundantColumns();
   void compareCountsManyRedundantColumns();
   void compareDataAtAnyScale();
+  void compareStatesTheFactorEigenvalues_data();
+  void compareStatesTheFactorEigenvalues();
   void compareEigenvaluesUsesTablesThenSimulation();
   void compareOutsideTheTablesSimulates();
   void drawsTheScreePlot();
@@ -544,6 +547,56 @@ void TestCliParallel::compareCountsManyRedundantColumns() {
            run.err.constData());
 }
 
+void TestCliParallel::compareStatesTheFactorEigenvalues_data() {
+  QTest::addColumn<QStringList>("option");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("diagonal");
+  QTest::addColumn<double>("first");
+  // The 4 x 4 equicorrelation matrix with r = 0.5: one factor fits it
+  // exactly with communalities 0.5, so the reduced matrix is 0.5 throughout
+  // and its first eigenvalue 2; the squared multiple correlations are
+  // 1 - 1 / (R^-1)_ii = 1 - (1 - r)(1 + 3r) / (1 + 2r) = 0.375, giving
+  // 0.375 + 3 x 0.5 = 1.875.
+  QTest::newRow("default") << QStringList() << "smc" << "squared multiple correlations on the diagonal" << 1.875;
+  QTest::newRow("smc") << QStringList{"--factor-eigenvalues", "smc"} << "smc"
+                       << "squared multiple correlations on the diagonal" << 1.875;
+  QTest::newRow("efa") << QStringList{"--factor-eigenvalues", "efa"} << "efa"
+                       << "the communalities of a one-factor minimum-residual solution on the diagonal" << 2.0;
+}
+
+// Every output form says which factor eigenvalues were compared.
+void TestCliParallel::compareStatesTheFactorEigenvalues() {
+  QFETCH(QStringList, option);
+  QFETCH(QString, name);
+  QFETCH(QString, diagonal);
+  QFETCH(double, first);
+  const QString path = writeFile(dir_, "equi4.csv",
+                                 "a,b,c,d\n1,0.5,0.5,0.5\n0.5,1,0.5,0.5\n0.5,0.5,1,0.5\n0.5,0.5,0.5,1\n");
+  const QStringList base =
+      QStringList{"compare", "--correlation", path, "--subjects", "300", "--replications", "50"} + option;
+  const Run json = runCli(base + QStringList{"--json"});
+  QCOMPARE(json.exitCode, 0);
+  const QJsonObject object = jsonOf(json);
+  QCOMPARE(object["factorEigenvalues"].toString(), name);
+  const QJsonObject factors = object["results"].toArray()[1].toObject();
+  QCOMPARE(factors["kind"].toString(), QString("factors"));
+  const double actual = factors["positions"].toArray()[0].toObject()["actual"].toDouble();
+  QVERIFY2(std::abs(actual - first) < 1e-8, qPrintable(QString::number(actual, 'g', 17)));
+  QVERIFY2(object["methods"].toString().contains(diagonal), qPrintable(object["methods"].toString()));
+  QCOMPARE(object["methods"].toString().contains("one-factor minimum-residual (unweighted least squares) solution"),
+           name == "efa");
+
+  const Run text = runCli(base);
+  QVERIFY(text.out.contains(("reduced correlation matrix: " + diagonal + ", --factor-eigenvalues " + name + ")").toUtf8()));
+  QVERIFY(text.out.contains(("Common factors: eigenvalues of the reduced correlation matrix (" + diagonal + ")").toUtf8()));
+  const Run csv = runCli(base + QStringList{"--csv"});
+  QVERIFY2(csv.err.contains(("components and factors (factor eigenvalues " + name + "), ").toUtf8()), csv.err.constData());
+  // Components alone say nothing of factor eigenvalues.
+  const Run components = runCli({"compare", "--correlation", path, "--subjects", "300", "--replications", "50",
+                                 "--kind", "components", "--json"});
+  QVERIFY(!jsonOf(components).contains("factorEigenvalues"));
+}
+
 void TestCliParallel::compareCorrelationMatrixInClosedForm() {
   // Eigenvalues of the 3 x 3 equicorrelation matrix with r = 0.5: 2, 0.5, 0.5.
   const QString path = writeFile(dir_, "equi.csv", ",a,b,c\na,1,0.5,0.5\nb,0.5,1,0.5\nc,0.5,0.5,1\n");
@@ -859,6 +912,12 @@ void TestCliParallel::refusesBadInput_data() {
                                 << QByteArray("choose one of --json and --csv");
   QTest::newRow("too much memory") << QStringList{"simulate", "--variables", "1000", "--subjects", "2000", "--replications", "100000"}
                                    << none << QByteArray("must not exceed 20,000,000");
+  QTest::newRow("unknown factor eigenvalues") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100",
+                                                             "--kind", "factors", "--factor-eigenvalues", "pca"}
+                                              << none << QByteArray("--factor-eigenvalues must be smc or efa (got 'pca')");
+  QTest::newRow("factor eigenvalues without factors")
+      << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100", "--factor-eigenvalues", "efa"} << none
+      << QByteArray("--factor-eigenvalues says how factor eigenvalues are taken; it needs --kind factors or both");
 }
 
 void TestCliParallel::refusesBadInput() {

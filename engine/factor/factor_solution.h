@@ -1,0 +1,33 @@
+#pragma once
+
+#include <Eigen/Dense>
+#include <vector>
+
+namespace velmora::factor {
+
+// The uniquenesses a fit may take: the lower bound keeps every variable's
+// uniqueness, and so the model's covariance matrix, away from singular; a
+// variable held at it is a Heywood case (its communality would reach or pass
+// 1 otherwise).
+inline constexpr double kLeastUniqueness = 0.005;
+inline constexpr double kMostUniqueness = 1.0;
+
+// A factor solution fitted to a correlation matrix: the uniquenesses it
+// settled on, the unrotated loadings (variables x factors), how the search
+// ended, and the variables (from 0) held at the least uniqueness.
+struct FactorSolution {
+  Eigen::VectorXd uniquenesses;
+  Eigen::MatrixXd loadings;
+  double discrepancy = 0.0;  // the fitted function's value at the solution
+  int iterations = 0;
+  bool converged = false;
+  std::vector<int> heywood;
+
+  // diag(loadings loadings^T)
+  Eigen::VectorXd Communalities() const { return loadings.rowwise().squaredNorm(); }
+};
+
+// The variables whose uniqueness sits at the least allowed.
+std::vector<int> HeywoodCases(const Eigen::VectorXd& uniquenesses);
+
+}  // namespace velmora::factor
