@@ -39,7 +39,9 @@ struct ParallelReport {
   std::optional<DataDescription> data;  // compare --data: the columns and the missing values
 };
 
-// The readable text, JSON and CSV forms.
+// The readable text, JSON and CSV forms. The CSV of compare repeats each
+// kind's counts by both rules on every row of the kind, so that the table
+// alone says how many to retain; its columns before them keep their order.
 void WriteText(const ParallelReport& report, std::ostream& out);
 void WriteJson(const ParallelReport& report, std::ostream& out);
 void WriteCsv(const ParallelReport& report, std::ostream& out);

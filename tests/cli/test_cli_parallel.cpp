@@ -475,13 +475,16 @@ void TestCliParallel::percentileRuleDiffersFromTheMeanRule() {
   QCOMPARE(lines.size(), 1 + 6);
   for (std::size_t p = 0; p < 6; ++p) {
     // seed, kind, position, actual, random mean, its standard error, its
-    // source, percentile, random percentile value, the two rules.
+    // source, percentile, random percentile value, the two rules, and the
+    // kind's counts by each rule on every row.
     const QList<QByteArray> cells = lines[qsizetype(p) + 1].split(',');
-    QCOMPARE(cells.size(), 11);
+    QCOMPARE(cells.size(), 13);
     QCOMPARE(cells[4].toDouble(), mean[p]);
     QCOMPARE(cells[8].toDouble(), percentile[p]);
     QCOMPARE(cells[9], QByteArray(p < 2 ? "yes" : "no"));
     QCOMPARE(cells[10], QByteArray(p < 1 ? "yes" : "no"));
+    QCOMPARE(cells[11], QByteArray("2"));
+    QCOMPARE(cells[12], QByteArray("1"));
   }
 }
 
@@ -493,8 +496,10 @@ void TestCliParallel::compareCorrelationMatrixInClosedForm() {
   QCOMPARE(run.exitCode, 0);
   const QList<QByteArray> lines = run.out.trimmed().split('\n');
   QCOMPARE(lines.size(), 1 + 2 * 3);
-  QCOMPARE(lines[0], QByteArray("seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
-                                "percentile,random_percentile_value,retain_by_mean,retain_by_percentile"));
+  QCOMPARE(lines[0],
+           QByteArray("seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
+                      "percentile,random_percentile_value,retain_by_mean,retain_by_percentile,"
+                      "retained_count_by_mean,retained_count_by_percentile"));
   // Components 2, 0.5, 0.5; every SMC is 1 - 1/(R^-1)_ii = 1/3, so the
   // reduced eigenvalues are 2/3 lower.
   const double expected[] = {2.0, 0.5, 0.5, 4.0 / 3, -1.0 / 6, -1.0 / 6};
@@ -507,9 +512,11 @@ void TestCliParallel::compareCorrelationMatrixInClosedForm() {
     QCOMPARE(cells[6], QByteArray("simulation"));
     QCOMPARE(cells[7], QByteArray("95"));
   }
-  QVERIFY(lines[1].endsWith(",yes,yes"));
-  QVERIFY(lines[2].endsWith(",no,no"));
-  QVERIFY(lines[4].endsWith(",yes,yes"));
+  // Each kind retains one by both rules; every row of a kind says so.
+  QVERIFY(lines[1].endsWith(",yes,yes,1,1"));
+  QVERIFY(lines[2].endsWith(",no,no,1,1"));
+  QVERIFY(lines[4].endsWith(",yes,yes,1,1"));
+  QVERIFY(lines[6].endsWith(",no,no,1,1"));
 }
 
 void TestCliParallel::compareDataAtAnyScale() {
