@@ -20,6 +20,7 @@ run_packages=(
   libgl-dev                   # OpenGL headers that Qt's CMake package files ask for
   libeigen3-dev               # the linear algebra of the engine
   libreadstat-dev             # ReadStat: the engine reads SPSS, Stata and SAS files with it
+  librsvg2-dev                # librsvg and cairo: velmora-cli draws its plot as PNG and PDF with them
   fonts-urw-base35            # the report's Courier-compatible font
   fonts-dejavu-core           # a default font for the windows
 )

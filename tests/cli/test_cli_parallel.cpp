@@ -452,7 +452,13 @@ void TestCliParallel::percentileRuleDiffersFromTheMeanRule() {
   }
   QFile svg(plot);
   QVERIFY(svg.open(QIODevice::ReadOnly));
-  QVERIFY(svg.readAll().contains(": 2 retained by the mean rule, 1 by the 95th percentile"));
+  // Both rules' counts are marked on the plot, each by its own line and label.
+  const QByteArray drawn = svg.readAll();
+  QVERIFY(drawn.contains(": 2 retained by the mean rule, 1 by the 95th percentile"));
+  QVERIFY2(drawn.contains("<text class=\"rule\"") && drawn.contains(">mean rule: 2 retained</text>"),
+           drawn.constData());
+  QVERIFY2(drawn.contains(">95th percentile rule: 1 retained</text>"), drawn.constData());
+  QCOMPARE(drawn.count("stroke-dasharray=\"4 3\""), 2 + 2);  // the two rules' lines and their legend entries
 
   const Run json = runCli(compare + QStringList{"--json"});
   QCOMPARE(json.exitCode, 0);
@@ -604,9 +610,11 @@ void TestCliParallel::drawsTheScreePlot() {
     QVERIFY2(svg.contains(part), part);
   }
   QCOMPARE(svg.count("<polyline"), 3);
-  QCOMPARE(svg.count("<circle"), 7 + 1);  // the actual eigenvalues and the crossing
-  QVERIFY(svg.contains(">last retained: 2</text>"));
-  QVERIFY(svg.contains(">crossing</text>"));
+  // The actual eigenvalues, where the actual line falls to each random one,
+  // and the legend's sample of those circles.
+  QCOMPARE(svg.count("<circle"), 7 + 2 + 2);
+  QVERIFY(svg.contains("<text class=\"rule\""));
+  QCOMPARE(svg.count(">mean rule: 2 retained</text>"), 2);  // on the plot and in the legend
 
   // Both kinds of 135 variables: a panel each, the first 40 positions drawn
   // and the rest summarised.
@@ -617,9 +625,9 @@ void TestCliParallel::drawsTheScreePlot() {
   QVERIFY(wideFile.open(QIODevice::ReadOnly));
   const QByteArray twoPanels = wideFile.readAll();
   QCOMPARE(twoPanels.count("<polyline"), 6);
-  QCOMPARE(twoPanels.count("<circle"), 2 * (40 + 1));
+  QCOMPARE(twoPanels.count("<circle"), 2 * (40 + 2 + 2));
   QCOMPARE(twoPanels.count("Positions 41-135 not drawn: Actual eigenvalues "), 2);
-  QCOMPARE(twoPanels.count(">last retained: 3</text>"), 2);
+  QCOMPARE(twoPanels.count(">mean rule: 3 retained</text>"), 2 * 2);
   QVERIFY(twoPanels.contains(">Components: 3 retained by the mean rule"));
   QVERIFY(twoPanels.contains(">Common factors: 3 retained by the mean rule"));
 }
