@@ -147,8 +147,25 @@ std::string_view MissingRuleName(input::MissingRule rule) {
   }
 }
 
+std::optional<std::vector<std::string>> FileMissingMarkers(const input::ColumnTable& table,
+                                                           const input::ColumnChoice& choice) {
+  if (!table.ownMissingMarkers) return std::nullopt;
+  std::vector<std::string> markers;
+  for (const std::size_t column : choice.analysed) {
+    for (const std::string& marker : table.columns[column].missingMarkers) {
+      if (std::find(markers.begin(), markers.end(), marker) == markers.end()) markers.push_back(marker);
+    }
+  }
+  return markers;
+}
+
 std::string MissingMarkers(const DataDescription& data) {
   std::string text = "empty, NA, NaN, '.', '?'";
+  if (data.fileMarkers) {
+    text.clear();
+    for (const std::string& marker : *data.fileMarkers) text += (text.empty() ? "" : ", ") + marker;
+    if (text.empty()) text = "the values the file declares missing";
+  }
   for (const std::string& code : data.missingCodes) text += ", " + code;
   return text;
 }

@@ -1,8 +1,9 @@
 #include "engine/input/statistical_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -240,6 +241,41 @@ int OnVariable(int index, readstat_variable_t* variable, const char* /*valueLabe
   });
 }
 
+// A column keeps this many distinct markers at most: every tag of Stata and
+// SAS, system-missing and the ranges a variable may declare fit.
+constexpr std::size_t kMostMarkers = 64;
+
+std::string NumberText(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return {text, end};
+}
+
+// How the file marked a missing value: system-missing, a tag (".a"), or a
+// value or range the variable declares missing.
+std::string MissingMarker(readstat_value_t value, readstat_variable_t* variable) {
+  if (readstat_value_is_system_missing(value)) return "system-missing";
+  if (readstat_value_is_tagged_missing(value)) return std::string(".") + readstat_value_tag(value);
+  const double number = readstat_double_value(value);
+  const int ranges = readstat_variable_get_missing_ranges_count(variable);
+  for (int i = 0; i < ranges; ++i) {
+    const double low = readstat_double_value(readstat_variable_get_missing_range_lo(variable, i));
+    const double high = readstat_double_value(readstat_variable_get_missing_range_hi(variable, i));
+    if (number >= low && number <= high && low != high) {
+      return "declared " + NumberText(low) + " to " + NumberText(high);
+    }
+  }
+  return "declared " + NumberText(number);
+}
+
+void NoteMissingMarker(Column& column, readstat_value_t value, readstat_variable_t* variable) {
+  if (column.missingMarkers.size() >= kMostMarkers) return;
+  std::string marker = MissingMarker(value, variable);
+  auto& markers = column.missingMarkers;
+  if (std::find(markers.begin(), markers.end(), marker) == markers.end())
+    markers.push_back(std::move(marker));
+}
+
 // A value as a double; NaN when the file declares it missing in any way.
 double NumberOf(readstat_value_t value, readstat_variable_t* variable) {
   if (readstat_value_is_missing(value, variable)) return kMissing;
@@ -276,6 +312,7 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     }
     if (column.text) return;
     const double number = NumberOf(value, variable);
+    if (readstat_value_is_missing(value, variable)) NoteMissingMarker(column, value, variable);
     if (std::isinf(number)) {
       reading.refusal = "case " + WithThousands(at + 1) + " of variable " + std::to_string(index + 1) + " ('" +
                         column.name + "') holds an infinite number";
@@ -351,6 +388,7 @@ ColumnTable ReadFrom(ByteSource& source, StatisticalFormat format, const Statist
   for (const Column& column : table.columns) table.rows = std::max(table.rows, column.values.size());
   for (Column& column : table.columns) column.values.resize(table.rows, kMissing);
   table.source = name + "; the values it declares missing are missing";
+  table.ownMissingMarkers = true;
   return table;
 }
 

@@ -473,14 +473,18 @@ void TestCliData::everyOutputFormStatesTheRule() {
 void TestCliData::readsStatisticalFiles_data() {
   QTest::addColumn<int>("format");
   QTest::addColumn<QString>("name");
-  QTest::newRow("SPSS, user-missing codes and ranges") << 0 << "survey.sav";
-  QTest::newRow("Stata, special missing values, named as text") << 1 << "survey.csv";
+  QTest::addColumn<QString>("markers");  // the missing markers the file used, as every output names them
+  QTest::newRow("SPSS, user-missing codes and ranges") << 0 << "survey.sav"
+                                                       << "declared -99, system-missing, declared 90 to 99";
+  QTest::newRow("Stata, special missing values, named as text") << 1 << "survey.csv"
+                                                                << ".a, system-missing";
 }
 
 void TestCliData::readsStatisticalFiles() {
 #if defined(VELMORA_HAVE_READSTAT)
   QFETCH(int, format);
   QFETCH(QString, name);
+  QFETCH(QString, markers);
   using velmora::input::StatisticalFormat;
   // Ten cases: SCORE is missing in four (declared and system missing), LEVEL
   // in two more only in SPSS (90-99 declared missing there), ID is text.
@@ -504,6 +508,12 @@ void TestCliData::readsStatisticalFiles() {
   QVERIFY2(Notes(object).contains("Not analysed, text: 'ID' (column 3)."), qPrintable(Notes(object)));
   QVERIFY2(object["actualSource"].toString().contains(format == 0 ? "SPSS" : "Stata"),
            qPrintable(object["actualSource"].toString()));
+  // The markers this file used, not those of text files, in every form.
+  QCOMPARE(object["data"].toObject()["missing"].toObject()["markers"].toString(), markers);
+  QVERIFY2(Notes(object).contains("Missing values (" + markers + "): "), qPrintable(Notes(object)));
+  QVERIFY2(object["methods"].toString().contains("(" + markers + ") were handled by listwise deletion"),
+           qPrintable(object["methods"].toString()));
+  QVERIFY(!Notes(object).contains("NaN") && !object["methods"].toString().contains("NaN"));
 #else
   QSKIP("built without ReadStat");
 #endif
