@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -245,12 +244,6 @@ int OnVariable(int index, readstat_variable_t* variable, const char* /*valueLabe
 // SAS, system-missing and the ranges a variable may declare fit.
 constexpr std::size_t kMostMarkers = 64;
 
-std::string NumberText(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return {text, end};
-}
-
 // How the file marked a missing value: system-missing, a tag (".a"), or a
 // value or range the variable declares missing.
 std::string MissingMarker(readstat_value_t value, readstat_variable_t* variable) {
@@ -262,10 +255,10 @@ std::string MissingMarker(readstat_value_t value, readstat_variable_t* variable)
     const double low = readstat_double_value(readstat_variable_get_missing_range_lo(variable, i));
     const double high = readstat_double_value(readstat_variable_get_missing_range_hi(variable, i));
     if (number >= low && number <= high && low != high) {
-      return "declared " + NumberText(low) + " to " + NumberText(high);
+      return "declared " + ShortestText(low) + " to " + ShortestText(high);
     }
   }
-  return "declared " + NumberText(number);
+  return "declared " + ShortestText(number);
 }
 
 void NoteMissingMarker(Column& column, readstat_value_t value, readstat_variable_t* variable) {
