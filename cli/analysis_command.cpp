@@ -11,8 +11,12 @@
 #include "engine/number_forms.h"
 #include "cli/criteria_report.h"
 #include "cli/text_format.h"
+#include "cli/plot_image.h"
 #include "cli/progress_meter.h"
 #include "cli/scree_plot.h"
+#include "cli/text_format.h"
+#include "engine/analysis/input_error.h"
+#include "engine/number_forms.h"
 
 namespace velmora::cli {
 namespace {
@@ -23,28 +27,88 @@ std::string PlotTitle(const ParallelReport& report) {
          WithThousands(static_cast<std::uint64_t>(report.size.subjects)) + " subjects";
 }
 
+// The legend names the kind of reference data and of correlations, so that
+// plots of one study by different settings cannot be taken for each other.
+std::string RandomLabel(const analysis::RandomSettings& s) {
+  switch (s.reference) {
+    case analysis::ReferenceData::Permutation:
+      return "Permuted";
+    case analysis::ReferenceData::Resample:
+      return "Resampled";
+    default:
+      return "Random";
+  }
+}
+
 std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
   const std::string p = PercentileOrdinal(report.settings.percentile) + " percentile";
+  const std::string random = RandomLabel(report.settings);
+  const std::string actual =
+      analysis::IsOrdinal(report.settings.correlation)
+          ? "Actual eigenvalues (" + std::string(analysis::CorrelationTypeName(report.settings.correlation)) +
+                ")"
+          : "Actual eigenvalues";
   std::vector<PlotPanel> panels;
   for (const KindResult& result : report.kinds) {
     PlotPanel panel;
     panel.title = result.kind == analysis::EigenKind::Components ? "Components" : "Common factors";
     if (report.comparison) {
       const auto n = static_cast<std::ptrdiff_t>(result.actual.size());
-      panel.series.push_back({"Actual eigenvalues", result.actual});
-      panel.series.push_back({"Random mean", {result.randomMean.begin(), result.randomMean.begin() + n}});
-      panel.series.push_back({"Random " + p, {result.simulated.percentile.begin(), result.simulated.percentile.begin() + n}});
-      panel.retained = result.retainedByMean;
+      panel.series.push_back({actual, result.actual});
+      panel.series.push_back({random + " mean", {result.randomMean.begin(), result.randomMean.begin() + n}});
+      panel.series.push_back(
+          {random + " " + p, {result.simulated.percentile.begin(), result.simulated.percentile.begin() + n}});
+      panel.rules = {{"mean rule", 1, result.retainedByMean}, {p + " rule", 2, result.retainedByPercentile}};
       panel.title += ": " + std::to_string(result.retainedByMean) + " retained by the mean rule, " +
                      std::to_string(result.retainedByPercentile) + " by the " + p;
     } else {
-      panel.series.push_back({"Random mean", result.simulated.mean});
-      panel.series.push_back({"Random " + p, result.simulated.percentile});
+      panel.series.push_back({random + " mean", result.simulated.mean});
+      panel.series.push_back({random + " " + p, result.simulated.percentile});
     }
     panels.push_back(std::move(panel));
   }
   if (!panels.empty()) panels.front().counts = CountMarks(report.criteria);
   return panels;
+}
+
+// "Pearson correlations; reference data: normal (wishart method)": what
+// sets plots of the same study apart, said under the title.
+std::string PlotSubtitle(const analysis::RandomSettings& s) {
+  const std::string type = s.correlation == analysis::CorrelationType::Pearson
+                               ? "Pearson"
+                               : std::string(analysis::CorrelationTypeName(s.correlation));
+  std::string reference(analysis::ReferenceDataName(s.reference));
+  if (s.reference == analysis::ReferenceData::Normal) {
+    reference += " (" + std::string(analysis::MethodName(s.method)) + " method)";
+  } else if (s.reference == analysis::ReferenceData::Resample) {
+    reference = "resampled from the study's columns";
+  } else {
+    reference = "the study's columns permuted";
+  }
+  return type + " correlations; reference data: " + reference;
+}
+
+// Where the plot's values come from, so that the plot alone says it.
+PlotWords PlotWordsOf(const ParallelReport& report, const ParsedOptions& options) {
+  const analysis::RandomSettings& s = report.settings;
+  std::string source = "simulated only";
+  if (options.values.contains("data")) {
+    source = "'" + std::filesystem::path(options.value("data")).filename().string() + "'";
+  } else if (options.values.contains("correlation")) {
+    source = "the correlation matrix in '" +
+             std::filesystem::path(options.value("correlation")).filename().string() + "'";
+  } else if (options.values.contains("eigenvalues")) {
+    source = "eigenvalues as given";
+  }
+  PlotWords words;
+  words.subtitle = PlotSubtitle(s);
+  words.caption = "Data: " + source +
+                  "; N = " + WithThousands(static_cast<std::uint64_t>(report.size.subjects)) +
+                  ", V = " + std::to_string(report.size.variables) + "; " + words.subtitle + "; " +
+                  WithThousands(static_cast<std::uint64_t>(s.replications)) + " replications, seed " +
+                  std::to_string(s.seed) + "; " + PercentileOrdinal(s.percentile) +
+                  " percentile (nearest rank). " + std::string(ProgramName()) + ".";
+  return words;
 }
 
 // Every simulated eigenvalue is kept until the percentiles are taken.
@@ -82,11 +146,13 @@ std::vector<OptionSpec> SimulationOptions() {
 std::vector<OptionSpec> OutputOptions() {
   return {
       {"json", "", false, "write JSON instead of the text table"},
-      {"csv", "", false, "write CSV instead of the text table (the seed and settings then go to standard error)"},
+      {"csv", "", false,
+       "write CSV instead of the text table (the seed and settings then go to standard error)"},
       {"output", "FILE", false,
        "write the report (text, JSON or CSV) to FILE instead of standard output; FILE is replaced only\n"
        "      once the report is complete, and never when it is an input file"},
-      {"plot", "FILE.svg", false, "also draw the scree plot as an SVG file (replaced only once complete)"},
+      {"plot", "FILE.svg|FILE.png|FILE.pdf", false,
+       "also draw the scree plot, as SVG, PNG or PDF by the file's extension (replaced only once complete)"},
   };
 }
 
@@ -166,6 +232,12 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
       throw OutputFileError("--output and --plot name the same file '" + options.value("plot") + "'");
     }
   }
+  // After the checks of the files themselves, which say more.
+  if (files.plot) {
+    if (const std::string problem = PlotNameProblem(options.value("plot")); !problem.empty()) {
+      throw OutputFileError("cannot write the plot to '" + options.value("plot") + "': " + problem);
+    }
+  }
   return files;
 }
 
@@ -174,8 +246,15 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, cons
   if (const std::string fault = NonFiniteValue(report); !fault.empty()) return RefuseInput(fault, streams.err);
   int status = kExitSuccess;
   if (files.plot) {
-    if (const std::string problem = files.plot->Replace(ScreePlotSvg(PlotTitle(report), PlotPanels(report)));
-        !problem.empty()) {
+    std::string problem;
+    try {
+      const std::string svg =
+          ScreePlotSvg(PlotTitle(report), PlotPanels(report), PlotWordsOf(report, options));
+      problem = files.plot->Replace(RenderedPlot(svg, *PlotFormatOfName(options.value("plot"))));
+    } catch (const PlotImageError& error) {
+      problem = error.what();
+    }
+    if (!problem.empty()) {
       status = RefuseOutput("cannot write the plot to '" + options.value("plot") + "': " + problem +
                                 "; the file was left as it was",
                             streams.err);

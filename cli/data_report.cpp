@@ -107,6 +107,40 @@ std::string DependenceWarning(const analysis::LinearDependence& dependence,
          "out.";
 }
 
+// "'a' holds -99 in 1 row, far from its other values (1 to 8): if -99 marks
+// a missing value, give --missing-code -99.", or for several columns with
+// the same code "'a', 'b' hold -99 in 2 rows each, ...".
+std::string LikelyCodeWarning(const std::vector<const input::LikelyCode*>& group) {
+  const input::LikelyCode& first = *group.front();
+  std::vector<std::string> columns;
+  std::size_t fewest = first.count;
+  std::size_t most = first.count;
+  double lowest = first.lowest;
+  double highest = first.highest;
+  for (const input::LikelyCode* likely : group) {
+    columns.push_back(Quoted(likely->column));
+    fewest = std::min(fewest, likely->count);
+    most = std::max(most, likely->count);
+    lowest = std::min(lowest, likely->lowest);
+    highest = std::max(highest, likely->highest);
+  }
+  std::ostringstream text;
+  if (group.size() == 1) {
+    text << columns.front() << " holds " << first.code << " in " << Count(first.count, "row", "rows")
+         << ", far from its other values (";
+  } else {
+    text << NameList(columns)
+         << (columns.size() > kNamesShown ? " (" + WithThousands(columns.size()) + " columns)" : "")
+         << " hold " << first.code << " in "
+         << (fewest == most ? Count(most, "row", "rows")
+                            : WithThousands(fewest) + " to " + Count(most, "row", "rows"))
+         << " each, far from their other values (";
+  }
+  text << lowest << " to " << highest << "): if " << first.code
+       << " marks a missing value, give --missing-code " << first.code << ".";
+  return text.str();
+}
+
 }  // namespace
 
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
@@ -144,8 +178,25 @@ std::string_view MissingRuleName(input::MissingRule rule) {
   }
 }
 
+std::optional<std::vector<std::string>> FileMissingMarkers(const input::ColumnTable& table,
+                                                           const input::ColumnChoice& choice) {
+  if (!table.ownMissingMarkers) return std::nullopt;
+  std::vector<std::string> markers;
+  for (const std::size_t column : choice.analysed) {
+    for (const std::string& marker : table.columns[column].missingMarkers) {
+      if (std::find(markers.begin(), markers.end(), marker) == markers.end()) markers.push_back(marker);
+    }
+  }
+  return markers;
+}
+
 std::string MissingMarkers(const DataDescription& data) {
   std::string text = "empty, NA, NaN, '.', '?'";
+  if (data.fileMarkers) {
+    text.clear();
+    for (const std::string& marker : *data.fileMarkers) text += (text.empty() ? "" : ", ") + marker;
+    if (text.empty()) text = "the values the file declares missing";
+  }
   for (const std::string& code : data.missingCodes) text += ", " + code;
   return text;
 }
@@ -188,13 +239,16 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
                              "more columns are linear combinations") +
                        " of earlier columns; leave them out.");
   }
+  // One warning per code: the option that marks it covers all its columns.
+  std::vector<std::vector<const input::LikelyCode*>> byCode;
   for (const input::LikelyCode& likely : data.likelyCodes) {
-    std::ostringstream text;
-    text << "'" << likely.column << "' holds " << likely.code << " in " << Count(likely.count, "row", "rows")
-         << ", far from its other values (" << likely.lowest << " to " << likely.highest << "): if "
-         << likely.code << " marks a missing value, give --missing-code " << likely.code << ".";
-    warnings.push_back(text.str());
+    auto group = std::find_if(byCode.begin(), byCode.end(),
+                              [&](const auto& g) { return g.front()->code == likely.code; });
+    if (group == byCode.end()) group = byCode.emplace(byCode.end());
+    group->push_back(&likely);
   }
+  for (const std::vector<const input::LikelyCode*>& group : byCode)
+    warnings.push_back(LikelyCodeWarning(group));
   return warnings;
 }
 

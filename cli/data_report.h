@@ -17,6 +17,9 @@ struct DataDescription {
   std::vector<std::string> analysed;
   std::vector<input::LeftOutColumn> leftOut;
   std::vector<std::string> missingCodes;  // given by the user
+  // A file that marks missing values itself (SPSS, Stata, SAS): the markers
+  // the analysed columns held, in place of the text markers.
+  std::optional<std::vector<std::string>> fileMarkers;
   input::MissingRule rule = input::MissingRule::None;
   std::size_t rows = 0;
   std::size_t missingCells = 0;
@@ -36,6 +39,11 @@ struct DataDescription {
   std::vector<analysis::LinearDependence> dependences;  // analysed columns the others predict exactly
 };
 
+// The missing-value markers the analysed columns of a file that marks them
+// itself held, each once; nothing for other files.
+std::optional<std::vector<std::string>> FileMissingMarkers(const input::ColumnTable& table,
+                                                           const input::ColumnChoice& choice);
+
 DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
                              const input::DataCorrelation& correlation, std::vector<std::string> missingCodes,
                              std::vector<input::LikelyCode> likelyCodes);
@@ -43,7 +51,8 @@ DataDescription DescribeData(std::string reading, const input::ColumnChoice& cho
 // "listwise", "pairwise" or "none" (no missing values, or none allowed).
 std::string_view MissingRuleName(input::MissingRule rule);
 
-// The markers that counted as missing: "empty, NA, NaN, '.', '?', -99".
+// The markers that counted as missing: "empty, NA, NaN, '.', '?', -99", or
+// for a file that marks them itself those it used: "system-missing, .a".
 std::string MissingMarkers(const DataDescription& data);
 
 // The notes on the analysed and left-out columns and the missing values.

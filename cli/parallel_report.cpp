@@ -327,9 +327,11 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
 void WriteCsv(const ParallelReport& report, std::ostream& out) {
   const std::string seed = std::to_string(report.settings.seed);
   const std::string percentile = PercentileNumber(report.settings.percentile);
-  out << (report.comparison ? "seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
-                              "percentile,random_percentile_value,retain_by_mean,retain_by_percentile\n"
-                            : "seed,kind,position,mean,standard_error,percentile,percentile_value\n");
+  out << (report.comparison
+              ? "seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
+                "percentile,random_percentile_value,retain_by_mean,retain_by_percentile,"
+                "retained_count_by_mean,retained_count_by_percentile\n"
+              : "seed,kind,position,mean,standard_error,percentile,percentile_value\n");
   for (const KindResult& result : report.kinds) {
     const std::string kind(analysis::KindName(result.kind));
     for (std::size_t i = 0; i < Positions(report, result); ++i) {
@@ -339,10 +341,12 @@ void WriteCsv(const ParallelReport& report, std::ostream& out) {
             << percentile << ',' << Exact(result.simulated.percentile[i]) << '\n';
         continue;
       }
-      out << Exact(result.actual[i]) << ',' << Exact(result.randomMean[i]) << ',' << Exact(result.randomMeanError[i])
-          << ',' << CsvCell(MeanSource(result, i)) << ',' << percentile << ','
-          << Exact(result.simulated.percentile[i]) << ',' << (Retained(result.retainedByMean, i) ? "yes" : "no")
-          << ',' << (Retained(result.retainedByPercentile, i) ? "yes" : "no") << '\n';
+      out << Exact(result.actual[i]) << ',' << Exact(result.randomMean[i]) << ','
+          << Exact(result.randomMeanError[i]) << ',' << CsvCell(MeanSource(result, i)) << ',' << percentile
+          << ',' << Exact(result.simulated.percentile[i]) << ','
+          << (Retained(result.retainedByMean, i) ? "yes" : "no") << ','
+          << (Retained(result.retainedByPercentile, i) ? "yes" : "no") << ',' << result.retainedByMean << ','
+          << result.retainedByPercentile << '\n';
     }
   }
   if (!report.criteria.empty()) WriteCriteriaCsv(report.criteria, out);

@@ -43,7 +43,9 @@ struct ParallelReport {
   double alpha = 0.05;  // compare --criteria: the level of the sequential model tests
 };
 
-// The readable text, JSON and CSV forms.
+// The readable text, JSON and CSV forms. The CSV of compare repeats each
+// kind's counts by both rules on every row of the kind, so that the table
+// alone says how many to retain; its columns before them keep their order.
 void WriteText(const ParallelReport& report, std::ostream& out);
 void WriteJson(const ParallelReport& report, std::ostream& out);
 void WriteCsv(const ParallelReport& report, std::ostream& out);

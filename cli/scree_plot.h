@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,17 +14,32 @@ struct PlotSeries {
   std::vector<double> values;
 };
 
-// One panel of a scree plot. With `retained` set (compare), the first series
-// is the actual eigenvalues and the second the random ones they are
-// compared with: the last retained position and the crossing of the two
-// lines are marked.
+// A retention rule of compare: the first series (the actual eigenvalues)
+// against the series `against`; `retained` positions lie above it.
+struct PlotRule {
+  std::string name;  // "mean rule"
+  std::size_t against = 1;
+  int retained = 0;
+};
+
+// One panel of a scree plot. Each rule (compare) marks its last retained
+// position with a line and a label above the plot, and the crossing of the
+// actual line with its own.
 struct PlotPanel {
   std::string title;
   std::vector<PlotSeries> series;
-  int retained = -1;  // positions retained; -1: nothing to mark
+  std::vector<PlotRule> rules;
   // Counts of other criteria, each with the names of those that gave it:
   // marked at the top of the plot above its position.
   std::vector<std::pair<int, std::string>> counts;
+};
+
+// What the plot says besides its panels: a line under the title (what kind
+// of correlations and reference data it shows) and a caption beneath the
+// panels with its provenance, wrapped to the plot's width.
+struct PlotWords {
+  std::string subtitle;
+  std::string caption;
 };
 
 // Positions a panel draws; later ones are summarised under it, so that a
@@ -32,8 +49,16 @@ inline constexpr std::size_t kMostPlottedPositions = 40;
 // A scree plot as a stand-alone SVG document, the panels one under another:
 // eigenvalue against position, labelled axes with ticks, one line per series
 // (the first drawn solid with markers, the others dashed and dotted) and a
-// legend. The values must be finite and within +-1e300 (eigenvalues of
-// correlation matrices are within +-V); throws std::domain_error otherwise.
-std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>& panels);
+// legend in a column of its own beside the plot, so that no label drawn on
+// the plot can fall under it. The values must be finite and within +-1e300
+// (eigenvalues of correlation matrices are within +-V); throws
+// std::domain_error otherwise.
+std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>& panels,
+                         const PlotWords& words = {});
+
+// The width a text is given on the plot, in pixels: a generous average
+// character width, wider than that of the common sans-serif fonts, so that
+// what is laid out by it does not collide when drawn with any of them.
+double TextWidth(std::string_view text, double fontSize);
 
 }  // namespace velmora::cli

@@ -63,6 +63,7 @@ StudyData ReadStudyData(const ParsedOptions& options, int threads, bool keepColu
   }
   study.description = DescribeData(std::move(table.source), choice, study.correlation, options.all("missing-code"),
                                    std::move(likelyCodes));
+  study.description.fileMarkers = FileMissingMarkers(table, choice);
   if (asked) {
     study.description.ordinalHint = std::move(type.reason);
   } else {

@@ -113,13 +113,6 @@ std::string FixedText(double value, int decimals) {
   return text;
 }
 
-std::string ShortestText(double value) {
-  char buffer[kBufferSize];
-  const auto [end, error] = std::to_chars(buffer, buffer + kBufferSize, value);
-  if (error != std::errc()) throw std::length_error("a number did not fit its text buffer");
-  return {buffer, end};
-}
-
 std::string PercentileNumber(analysis::PercentileHundredths percentile) {
   std::string text = std::to_string(percentile / 100);
   const int fraction = percentile % 100;

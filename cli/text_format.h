@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/analysis/percentile.h"
+#include "engine/number_forms.h"
 
 namespace velmora::cli {
 
@@ -19,8 +20,9 @@ namespace velmora::cli {
 // "inf", "-inf" and "nan".
 std::string FixedText(double value, int decimals);
 
-// The shortest text that reads back as the same double ("0.1", "1e+300").
-std::string ShortestText(double value);
+// The shortest text that reads back as the same double, shared with the
+// engine, which names file values with it.
+using velmora::ShortestText;
 
 // Names and paths come from the user's files and file system in any bytes.
 // ValidUtf8 gives the text with every byte that does not belong to a

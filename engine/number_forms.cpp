@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <system_error>
 
 #include "engine/val.h"
 
@@ -66,6 +68,13 @@ std::string WithThousands(std::uint64_t number) {
     grouped += digits[i];
   }
   return grouped;
+}
+
+std::string ShortestText(double value) {
+  char buffer[kBufferSize];
+  const auto [end, error] = std::to_chars(buffer, buffer + kBufferSize, value);
+  if (error != std::errc()) throw std::length_error("a number did not fit its text buffer");
+  return {buffer, end};
 }
 
 }  // namespace velmora

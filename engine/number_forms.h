@@ -30,4 +30,7 @@ std::int64_t ReadCount(std::string_view typed) noexcept;
 // A count with its thousands grouped: 1234567 -> "1,234,567".
 std::string WithThousands(std::uint64_t number);
 
+// The shortest text that reads back as the same double ("0.1", "1e+300").
+std::string ShortestText(double value);
+
 }  // namespace velmora

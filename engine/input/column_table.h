@@ -13,6 +13,10 @@ struct Column {
   std::vector<double> values;  // one per row; a quiet NaN marks a missing cell (or a text cell)
   std::string firstText;       // text columns: the first text cell and where it is, "'P001' at line 2, column 1"
   bool date = false;           // formatted as dates or times in the file: days since 1899-12-30
+  // Files that mark missing values themselves (statistical files): the
+  // markers this column's missing cells held, in the order first met:
+  // "system-missing", ".a", "declared -99", "declared -999 to -900".
+  std::vector<std::string> missingMarkers;
 };
 
 // A data file read into named columns of equal length: what every reader
@@ -20,6 +24,7 @@ struct Column {
 // missing-value rules.
 struct ColumnTable {
   std::string source;  // how the file was read, fit to print: "semicolon-separated text, decimal comma"
+  bool ownMissingMarkers = false;  // the file marks missing values itself (see Column::missingMarkers)
   std::size_t rows = 0;
   std::vector<Column> columns;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -264,6 +265,35 @@ int OnVariable(int index, readstat_variable_t* variable, const char* /*valueLabe
   });
 }
 
+// A column keeps this many distinct markers at most: every tag of Stata and
+// SAS, system-missing and the ranges a variable may declare fit.
+constexpr std::size_t kMostMarkers = 64;
+
+// How the file marked a missing value: system-missing, a tag (".a"), or a
+// value or range the variable declares missing.
+std::string MissingMarker(readstat_value_t value, readstat_variable_t* variable) {
+  if (readstat_value_is_system_missing(value)) return "system-missing";
+  if (readstat_value_is_tagged_missing(value)) return std::string(".") + readstat_value_tag(value);
+  const double number = readstat_double_value(value);
+  const int ranges = readstat_variable_get_missing_ranges_count(variable);
+  for (int i = 0; i < ranges; ++i) {
+    const double low = readstat_double_value(readstat_variable_get_missing_range_lo(variable, i));
+    const double high = readstat_double_value(readstat_variable_get_missing_range_hi(variable, i));
+    if (number >= low && number <= high && low != high) {
+      return "declared " + ShortestText(low) + " to " + ShortestText(high);
+    }
+  }
+  return "declared " + ShortestText(number);
+}
+
+void NoteMissingMarker(Column& column, readstat_value_t value, readstat_variable_t* variable) {
+  if (column.missingMarkers.size() >= kMostMarkers) return;
+  std::string marker = MissingMarker(value, variable);
+  auto& markers = column.missingMarkers;
+  if (std::find(markers.begin(), markers.end(), marker) == markers.end())
+    markers.push_back(std::move(marker));
+}
+
 // A value as a double; NaN when the file declares it missing in any way.
 double NumberOf(readstat_value_t value, readstat_variable_t* variable) {
   if (readstat_value_is_missing(value, variable)) return kMissing;
@@ -311,6 +341,7 @@ int OnValue(int row, readstat_variable_t* variable, readstat_value_t value, void
     }
     if (column.text) return;
     const double number = NumberOf(value, variable);
+    if (readstat_value_is_missing(value, variable)) NoteMissingMarker(column, value, variable);
     if (std::isinf(number)) {
       reading.refusal = "case " + WithThousands(at + 1) + " of variable " + std::to_string(index + 1) +
                         " ('" + column.name + "') holds an infinite number";
@@ -396,6 +427,7 @@ ColumnTable ReadFrom(ByteSource& source, StatisticalFormat format, const Statist
   for (const Column& column : table.columns) table.rows = std::max(table.rows, column.values.size());
   for (Column& column : table.columns) column.values.resize(table.rows, kMissing);
   table.source = name + "; the values it declares missing are missing";
+  table.ownMissingMarkers = true;
   return table;
 }
 

@@ -146,6 +146,8 @@ class TestCliData : public QObject {
   void pairwiseTakesTheFewestPairRows();
   void warnsOfAnIndefinitePairwiseMatrix();
   void warnsOfUndeclaredMissingCodes();
+  void groupsUndeclaredMissingCodes_data();
+  void groupsUndeclaredMissingCodes();
   void everyOutputFormStatesTheRule();
   void readsStatisticalFiles_data();
   void readsStatisticalFiles();
@@ -385,6 +387,68 @@ void TestCliData::warnsOfUndeclaredMissingCodes() {
   QCOMPARE(declared.err, QByteArray());
 }
 
+void TestCliData::groupsUndeclaredMissingCodes_data() {
+  // Each column a value of 1-5 on 40 rows, then rows holding the codes:
+  // `codes` gives per column the code it holds (0: none) and how often.
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<QList<int>>("codes");
+  QTest::addColumn<int>("times");
+  QTest::addColumn<QByteArrayList>("warnings");
+  QTest::newRow("one code in three columns")
+      << 3 << QList<int>{-99, -99, -99} << 1
+      << QByteArrayList{
+             "'c1', 'c2', 'c3' hold -99 in 1 row each, far from their other values (1 to 5): if -99 "
+             "marks a missing value, give --missing-code -99."};
+  QTest::newRow("two codes")
+      << 4 << QList<int>{-99, 999, 0, -99} << 2
+      << QByteArrayList{
+             "'c1', 'c4' hold -99 in 2 rows each, far from their other values (1 to 5): if -99 marks a "
+             "missing value, give --missing-code -99.",
+             "'c2' holds 999 in 2 rows, far from its other values (1 to 5): if 999 marks a missing "
+             "value, give --missing-code 999."};
+  QList<int> everyColumn(24, -99);
+  QTest::newRow("one code in 24 columns")
+      << 24 << everyColumn << 1
+      << QByteArrayList{
+             "'c1', 'c2', 'c3', 'c4', 'c5', 'c6', 'c7', 'c8', 'c9', 'c10', 'c11', 'c12', ... and 12 more "
+             "(24 columns) hold -99 in 1 row each, far from their other values (1 to 5): if -99 marks a "
+             "missing value, give --missing-code -99."};
+}
+
+void TestCliData::groupsUndeclaredMissingCodes() {
+  // One warning per code, naming its columns and the one option that marks
+  // them, on standard error and once among the notes.
+  QFETCH(int, columns);
+  QFETCH(QList<int>, codes);
+  QFETCH(int, times);
+  QFETCH(QByteArrayList, warnings);
+  QByteArray file;
+  for (int c = 0; c < columns; ++c) file += (c ? ",c" : "c") + QByteArray::number(c + 1);
+  file += '\n';
+  unsigned state = 7;
+  for (int r = 0; r < 40; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      state = state * 1103515245u + 12345u;
+      file += (c ? "," : "") + QByteArray::number(1 + (state >> 16) % 5);
+    }
+    file += '\n';
+  }
+  for (int t = 0; t < times; ++t) {
+    for (int c = 0; c < columns; ++c) {
+      file += (c ? "," : "") + QByteArray::number(codes[c] != 0 ? codes[c] : 3);
+    }
+    file += '\n';
+  }
+  const CliRun run = runCli({"compare", "--data", Write("grouped.csv", file), "--replications", "20"});
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  QCOMPARE(run.err.count("velmora-cli: warning: "), warnings.size());
+  QCOMPARE(run.out.count("give --missing-code"), warnings.size());
+  for (const QByteArray& warning : warnings) {
+    QVERIFY2(run.err.contains("velmora-cli: warning: " + warning + "\n"), run.err.constData());
+    QCOMPARE(run.out.count("Note:          " + warning + "\n"), 1);
+  }
+}
+
 void TestCliData::everyOutputFormStatesTheRule() {
   const QString path = Write("na.csv", "a,b,c\n" + Rows(",", "\n", Plain) + "NA,3,4\n5,.,6\n");
   const QStringList base{"compare", "--data", path, "--missing", "listwise", "--replications", "20"};
@@ -416,14 +480,18 @@ void TestCliData::everyOutputFormStatesTheRule() {
 void TestCliData::readsStatisticalFiles_data() {
   QTest::addColumn<int>("format");
   QTest::addColumn<QString>("name");
-  QTest::newRow("SPSS, user-missing codes and ranges") << 0 << "survey.sav";
-  QTest::newRow("Stata, special missing values, named as text") << 1 << "survey.csv";
+  QTest::addColumn<QString>("markers");  // the missing markers the file used, as every output names them
+  QTest::newRow("SPSS, user-missing codes and ranges") << 0 << "survey.sav"
+                                                       << "declared -99, system-missing, declared 90 to 99";
+  QTest::newRow("Stata, special missing values, named as text") << 1 << "survey.csv"
+                                                                << ".a, system-missing";
 }
 
 void TestCliData::readsStatisticalFiles() {
 #if defined(VELMORA_HAVE_READSTAT)
   QFETCH(int, format);
   QFETCH(QString, name);
+  QFETCH(QString, markers);
   using velmora::input::StatisticalFormat;
   // Ten cases: SCORE is missing in four (declared and system missing), LEVEL
   // in two more only in SPSS (90-99 declared missing there), ID is text.
@@ -447,6 +515,12 @@ void TestCliData::readsStatisticalFiles() {
   QVERIFY2(Notes(object).contains("Not analysed, text: 'ID' (column 3)."), qPrintable(Notes(object)));
   QVERIFY2(object["actualSource"].toString().contains(format == 0 ? "SPSS" : "Stata"),
            qPrintable(object["actualSource"].toString()));
+  // The markers this file used, not those of text files, in every form.
+  QCOMPARE(object["data"].toObject()["missing"].toObject()["markers"].toString(), markers);
+  QVERIFY2(Notes(object).contains("Missing values (" + markers + "): "), qPrintable(Notes(object)));
+  QVERIFY2(object["methods"].toString().contains("(" + markers + ") were handled by listwise deletion"),
+           qPrintable(object["methods"].toString()));
+  QVERIFY(!Notes(object).contains("NaN") && !object["methods"].toString().contains("NaN"));
 #else
   QSKIP("built without ReadStat");
 #endif

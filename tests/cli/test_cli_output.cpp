@@ -219,14 +219,15 @@ void TestCliOutput::reportFormsHoldExtremeValues() {
            csv.str().c_str());
 
   const std::string svg = velmora::cli::ScreePlotSvg(
-      "Plot \x01<&>", {{"Components", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}}, 1, {}}});
+      "Plot \x01<&>",
+      {{"Components", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}}, {{"mean rule", 1, 1}}, {}}});
   QXmlStreamReader xml(QByteArray::fromStdString(svg));
   while (!xml.atEnd()) xml.readNext();
   QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
   QVERIFY(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
   QVERIFY(svg.find(">1.00e+59</text>") != std::string::npos);
   QVERIFY_THROWS_EXCEPTION(std::domain_error,
-                           velmora::cli::ScreePlotSvg("t", {{"p", {{"a", {1.0, std::nan("")}}}, -1, {}}}));
+                           velmora::cli::ScreePlotSvg("t", {{"p", {{"a", {1.0, std::nan("")}}}, {}, {}}}));
 }
 
 void TestCliOutput::refusesOutputFiles_data() {

@@ -458,7 +458,13 @@ void TestCliParallel::percentileRuleDiffersFromTheMeanRule() {
   }
   QFile svg(plot);
   QVERIFY(svg.open(QIODevice::ReadOnly));
-  QVERIFY(svg.readAll().contains(": 2 retained by the mean rule, 1 by the 95th percentile"));
+  // Both rules' counts are marked on the plot, each by its own line and label.
+  const QByteArray drawn = svg.readAll();
+  QVERIFY(drawn.contains(": 2 retained by the mean rule, 1 by the 95th percentile"));
+  QVERIFY2(drawn.contains("<text class=\"rule\"") && drawn.contains(">mean rule: 2 retained</text>"),
+           drawn.constData());
+  QVERIFY2(drawn.contains(">95th percentile rule: 1 retained</text>"), drawn.constData());
+  QCOMPARE(drawn.count("stroke-dasharray=\"4 3\""), 2 + 2);  // the two rules' lines and their legend entries
 
   const Run json = runCli(compare + QStringList{"--json"});
   QCOMPARE(json.exitCode, 0);
@@ -481,13 +487,16 @@ void TestCliParallel::percentileRuleDiffersFromTheMeanRule() {
   QCOMPARE(lines.size(), 1 + 6);
   for (std::size_t p = 0; p < 6; ++p) {
     // seed, kind, position, actual, random mean, its standard error, its
-    // source, percentile, random percentile value, the two rules.
+    // source, percentile, random percentile value, the two rules, and the
+    // kind's counts by each rule on every row.
     const QList<QByteArray> cells = lines[qsizetype(p) + 1].split(',');
-    QCOMPARE(cells.size(), 11);
+    QCOMPARE(cells.size(), 13);
     QCOMPARE(cells[4].toDouble(), mean[p]);
     QCOMPARE(cells[8].toDouble(), percentile[p]);
     QCOMPARE(cells[9], QByteArray(p < 2 ? "yes" : "no"));
     QCOMPARE(cells[10], QByteArray(p < 1 ? "yes" : "no"));
+    QCOMPARE(cells[11], QByteArray("2"));
+    QCOMPARE(cells[12], QByteArray("1"));
   }
 }
 
@@ -605,8 +614,10 @@ void TestCliParallel::compareCorrelationMatrixInClosedForm() {
   QCOMPARE(run.exitCode, 0);
   const QList<QByteArray> lines = run.out.trimmed().split('\n');
   QCOMPARE(lines.size(), 1 + 2 * 3);
-  QCOMPARE(lines[0], QByteArray("seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
-                                "percentile,random_percentile_value,retain_by_mean,retain_by_percentile"));
+  QCOMPARE(lines[0],
+           QByteArray("seed,kind,position,actual,random_mean,random_mean_standard_error,random_mean_source,"
+                      "percentile,random_percentile_value,retain_by_mean,retain_by_percentile,"
+                      "retained_count_by_mean,retained_count_by_percentile"));
   // Components 2, 0.5, 0.5; every SMC is 1 - 1/(R^-1)_ii = 1/3, so the
   // reduced eigenvalues are 2/3 lower.
   const double expected[] = {2.0, 0.5, 0.5, 4.0 / 3, -1.0 / 6, -1.0 / 6};
@@ -619,9 +630,11 @@ void TestCliParallel::compareCorrelationMatrixInClosedForm() {
     QCOMPARE(cells[6], QByteArray("simulation"));
     QCOMPARE(cells[7], QByteArray("95"));
   }
-  QVERIFY(lines[1].endsWith(",yes,yes"));
-  QVERIFY(lines[2].endsWith(",no,no"));
-  QVERIFY(lines[4].endsWith(",yes,yes"));
+  // Each kind retains one by both rules; every row of a kind says so.
+  QVERIFY(lines[1].endsWith(",yes,yes,1,1"));
+  QVERIFY(lines[2].endsWith(",no,no,1,1"));
+  QVERIFY(lines[4].endsWith(",yes,yes,1,1"));
+  QVERIFY(lines[6].endsWith(",no,no,1,1"));
 }
 
 void TestCliParallel::compareDataAtAnyScale() {
@@ -709,9 +722,11 @@ void TestCliParallel::drawsTheScreePlot() {
     QVERIFY2(svg.contains(part), part);
   }
   QCOMPARE(svg.count("<polyline"), 3);
-  QCOMPARE(svg.count("<circle"), 7 + 1);  // the actual eigenvalues and the crossing
-  QVERIFY(svg.contains(">last retained: 2</text>"));
-  QVERIFY(svg.contains(">crossing</text>"));
+  // The actual eigenvalues, where the actual line falls to each random one,
+  // and the legend's sample of those circles.
+  QCOMPARE(svg.count("<circle"), 7 + 2 + 2);
+  QVERIFY(svg.contains("<text class=\"rule\""));
+  QCOMPARE(svg.count(">mean rule: 2 retained</text>"), 2);  // on the plot and in the legend
 
   // Both kinds of 135 variables: a panel each, the first 40 positions drawn
   // and the rest summarised.
@@ -722,9 +737,9 @@ void TestCliParallel::drawsTheScreePlot() {
   QVERIFY(wideFile.open(QIODevice::ReadOnly));
   const QByteArray twoPanels = wideFile.readAll();
   QCOMPARE(twoPanels.count("<polyline"), 6);
-  QCOMPARE(twoPanels.count("<circle"), 2 * (40 + 1));
+  QCOMPARE(twoPanels.count("<circle"), 2 * (40 + 2 + 2));
   QCOMPARE(twoPanels.count("Positions 41-135 not drawn: Actual eigenvalues "), 2);
-  QCOMPARE(twoPanels.count(">last retained: 3</text>"), 2);
+  QCOMPARE(twoPanels.count(">mean rule: 3 retained</text>"), 2 * 2);
   QVERIFY(twoPanels.contains(">Components: 3 retained by the mean rule"));
   QVERIFY(twoPanels.contains(">Common factors: 3 retained by the mean rule"));
 }

@@ -110,6 +110,17 @@ void TestStatisticalFile::readsValuesAndMissing() {
     QVERIFY(SameValues(table.columns[2].values, std::vector<double>(5, kNaN)));
     QVERIFY2(QString::fromStdString(table.source).startsWith(velmora::input::StatisticalFormatName(format).data()),
              table.source.c_str());
+    // The markers of the missing cells, as the file gave them: SPSS's
+    // declared code and range, Stata's and SAS's special missing values,
+    // and every format's system-missing value.
+    QVERIFY(table.ownMissingMarkers);
+    const bool spss = statistical_test_files::IsSpss(format);
+    const std::string tag = format == StatisticalFormat::Stata ? ".a" : ".A";
+    QCOMPARE(table.columns[0].missingMarkers,
+             (std::vector<std::string>{spss ? "declared -99" : tag, "system-missing"}));
+    QCOMPARE(table.columns[1].missingMarkers,
+             spss ? std::vector<std::string>{"declared 90 to 99"} : std::vector<std::string>{});
+    QVERIFY(table.columns[2].missingMarkers.empty());
   }
   // The extension alone, when the content shows no format: the file is
   // still read as what its name says, and a damaged one refused as such.
