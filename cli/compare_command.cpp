@@ -268,6 +268,9 @@ criteria::CriteriaInput CriteriaInputOf(const ParallelReport& report, const Actu
     input.eigenvalues = result.actual;
     input.randomMeans = result.randomMean;
   }
+  for (const KindResult& result : report.kinds) {
+    input.parallelRetained = std::max({input.parallelRetained, result.retainedByMean, result.retainedByPercentile});
+  }
   if (input.eigenvalues.empty() && actual.correlation) {
     input.eigenvalues =
         analysis::EigenvaluesForKind(*actual.correlation, EigenKind::Components, input.subjects).values;

@@ -49,7 +49,11 @@ std::string RetainText(const CriterionResult& result) {
 }
 
 // "Kaiser (1960)" as it reads inside parentheses: "Kaiser, 1960".
-std::string CitedInline(std::string reference) {
+std::string CitedInline(const std::string& reference) {
+  // A list of works, "A (1940); B (1950)", is cited work by work.
+  if (const std::size_t next = reference.find("; "); next != std::string::npos) {
+    return CitedInline(reference.substr(0, next)) + "; " + CitedInline(reference.substr(next + 2));
+  }
   const std::size_t open = reference.rfind(" (");
   if (open == std::string::npos || reference.back() != ')') return reference;
   return reference.substr(0, open) + ", " + reference.substr(open + 2, reference.size() - open - 3);

@@ -5,8 +5,10 @@
 
 #include "engine/criteria/comparison_data.h"
 #include "engine/criteria/eigenvalue_rules.h"
+#include "engine/criteria/hull_method.h"
 #include "engine/criteria/minimum_average_partial.h"
 #include "engine/criteria/scree_coordinates.h"
+#include "engine/criteria/sequential_model_tests.h"
 
 namespace velmora::criteria {
 namespace {
@@ -69,6 +71,32 @@ CriterionResult RunAccelerationFactor(const CriteriaInput& input) {
   return AccelerationFactor(input.eigenvalues, input.randomMeans);
 }
 
+// Maximum-likelihood models need a positive definite matrix of at least 3
+// variables and more subjects than variables; otherwise the criterion says
+// why it gives no count.
+template <typename Fit>
+CriterionResult RunLikelihoodCriterion(std::string_view name, const CriteriaInput& input, Fit fit) {
+  if (!input.correlation)
+    return Unavailable(name, "needs the correlation matrix: give the data or the matrix");
+  try {
+    return fit(*input.correlation, static_cast<std::size_t>(input.subjects));
+  } catch (const std::invalid_argument& error) {
+    return Unavailable(name, error.what());
+  }
+}
+
+CriterionResult RunSequentialModelTests(const CriteriaInput& input) {
+  return RunLikelihoodCriterion("smt", input, [&](const analysis::SquareMatrix& r, std::size_t n) {
+    return SequentialModelTests(r, n, input.alpha);
+  });
+}
+
+CriterionResult RunHull(const CriteriaInput& input) {
+  return RunLikelihoodCriterion("hull", input, [&](const analysis::SquareMatrix& r, std::size_t n) {
+    return HullMethod(r, n, input.parallelRetained + 1);
+  });
+}
+
 CriterionResult RunComparisonData(const CriteriaInput& input) {
   if (input.columns.empty()) return Unavailable("cd", input.columnsMissing);
   ComparisonDataSettings settings;
@@ -78,8 +106,6 @@ CriterionResult RunComparisonData(const CriteriaInput& input) {
   return ComparisonData(input.columns, settings);
 }
 
-// The sequential model tests ("smt") and the Hull method ("hull") take
-// their places between "af" and "cd".
 constexpr std::array kTable{
     CriterionEntry{"kaiser", "Kaiser (1960)",
                    "Kaiser's rule of eigenvalues above 1, not recommended and reported for comparison",
@@ -99,6 +125,15 @@ constexpr std::array kTable{
     CriterionEntry{"af", "Raiche, Walls, Magis, Riopel & Blais (2013)",
                    "the acceleration factor of the scree, bounded by the random means",
                    RunAccelerationFactor},
+    CriterionEntry{
+        "smt", "Lawley (1940); Bartlett (1950); Auerswald & Moshagen (2019)",
+        "sequential chi-square tests of maximum-likelihood factor models with Bartlett's correction, "
+        "from 0 factors up: the first not rejected at --alpha",
+        RunSequentialModelTests},
+    CriterionEntry{"hull", "Lorenzo-Seva, Timmerman & Kiers (2011)",
+                   "the Hull method: the elbow of the CFI of maximum-likelihood models against their degrees "
+                   "of freedom, up to one factor more than parallel analysis retains",
+                   RunHull},
     CriterionEntry{
         "cd", "Ruscio & Roche (2012)",
         "comparison data: populations of 10,000 cases reproducing the raw scores' distributions with 1, "

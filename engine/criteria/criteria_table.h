@@ -29,6 +29,9 @@ struct CriteriaInput {
   // keeps them); empty with `columnsMissing` saying why.
   std::span<const std::vector<double>> columns;
   std::string columnsMissing;
+  // The most factors or components the parallel analysis retains by either
+  // rule: the Hull method looks at models up to one more.
+  int parallelRetained = 0;
   double alpha = 0.05;  // level of the sequential model tests
   std::uint64_t seed = 0;
   int threads = 1;

@@ -465,10 +465,11 @@ void TestRetentionCriteria::missingInputGivesNoteNotNumber_data() {
   QTest::addColumn<bool>("randomMeans");
   QTest::addColumn<QStringList>("undecided");
   QTest::newRow("everything") << true << true << true << QStringList{"cd"};
-  QTest::newRow("eigenvalues and random means") << true << false << true << QStringList{"map", "map4", "cd"};
+  QTest::newRow("eigenvalues and random means")
+      << true << false << true << QStringList{"map", "map4", "smt", "hull", "cd"};
   QTest::newRow("no random means") << true << true << false << QStringList{"oc", "af", "cd"};
   QTest::newRow("nothing") << false << false << false
-                           << QStringList{"kaiser", "map", "map4", "ekc", "oc", "af", "cd"};
+                           << QStringList{"kaiser", "map", "map4", "ekc", "oc", "af", "smt", "hull", "cd"};
 }
 
 void TestRetentionCriteria::missingInputGivesNoteNotNumber() {
@@ -484,6 +485,7 @@ void TestRetentionCriteria::missingInputGivesNoteNotNumber() {
   if (matrix) input.correlation = r;
   if (randomMeans) input.randomMeans = Values(std::size_t(r.size), 1.0);
   input.columnsMissing = "needs the raw scores";
+  input.parallelRetained = 2;  // the Hull method looks at up to 3 factors
   std::vector<std::string> names;
   for (const criteria::CriterionEntry& entry : criteria::CriteriaTable()) names.emplace_back(entry.name);
   const std::vector<CriterionResult> results = criteria::RunCriteria(names, input);
