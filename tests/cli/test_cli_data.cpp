@@ -774,8 +774,7 @@ void TestCliData::refuses_data() {
   QTest::newRow("R's saved data")
       << data << QByteArray("RDX3\nX\n\0\0\0\3", 12)
       << "refused.csv' is R's saved data (.rds, .RData), which Velmora Analysis does not read (it reads "
-         "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm, "
-         ".xls), "
+         "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm), "
          "OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) "
          "data "
          "files): in R, save it with write.csv(...) or haven::write_sav(...) and give that file";
