@@ -218,7 +218,7 @@ std::vector<std::string> WrappedLines(const std::string& text, double width, dou
   std::string word;
   std::string line;
   while (words >> word) {
-    if (!line.empty() && TextWidth(line + ' ' + word, fontSize) > width) {
+    if (!line.empty() && TextWidth(line, fontSize) + TextWidth(' ' + word, fontSize) > width) {
       lines.push_back(std::move(line));
       line.clear();
     }

@@ -308,7 +308,7 @@ class WorksheetHandler : public XmlHandler {
 };
 
 std::string WorkbookPart(const ZipArchive& archive, const SheetLimits& limits) {
-  const std::string target = TargetOfType(RelationshipsOf(archive, "", limits), "officeDocument");
+  std::string target = TargetOfType(RelationshipsOf(archive, "", limits), "officeDocument");
   if (!target.empty()) return target;
   return "xl/workbook.xml";
 }
