@@ -19,7 +19,9 @@ using analysis::InputError;
 constexpr double kDays1900To1904 = 1462.0;
 
 struct Relationship {
+  // cppcheck-suppress unusedStructMember ; read where a part is looked up by type
   std::string type;
+  // cppcheck-suppress unusedStructMember ; read where a part is looked up by type
   std::string target;  // the part's name in the archive
 };
 
