@@ -7,15 +7,12 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/analysis/input_error.h"
-#include "engine/number_forms.h"
+#include "analysis/base/input_error.h"
 #include "cli/criteria_report.h"
-#include "cli/text_format.h"
 #include "cli/plot_image.h"
 #include "cli/progress_meter.h"
 #include "cli/scree_plot.h"
 #include "cli/text_format.h"
-#include "engine/analysis/input_error.h"
 #include "engine/number_forms.h"
 
 namespace velmora::cli {

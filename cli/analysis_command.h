@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/input/correlation_file.h"
 #include "cli/command_line.h"
-#include "engine/input/correlation_file.h"
 #include "cli/output_file.h"
 #include "cli/parallel_report.h"
 

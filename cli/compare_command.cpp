@@ -8,20 +8,20 @@
 #include <numeric>
 #include <span>
 
-#include "engine/analysis/actual_eigenvalues.h"
-#include "engine/analysis/csv_input.h"
-#include "engine/analysis/input_error.h"
-#include "cli/data_options.h"
-#include "engine/input/correlation_file.h"
-#include "engine/input/file_pieces.h"
-#include "engine/analysis/retention.h"
-#include "engine/analysis/table_values.h"
+#include "analysis/base/input_error.h"
+#include "analysis/base/numbers.h"
+#include "analysis/criteria/criteria_table.h"
+#include "analysis/input/correlation_file.h"
+#include "analysis/input/file_pieces.h"
+#include "analysis/parallel/actual_eigenvalues.h"
+#include "analysis/parallel/retention.h"
+#include "analysis/parallel/table_values.h"
 #include "cli/analysis_command.h"
 #include "cli/criteria_report.h"
-#include "cli/progress_meter.h"
-#include "engine/criteria/criteria_table.h"
-#include "cli/study_data.h"
+#include "cli/data_options.h"
 #include "cli/option_values.h"
+#include "cli/progress_meter.h"
+#include "cli/study_data.h"
 
 namespace velmora::cli {
 namespace {

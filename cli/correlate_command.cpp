@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis/base/input_error.h"
 #include "cli/analysis_command.h"
 #include "cli/data_options.h"
 #include "cli/option_values.h"
 #include "cli/study_data.h"
 #include "cli/text_format.h"
-#include "engine/analysis/input_error.h"
 
 namespace velmora::cli {
 namespace {

@@ -6,10 +6,10 @@
 #include <map>
 #include <sstream>
 
+#include "analysis/base/numbers.h"
+#include "analysis/criteria/criteria_table.h"
 #include "cli/option_values.h"
 #include "cli/text_format.h"
-#include "engine/analysis/csv_input.h"
-#include "engine/criteria/criteria_table.h"
 
 namespace velmora::cli {
 namespace {

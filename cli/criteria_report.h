@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/criteria/criterion.h"
 #include "cli/command_line.h"
-#include "engine/criteria/criterion.h"
 
 namespace velmora::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/data_options.h"
 
-#include "engine/analysis/csv_input.h"
-#include "engine/input/file_pieces.h"
+#include "analysis/base/numbers.h"
+#include "analysis/input/file_pieces.h"
 #include "cli/option_values.h"
 
 namespace velmora::cli {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/base/correlation_type.h"
+#include "analysis/input/data_file.h"
+#include "analysis/input/delimited_text.h"
+#include "analysis/input/missing_values.h"
 #include "cli/command_line.h"
-#include "engine/analysis/correlation_type.h"
-#include "engine/input/data_file.h"
-#include "engine/input/delimited_text.h"
-#include "engine/input/missing_values.h"
 
 namespace velmora::cli {
 

@@ -5,8 +5,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "analysis/ordinal/smoothing_floor.h"
 #include "engine/number_forms.h"
-#include "engine/ordinal/smoothing_floor.h"
 
 namespace velmora::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/column_choice.h"
-#include "engine/input/missing_values.h"
+#include "analysis/input/column_choice.h"
+#include "analysis/input/missing_values.h"
 
 namespace velmora::cli {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/eigen_kind.h"
-#include "engine/analysis/random_eigenvalues.h"
+#include "analysis/base/eigen_kind.h"
+#include "analysis/parallel/random_eigenvalues.h"
 #include "cli/command_line.h"
 #include "engine/number_forms.h"
 

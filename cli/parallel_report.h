@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/random_eigenvalues.h"
+#include "analysis/criteria/criterion.h"
+#include "analysis/parallel/random_eigenvalues.h"
 #include "cli/data_report.h"
-#include "engine/criteria/criterion.h"
 
 namespace velmora::cli {
 

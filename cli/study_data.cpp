@@ -1,12 +1,12 @@
 #include "cli/study_data.h"
 
+#include "analysis/base/input_error.h"
+#include "analysis/input/column_choice.h"
+#include "analysis/input/data_file.h"
+#include "analysis/input/ordinal_correlation.h"
 #include "cli/analysis_command.h"
 #include "cli/data_options.h"
 #include "cli/option_values.h"
-#include "engine/analysis/input_error.h"
-#include "engine/input/column_choice.h"
-#include "engine/input/data_file.h"
-#include "engine/input/ordinal_correlation.h"
 #include "engine/number_forms.h"
 
 namespace velmora::cli {

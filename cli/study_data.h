@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/base/correlation_type.h"
+#include "analysis/input/missing_values.h"
 #include "cli/command_line.h"
 #include "cli/data_report.h"
-#include "engine/analysis/correlation_type.h"
-#include "engine/input/missing_values.h"
 
 namespace velmora::cli {
 

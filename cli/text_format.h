@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/percentile.h"
+#include "analysis/parallel/percentile.h"
 #include "engine/number_forms.h"
 
 namespace velmora::cli {
