@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "fuzz/output_checks.h"
-#include "cli/text_format.h"
-#include "cli/parallel_report.h"
+#include "cli/output/text_format.h"
+#include "cli/output/parallel_report.h"
 #include "fuzz/report_form.h"
-#include "cli/scree_plot.h"
+#include "cli/output/scree_plot.h"
 
 namespace {
 
