@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/output_checks.h"
-#include "cli/output/text_format.h"
 #include "cli/output/parallel_report.h"
-#include "fuzz/report_form.h"
 #include "cli/output/scree_plot.h"
+#include "cli/output/text_format.h"
+#include "fuzz/output_checks.h"
+#include "fuzz/report_form.h"
 
 namespace {
 
@@ -49,9 +49,12 @@ ParallelReport ReportFrom(FuzzedDataProvider& in) {
   report.settings.seed = in.ConsumeIntegral<std::uint64_t>();
   report.settings.percentile = in.ConsumeIntegralInRange<int>(1, 9999);
   report.actualSource = in.ConsumeRandomLengthString(300);
-  report.settings.reference = static_cast<velmora::analysis::ReferenceData>(in.ConsumeIntegralInRange<int>(0, 2));
-  report.settings.correlation = static_cast<velmora::analysis::CorrelationType>(in.ConsumeIntegralInRange<int>(0, 2));
-  report.settings.method = in.ConsumeBool() ? velmora::analysis::ReferenceMethod::Data : velmora::analysis::ReferenceMethod::Wishart;
+  report.settings.reference =
+      static_cast<velmora::analysis::ReferenceData>(in.ConsumeIntegralInRange<int>(0, 2));
+  report.settings.correlation =
+      static_cast<velmora::analysis::CorrelationType>(in.ConsumeIntegralInRange<int>(0, 2));
+  report.settings.method = in.ConsumeBool() ? velmora::analysis::ReferenceMethod::Data
+                                            : velmora::analysis::ReferenceMethod::Wishart;
   const int smoothed = in.ConsumeIntegralInRange<int>(0, report.settings.replications);
   if (report.comparison && in.ConsumeBool()) {
     // A data file's description: names and reasons in any bytes, the
@@ -104,7 +107,8 @@ std::string Checked(std::string_view form, const std::string& fault) {
 }
 
 std::string ReportFault(const ParallelReport& report) {
-  if (std::string fault = Checked("text", PrintableUtf8Fault(Written(report, velmora::cli::WriteText))); !fault.empty()) {
+  if (std::string fault = Checked("text", PrintableUtf8Fault(Written(report, velmora::cli::WriteText)));
+      !fault.empty()) {
     return fault;
   }
   const std::string json = Written(report, velmora::cli::WriteJson);
@@ -127,13 +131,17 @@ std::string ReportFault(const ParallelReport& report) {
     panel.series = {{"Actual eigenvalues", report.comparison ? result.actual : result.simulated.mean},
                     {"Random mean", report.comparison ? result.randomMean : result.simulated.mean},
                     {"Random 95th percentile", result.simulated.percentile}};
-    if (report.comparison) panel.retained = result.retainedByMean;
+    if (report.comparison) {
+      panel.rules = {{"mean rule", 1, result.retainedByMean},
+                     {"95th percentile rule", 2, result.retainedByPercentile}};
+    }
     for (const auto& line : panel.series) {
       for (const double v : line.values) plottable = plottable && std::abs(v) <= 1e300;
     }
   }
   try {
-    const std::string svg = velmora::cli::ScreePlotSvg("Parallel analysis: 5 variables, 100 subjects", panels);
+    const std::string svg =
+        velmora::cli::ScreePlotSvg("Parallel analysis: 5 variables, 100 subjects", panels);
     if (!plottable) return "SVG: a value beyond 1e300 was drawn";
     return Checked("SVG", SvgFault(svg));
   } catch (const std::domain_error&) {

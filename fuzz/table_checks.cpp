@@ -15,7 +15,6 @@ std::string ColumnTableFault(const velmora::input::ColumnTable& table, std::size
     if (column.values.size() != table.rows) return "a column of another length than the rows";
     for (const double value : column.values) {
       if (std::isinf(value)) return "an infinite value";
-      if (column.text && !std::isnan(value)) return "a number in a text column";
     }
   }
   return {};

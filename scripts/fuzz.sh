@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build_dir=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${VELMORA_FUZZ_SECONDS:-60}
 targets=(fuzz_calculate fuzz_cli fuzz_report_forms fuzz_statistical_file fuzz_text_table fuzz_correlation_file
-  fuzz_xlsx_sheet fuzz_ods_sheet fuzz_xls_sheet fuzz_gzip_text)
+  fuzz_xlsx_sheet fuzz_ods_sheet fuzz_gzip_text)
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVELMORA_BUILD_FUZZERS=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF \
@@ -24,6 +24,8 @@ for symbolizer in llvm-symbolizer llvm-symbolizer-14; do
   fi
 done
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The leaks of third-party libraries that tools/lsan.supp names.
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 
 run() {
   local target=$1 seeds=fuzz/corpus/${1#fuzz_}

@@ -22,7 +22,6 @@ run_packages=(
   libreadstat-dev             # ReadStat: the engine reads SPSS, Stata and SAS files with it
   libzip-dev                  # the ZIP container of .xlsx and .ods workbooks (BSD licence)
   libexpat1-dev               # the XML inside .xlsx and .ods workbooks (MIT licence)
-  libfreexl-dev               # FreeXL: legacy .xls workbooks (MPL 1.1, GPL 2+ or LGPL 2.1+, at choice)
   zlib1g-dev                  # gzip-compressed text files (.csv.gz)
   librsvg2-dev                # librsvg and cairo: velmora-cli draws its plot as PNG and PDF with them
   fonts-urw-base35            # the report's Courier-compatible font

@@ -111,8 +111,50 @@ std::vector<bool> Listed(const ColumnTable& table, std::string_view list, std::s
       ListName(table, index));
 }
 
-// Why a column is left out unless the user lists it; empty when it is analysed.
-std::string DefaultReason(const ColumnTable& table, std::size_t index) {
+// Identifiers and ratings are told apart by their values from this many
+// present values on; fewer may be all different by chance.
+constexpr std::size_t kFewestValuesToJudge = 10;
+
+// What a column's present values show of it.
+struct ValueShape {
+  std::size_t present = 0;
+  bool whole = true;     // every present value a whole number
+  bool distinct = true;  // no present value twice
+};
+
+ValueShape ShapeOf(const Column& column) {
+  std::vector<double> values;
+  for (const double v : column.values) {
+    if (!std::isnan(v)) values.push_back(v);
+  }
+  ValueShape shape;
+  shape.present = values.size();
+  shape.whole = std::all_of(values.begin(), values.end(), [](double v) { return v == std::trunc(v); });
+  std::sort(values.begin(), values.end());
+  shape.distinct = std::adjacent_find(values.begin(), values.end()) == values.end();
+  return shape;
+}
+
+// Enough values, every one a different whole number: row numbers, subject
+// codes, whatever the column's name.
+bool IdentifierByValues(const ValueShape& shape) {
+  return shape.present >= kFewestValuesToJudge && shape.whole && shape.distinct;
+}
+
+// Enough values, some of them repeated, as ratings and counts repeat and an
+// identifier never does.
+bool RepeatsLikeARating(const ValueShape& shape) {
+  return shape.present >= kFewestValuesToJudge && !shape.distinct;
+}
+
+std::string DateKind(const Column& column) {
+  return std::string(column.clock ? "time" : "date") +
+         (column.format.empty() ? "" : " (format " + column.format + ")");
+}
+
+// Why a column is left out unless the user lists it; empty when it is
+// analysed, with a note in `notes` when the choice needs one.
+std::string DefaultReason(const ColumnTable& table, std::size_t index, std::vector<std::string>& notes) {
   const Column& column = table.columns[index];
   if (index == 0 && column.name.empty()) return "row names (first column, no name in the header)";
   if (column.text && !HasNumbers(column))
@@ -120,8 +162,33 @@ std::string DefaultReason(const ColumnTable& table, std::size_t index) {
   if (column.text) RefuseText(table, index, true);
   if (!HasNumbers(column)) return "no values";
   if (column.name.empty()) return "no name in the header";
-  if (NamedLikeAnIdentifier(column.name)) return "named like an identifier";
+  if (column.date) return DateKind(column);
+  const ValueShape shape = ShapeOf(column);
+  if (NamedLikeAnIdentifier(column.name)) {
+    if (!RepeatsLikeARating(shape)) return "named like an identifier";
+    notes.push_back(
+        ColumnName(table, index) +
+        " is named like an identifier, but its values repeat as a rating's do: analysed; leave it "
+        "out with --exclude " +
+        ListName(table, index) + ".");
+    return {};
+  }
+  if (IdentifierByValues(shape)) return "an identifier (a different whole number in every row)";
   return {};
+}
+
+// A column the user listed that would be left out by default: what it is.
+void NoteListedColumn(const ColumnTable& table, std::size_t index, std::vector<std::string>& notes) {
+  const Column& column = table.columns[index];
+  if (column.date) {
+    notes.push_back(ColumnName(table, index) + " is a " + DateKind(column) +
+                    ", analysed as --columns asks: as the number the file stores.");
+  } else if (IdentifierByValues(ShapeOf(column))) {
+    notes.push_back(
+        ColumnName(table, index) +
+        " holds a different whole number in every row, as an identifier does; analysed as --columns "
+        "asks.");
+  }
 }
 
 }  // namespace
@@ -163,8 +230,9 @@ ColumnChoice ChooseColumns(const ColumnTable& table, std::string_view columns, s
     } else if (!only.empty()) {
       if (column.text) RefuseText(table, c, HasNumbers(column));
       if (!HasNumbers(column)) throw InputError(ColumnName(table, c) + " holds no values");
+      NoteListedColumn(table, c, choice.notes);
     } else {
-      reason = DefaultReason(table, c);
+      reason = DefaultReason(table, c, choice.notes);
     }
     if (reason.empty()) {
       choice.analysed.push_back(c);

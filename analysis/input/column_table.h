@@ -12,7 +12,12 @@ struct Column {
   bool text = false;           // holds cells that are neither numbers nor missing markers
   std::vector<double> values;  // one per row; a quiet NaN marks a missing cell (or a text cell)
   std::string firstText;       // text columns: the first text cell and where it is, "'P001' at line 2, column 1"
-  bool date = false;           // formatted as dates or times in the file: days since 1899-12-30
+  // Formatted as dates or times in the file; the values stay as the file
+  // counts them (spreadsheets: days since 1899-12-30; statistical files:
+  // days, seconds or milliseconds from their own starting points).
+  bool date = false;
+  bool clock = false;  // with date: a time of day or a duration rather than a point in the calendar
+  std::string format;  // statistical files: the variable's display format as given, "DATE11", "%td"
   // Files that mark missing values themselves (statistical files): the
   // markers this column's missing cells held, in the order first met:
   // "system-missing", ".a", "declared -99", "declared -999 to -900".

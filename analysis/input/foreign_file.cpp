@@ -82,8 +82,8 @@ std::optional<ForeignKind> KindOfContent(std::string_view start) {
 }  // namespace
 
 std::string FormatsRead() {
-  return "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm, "
-         ".xls), OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS "
+  return "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm), "
+         "OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS "
          "(.sas7bdat, "
          ".xpt) data files";
 }

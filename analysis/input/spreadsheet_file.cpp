@@ -28,7 +28,12 @@ std::optional<SpreadsheetFormat> FormatOfName(const std::string& path) {
 }
 
 [[noreturn]] void RefuseFormat(SpreadsheetFormat format) {
-  const std::string library = format == SpreadsheetFormat::Xls ? "FreeXL" : "libzip and expat";
+  if (format == SpreadsheetFormat::Xls) {
+    throw InputError(
+        "this build of Velmora Analysis does not read Excel 97-2003 workbooks; open it in your spreadsheet "
+        "program and save it as an Excel workbook (.xlsx) or as delimited text (.csv)");
+  }
+  const std::string library = "libzip and expat";
   throw InputError("this build of Velmora Analysis cannot read the format " +
                    std::string(SpreadsheetFormatName(format)) + " (it was built without " + library +
                    "); save the sheet as delimited text (.csv)");

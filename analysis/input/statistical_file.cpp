@@ -10,6 +10,7 @@
 
 #include "analysis/base/input_error.h"
 #include "analysis/input/file_pieces.h"
+#include "analysis/input/statistical_dates.h"
 #include "engine/number_forms.h"
 
 #if defined(VELMORA_HAVE_READSTAT)
@@ -178,6 +179,7 @@ class FileSource : public ByteSource {
 // What the handlers build and why they stopped.
 struct Reading {
   const StatisticalLimits& limits;
+  StatisticalFormat format;
   ColumnTable table;
   std::int64_t declaredRows = -1;  // -1: the file does not say (portable and transport files)
   std::string refusal;             // the reason the handlers stopped the parse
@@ -259,6 +261,13 @@ int OnVariable(int index, readstat_variable_t* variable, const char* /*valueLabe
     const char* name = readstat_variable_get_name(variable);
     column.name = name != nullptr ? name : "";
     column.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
+    if (!column.text) {
+      const char* format = readstat_variable_get_format(variable);
+      column.format = format != nullptr ? format : "";
+      const FormatTiming timing = TimingOfFormat(reading.format, column.format);
+      column.date = timing != FormatTiming::Number;
+      column.clock = timing == FormatTiming::Clock;
+    }
     // The columns grow with the values read, never to the declared case
     // count alone: a damaged file of a few bytes may declare a million cases.
     columns.push_back(std::move(column));
@@ -394,7 +403,7 @@ readstat_error_t Parse(readstat_parser_t* parser, StatisticalFormat format, Read
 }
 
 ColumnTable ReadFrom(ByteSource& source, StatisticalFormat format, const StatisticalLimits& limits) {
-  Reading reading{limits, {}, -1, {}, {}};
+  Reading reading{limits, format, {}, -1, {}, {}};
   struct ParserDeleter {
     void operator()(readstat_parser_t* parser) const { readstat_parser_free(parser); }
   };

@@ -368,10 +368,10 @@ Subcommand CompareCommand() {
       {"data", "FILE", false,
        "raw scores, one row per subject under a header row of names (or --no-header): delimited text\n"
        "      (.csv, .tsv, .txt; also gzip-compressed, .csv.gz), whose dialect is detected and stated; Excel\n"
-       "      (.xlsx, .xlsm, .xls) and OpenDocument (.ods) spreadsheets, the first sheet or --sheet; SPSS\n"
-       "      (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) data files. Row names, text columns\n"
-       "      and columns named like an identifier are left out and named; missing values are refused\n"
-       "      unless --missing says how"},
+       "      (.xlsx, .xlsm; .xls in builds with FreeXL) and OpenDocument (.ods) spreadsheets, the first sheet\n"
+       "      or --sheet; SPSS (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) data files. Row\n"
+       "      names, text columns, dates and times, and identifiers (by name, or 10+ values all different\n"
+       "      whole numbers) are left out and named; missing values are refused unless --missing says how"},
       {"subjects", "N", false, "number of subjects behind --eigenvalues or --correlation, 3 to 1,000,000"},
       {"table-means", "", false,
        "take the random means of components from the built-in tables (interpolated between grid points, as\n"

@@ -150,6 +150,7 @@ DataDescription DescribeData(std::string reading, const input::ColumnChoice& cho
   data.reading = std::move(reading);
   data.analysed = correlation.names;
   data.leftOut = choice.leftOut;
+  data.columnNotes = choice.notes;
   data.missingCodes = std::move(missingCodes);
   data.rule = correlation.rule;
   data.rows = correlation.rows;
@@ -215,6 +216,7 @@ std::vector<std::string> DataNotes(const DataDescription& data) {
   }
   for (const auto& [reason, columns] : byReason)
     notes.push_back("Not analysed, " + reason + ": " + NameList(columns) + ".");
+  notes.insert(notes.end(), data.columnNotes.begin(), data.columnNotes.end());
   const std::vector<std::string> correlation = CorrelationNotes(data);
   notes.insert(notes.end(), correlation.begin(), correlation.end());
   notes.push_back(MissingNote(data));

@@ -16,6 +16,7 @@ struct DataDescription {
   std::string reading;  // the file's dialect and layout
   std::vector<std::string> analysed;
   std::vector<input::LeftOutColumn> leftOut;
+  std::vector<std::string> columnNotes;   // analysed columns a reader might not expect (dates, identifiers)
   std::vector<std::string> missingCodes;  // given by the user
   // A file that marks missing values itself (SPSS, Stata, SAS): the markers
   // the analysed columns held, in place of the text markers.

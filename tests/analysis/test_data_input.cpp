@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,8 @@ class TestDataInput : public QObject {
   void recognisesIdentifierNames();
   void choosesColumns_data();
   void choosesColumns();
+  void judgesColumnsByTheirValues_data();
+  void judgesColumnsByTheirValues();
   void refusesColumnChoices_data();
   void refusesColumnChoices();
   void listwiseKeepsCompleteRows();
@@ -303,6 +307,99 @@ void TestDataInput::choosesColumns() {
                             .arg(choice.leftOut[std::size_t(i)].position)
                             .arg(choice.leftOut[std::size_t(i)].reason.c_str());
     QVERIFY2(got.startsWith(leftOut[i]), qPrintable(got));
+  }
+}
+
+// One column of a data file by its name, values (NaN missing) and display
+// format: whether it is analysed, why not, and what the choice notes of it.
+void TestDataInput::judgesColumnsByTheirValues_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QList<double>>("values");
+  QTest::addColumn<QString>("timing");   // "date" or "time" when formatted so, with the file's format after a colon
+  QTest::addColumn<QString>("columns");  // --columns
+  QTest::addColumn<QString>("reason");   // the start of the reason it is left out; empty: analysed
+  QTest::addColumn<QString>("note");     // a part of the choice's notes; empty: none
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QList<double> count;  // 1..12
+  for (int i = 1; i <= 12; ++i) count << i;
+  const QList<double> codes = {1017, 1003, 2290, 1188, 1500, 3321, 1002, 2718, 1414, 1732, 2236, 1001};
+  const QList<double> likert = {1, 5, 3, 4, 2, 2, 3, 5, 4, 1, 3, 3};
+  const QList<double> withGap = {1, 2, 3, nan, 5, 6, 7, 8, 9, 10, 11};
+  const QList<double> nine = {3, 1, 4, 15, 9, 2, 6, 5, 8};
+  const QList<double> fractions = {0.51, 0.62, 0.48, 0.77, 0.93, 0.55, 0.61, 0.49, 0.82, 0.71, 0.66, 0.58};
+  QList<double> oneRepeat = codes;
+  oneRepeat[5] = oneRepeat[0];
+  const QString identifier = "an identifier (a different whole number in every row)";
+  const QString rating = "is named like an identifier, but its values repeat as a rating's do: analysed";
+  // Identifiers by their values, whatever their names.
+  QTest::newRow("userid 1..12") << "userid" << count << "" << "" << identifier << "";
+  QTest::newRow("Nr 1..12") << "Nr" << count << "" << "" << identifier << "";
+  QTest::newRow("idx, unique codes") << "idx" << codes << "" << "" << identifier << "";
+  QTest::newRow("lfdn, one missing") << "lfdn" << withGap << "" << "" << identifier << "";
+  QTest::newRow("serial, unique codes") << "serial" << codes << "" << "" << identifier << "";
+  QTest::newRow("code 1..12") << "code" << count << "" << "" << identifier << "";
+  QTest::newRow("named id, 1..12") << "id" << count << "" << ""
+                                   << "named like an identifier" << "";
+  // Ratings named like identifiers.
+  for (const char* name : {"case", "subject", "row", "ID"}) {
+    QTest::addRow("%s, a 1-5 rating", name) << name << likert << "" << "" << "" << rating;
+  }
+  QTest::newRow("case, too few values to judge")
+      << "case" << QList<double>{1, 2, 3, 3, 5} << "" << "" << "named like an identifier" << "";
+  // Measurements.
+  QTest::newRow("score, 9 distinct: too few to judge") << "score" << nine << "" << "" << "" << "";
+  QTest::newRow("reaction time, distinct fractions") << "rt" << fractions << "" << "" << "" << "";
+  QTest::newRow("income, one value twice") << "income" << oneRepeat << "" << "" << "" << "";
+  QTest::newRow("item, a rating") << "item" << likert << "" << "" << "" << "";
+  // Dates and times.
+  QTest::newRow("date formatted") << "visit" << codes << "date:DATE11" << ""
+                                  << "date (format DATE11)" << "";
+  QTest::newRow("time formatted") << "start" << likert << "time:TIME8" << ""
+                                  << "time (format TIME8)" << "";
+  QTest::newRow("spreadsheet date") << "born" << codes << "date:" << "" << "date" << "";
+  // Asked for by --columns.
+  QTest::newRow("a date asked for") << "visit" << codes << "date:%td" << "visit" << ""
+                                    << "column 1 ('visit') is a date (format %td), analysed as --columns asks";
+  QTest::newRow("an identifier asked for")
+      << "Nr" << count << "" << "Nr" << ""
+      << "column 1 ('Nr') holds a different whole number in every row, as an identifier does";
+  QTest::newRow("a rating asked for") << "item" << likert << "" << "item" << "" << "";
+}
+
+void TestDataInput::judgesColumnsByTheirValues() {
+  QFETCH(QString, name);
+  QFETCH(QList<double>, values);
+  QFETCH(QString, timing);
+  QFETCH(QString, columns);
+  QFETCH(QString, reason);
+  QFETCH(QString, note);
+  ColumnTable table;
+  table.rows = std::size_t(values.size());
+  Column column;
+  column.name = name.toStdString();
+  column.values.assign(values.begin(), values.end());
+  column.date = !timing.isEmpty();
+  column.clock = timing.startsWith("time");
+  column.format = timing.section(':', 1).toStdString();
+  table.columns.push_back(column);
+  const ColumnChoice choice = ChooseColumns(table, columns.toStdString(), "");
+  const QString notes = QString::fromStdString(std::accumulate(
+      choice.notes.begin(), choice.notes.end(), std::string(), [](std::string a, const std::string& b) {
+        return a + b + "\n";
+      }));
+  if (reason.isEmpty()) {
+    QCOMPARE(choice.analysed, std::vector<std::size_t>{0});
+    QVERIFY(choice.leftOut.empty());
+  } else {
+    QVERIFY(choice.analysed.empty());
+    QCOMPARE(choice.leftOut.size(), std::size_t{1});
+    const QString got = QString::fromStdString(choice.leftOut[0].reason);
+    QVERIFY2(got.startsWith(reason), qPrintable(got));
+  }
+  if (note.isEmpty()) {
+    QVERIFY2(notes.isEmpty(), qPrintable(notes));
+  } else {
+    QVERIFY2(notes.contains(note), qPrintable(notes));
   }
 }
 

@@ -417,8 +417,15 @@ void TestSpreadsheetFile::readsLegacyWorkbook() {
 }
 
 void TestSpreadsheetFile::refusesLegacyWorkbookSheets() {
-  if (!CanReadSpreadsheet(SpreadsheetFormat::Xls)) QSKIP("built without FreeXL");
   const QString path = VELMORA_TEST_DATA_DIR "/legacy_workbook.xls";
+  if (!CanReadSpreadsheet(SpreadsheetFormat::Xls)) {
+    // Builds without FreeXL say how to read the sheet all the same.
+    const QString refusal =
+        Refusal([&] { ReadSpreadsheetFile(path.toStdString(), SpreadsheetFormat::Xls, Options(true, "")); });
+    QVERIFY2(refusal.contains("does not read Excel 97-2003 workbooks") && refusal.contains("(.xlsx)"),
+             qPrintable(refusal));
+    return;
+  }
   const QString refusal = Refusal(
       [&] { ReadSpreadsheetFile(path.toStdString(), SpreadsheetFormat::Xls, Options(true, "Missing")); });
   QVERIFY2(refusal.startsWith("'" + path +

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "analysis/base/input_error.h"
+#include "analysis/input/statistical_dates.h"
 #include "analysis/input/statistical_file.h"
 #include "tests/support/statistical_test_files.h"
 
@@ -78,6 +79,10 @@ class TestStatisticalFile : public QObject {
   void recognisesFormats();
   void refusesWhatItCannotRead_data();
   void refusesWhatItCannotRead();
+  void marksDateAndTimeVariables_data();
+  void marksDateAndTimeVariables();
+  void namesTheTimingOfFormats_data();
+  void namesTheTimingOfFormats();
 };
 
 void TestStatisticalFile::readsValuesAndMissing_data() { AddFormatRows(); }
@@ -229,6 +234,107 @@ void TestStatisticalFile::refusesWhatItCannotRead() {
   const QString refusal = RefusalOf([&] { velmora::input::ReadStatisticalFile(path.toStdString(), limits); });
   QVERIFY2(refusal.startsWith("'" + path + "'"), qPrintable(refusal));
   QVERIFY2(refusal.contains(message), qPrintable(refusal));
+}
+
+// "date", "time" or "number", as a column read from a file is marked.
+QString Timing(const velmora::input::Column& column) {
+  return column.date ? (column.clock ? "time" : "date") : "number";
+}
+
+void TestStatisticalFile::marksDateAndTimeVariables_data() {
+  QTest::addColumn<StatisticalFormat>("format");
+  QTest::addColumn<QString>("display");  // the variable's display format, as its program writes it
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("timing");
+  const auto sav = StatisticalFormat::SpssSystem;
+  const auto dta = StatisticalFormat::Stata;
+  const auto sas = StatisticalFormat::Sas;
+  const auto xpt = StatisticalFormat::SasTransport;
+  // SPSS counts seconds since 1582-10-14, Stata and SAS days (or seconds,
+  // milliseconds) since 1960-01-01.
+  QTest::newRow("SPSS DATE11") << sav << "DATE11" << 13'000'000'000.0 << "date";
+  QTest::newRow("SPSS ADATE10") << sav << "ADATE10" << 13'000'000'000.0 << "date";
+  QTest::newRow("SPSS DATETIME20") << sav << "DATETIME20" << 13'000'000'000.0 << "date";
+  QTest::newRow("SPSS TIME8") << sav << "TIME8" << 3600.0 << "time";
+  QTest::newRow("SPSS F8.2") << sav << "F8.2" << 3.5 << "number";
+  QTest::newRow("SPSS WKDAY3 (a weekday 1-7)") << sav << "WKDAY3" << 3.0 << "number";
+  QTest::newRow("SPSS .por DATE11") << StatisticalFormat::SpssPortable << "DATE11" << 13'000'000'000.0 << "date";
+  QTest::newRow("Stata %td") << dta << "%td" << 21'000.0 << "date";
+  QTest::newRow("Stata %tc") << dta << "%tc" << 1.8e12 << "date";
+  QTest::newRow("Stata %tdDD/NN/CCYY") << dta << "%tdDD/NN/CCYY" << 21'000.0 << "date";
+  QTest::newRow("Stata %9.0g") << dta << "%9.0g" << 3.5 << "number";
+  QTest::newRow("SAS DATE9") << sas << "DATE9" << 21'000.0 << "date";
+  QTest::newRow("SAS DATETIME20") << sas << "DATETIME20" << 1.8e9 << "date";
+  QTest::newRow("SAS TIME8") << sas << "TIME8" << 3600.0 << "time";
+  QTest::newRow("SAS BEST12") << sas << "BEST12" << 3.5 << "number";
+  QTest::newRow("SAS transport DATE9") << xpt << "DATE9" << 21'000.0 << "date";
+  QTest::newRow("SAS transport MMDDYY10") << xpt << "MMDDYY10" << 21'000.0 << "date";
+  QTest::newRow("SAS transport TIME8") << xpt << "TIME8" << 3600.0 << "time";
+}
+
+void TestStatisticalFile::marksDateAndTimeVariables() {
+  QFETCH(StatisticalFormat, format);
+  QFETCH(QString, display);
+  QFETCH(double, value);
+  QFETCH(QString, timing);
+  const std::string content = statistical_test_files::WriteVariables(
+      format, {{"X", display.toStdString(), std::vector<double>(3, value)}, {"Y", "", {1, 2, 3}}});
+  QVERIFY(!content.empty());
+  const ColumnTable table = velmora::input::ReadStatisticalData(content, format, {});
+  QCOMPARE(table.columns.size(), std::size_t{2});
+  QCOMPARE(Timing(table.columns[0]), timing);
+  QCOMPARE(Timing(table.columns[1]), QString("number"));
+  // The values stay the file's own.
+  QVERIFY2(SameValues(table.columns[0].values, std::vector<double>(3, value)),
+           qPrintable(Values(table.columns[0].values)));
+  if (timing != "number") {
+    QVERIFY2(QString::fromStdString(table.columns[0].format).startsWith(display.left(4), Qt::CaseInsensitive),
+             table.columns[0].format.c_str());
+  }
+}
+
+void TestStatisticalFile::namesTheTimingOfFormats_data() {
+  QTest::addColumn<StatisticalFormat>("format");
+  QTest::addColumn<QString>("display");
+  QTest::addColumn<int>("timing");
+  using velmora::input::FormatTiming;
+  const auto sav = StatisticalFormat::SpssSystem;
+  const auto dta = StatisticalFormat::Stata;
+  const auto sas = StatisticalFormat::Sas;
+  const struct {
+    StatisticalFormat format;
+    const char* display;
+    FormatTiming timing;
+  } cases[] = {
+      {sav, "EDATE10", FormatTiming::Date},   {sav, "sdate10", FormatTiming::Date},
+      {sav, "MOYR8", FormatTiming::Date},     {sav, "YMDHMS19", FormatTiming::Date},
+      {sav, "DTIME12", FormatTiming::Clock},  {sav, "MTIME5", FormatTiming::Clock},
+      {sav, "MONTH3", FormatTiming::Number},  {sav, "DOLLAR8.2", FormatTiming::Number},
+      {sav, "", FormatTiming::Number},        {dta, "%-td", FormatTiming::Date},
+      {dta, "%tcHH:MM", FormatTiming::Date},  {dta, "%tm", FormatTiming::Date},
+      {dta, "%tq", FormatTiming::Date},       {dta, "%dD_m_Y", FormatTiming::Date},
+      {dta, "%tg", FormatTiming::Number},     {dta, "%10.2f", FormatTiming::Number},
+      {dta, "%9s", FormatTiming::Number},     {dta, "td", FormatTiming::Number},
+      {sas, "DATE9.", FormatTiming::Date},    {sas, "MMDDYYS10.", FormatTiming::Date},
+      {sas, "YYMMDDN8", FormatTiming::Date},  {sas, "E8601DA10.", FormatTiming::Date},
+      {sas, "B8601DT19.3", FormatTiming::Date}, {sas, "DTDATE9", FormatTiming::Date},
+      {sas, "YYQ6", FormatTiming::Date},      {sas, "TOD8", FormatTiming::Clock},
+      {sas, "HHMM5", FormatTiming::Clock},    {sas, "E8601TM8", FormatTiming::Clock},
+      {sas, "BEST12.", FormatTiming::Number}, {sas, "COMMA10.2", FormatTiming::Number},
+      {sas, "DTIME12", FormatTiming::Number},  // SPSS's, not SAS's
+      {sav, "DATE9.", FormatTiming::Date},
+  };
+  for (const auto& row : cases) {
+    QTest::addRow("%s %s", velmora::input::StatisticalFormatName(row.format).data(), row.display)
+        << row.format << row.display << int(row.timing);
+  }
+}
+
+void TestStatisticalFile::namesTheTimingOfFormats() {
+  QFETCH(StatisticalFormat, format);
+  QFETCH(QString, display);
+  QFETCH(int, timing);
+  QCOMPARE(int(velmora::input::TimingOfFormat(format, display.toStdString())), timing);
 }
 
 QTEST_APPLESS_MAIN(TestStatisticalFile)

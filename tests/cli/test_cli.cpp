@@ -155,7 +155,7 @@ void TestCli::answersHelpAndVersion() {
   // --data names every format it reads.
   const Run compareHelp = runCli({"compare", "--help"});
   QCOMPARE(compareHelp.exitCode, 0);
-  for (const char* format : {".csv", ".tsv", ".csv.gz", ".xlsx", ".xlsm", ".xls)", ".ods", ".sav", ".zsav", ".por",
+  for (const char* format : {".csv", ".tsv", ".csv.gz", ".xlsx", ".xlsm", ".ods", ".sav", ".zsav", ".por",
                              ".dta", ".sas7bdat", ".xpt", "--sheet NAME|N"}) {
     QVERIFY2(compareHelp.out.contains(format), format);
   }

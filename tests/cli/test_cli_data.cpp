@@ -140,6 +140,8 @@ class TestCliData : public QObject {
   void initTestCase() { QVERIFY(dir_.isValid()); }
   void readsEachShape_data();
   void readsEachShape();
+  void leavesOutDatesAndIdentifiers_data();
+  void leavesOutDatesAndIdentifiers();
   void forcedDialectReadsWhatDetectionMisreads_data();
   void forcedDialectReadsWhatDetectionMisreads();
   void pairwiseTakesTheFewestPairRows_data();
@@ -245,6 +247,101 @@ void TestCliData::readsEachShape() {
   QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), variables);
   const QString said = Notes(object) + '\n' + object["actualSource"].toString();
   QVERIFY2(said.contains(stated), qPrintable(said));
+}
+
+// kScores as a, b, c beside a column that is a date, a time or an
+// identifier, in the file kinds that mark dates: analysed without it (the
+// eigenvalues of kScores), and named with the reason; or, asked for or
+// rated, analysed with a note.
+void TestCliData::leavesOutDatesAndIdentifiers_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QStringList>("options");
+  QTest::addColumn<QStringList>("variables");
+  QTest::addColumn<QString>("stated");  // in the notes
+  const QStringList abc{"a", "b", "c"};
+  // 16 rows: kScores twice (the same correlations), beside 1..16 as
+  // identifiers or a 1-5 rating.
+  const auto twice = [](const char* first, const std::function<QByteArray(int)>& extra) {
+    QByteArray text = QByteArray(first) + ",a,b,c\n";
+    for (int copy = 0; copy < 2; ++copy)
+      text += Rows(",", "\n", Plain, [&](int r) { return extra(copy * 8 + r); });
+    return text;
+  };
+  const auto count = [](int r) { return QByteArray::number(r + 1); };
+  const auto rating = [](int r) { return QByteArray::number((r * 7) % 5 + 1); };
+  QTest::newRow("csv, userid 1..16") << "ids.csv" << twice("userid", count) << QStringList{} << abc
+                                     << "Not analysed, an identifier (a different whole number in every row): "
+                                        "'userid' (column 1).";
+  QTest::newRow("csv, lfdn asked for by --columns")
+      << "ids.csv" << twice("lfdn", count) << QStringList{"--columns", "lfdn,a"} << QStringList{"lfdn", "a"}
+      << "column 1 ('lfdn') holds a different whole number in every row, as an identifier does; analysed as "
+         "--columns asks.";
+  QTest::newRow("csv, a rating named case")
+      << "ratings.csv" << twice("case", rating) << QStringList{} << QStringList{"case", "a", "b", "c"}
+      << "column 1 ('case') is named like an identifier, but its values repeat as a rating's do: analysed; "
+         "leave it out with --exclude case.";
+#if defined(VELMORA_HAVE_READSTAT)
+  using statistical_test_files::Variable;
+  using velmora::input::StatisticalFormat;
+  const auto statistical = [](StatisticalFormat format, const std::string& number, const std::string& date,
+                              double value) {
+    return QByteArray::fromStdString(statistical_test_files::WriteVariables(
+        format, {{"a", number, kScores[0]}, {"b", number, kScores[1]}, {"c", number, kScores[2]},
+                 {"born", date, std::vector<double>{value, value + 1, value + 2, value + 3, value + 4, value + 5,
+                                                    value + 6, value + 7}}}));
+  };
+  QTest::newRow("SPSS DATE11") << "dates.sav"
+                               << statistical(StatisticalFormat::SpssSystem, "F8.2", "DATE11", 13e9)
+                               << QStringList{} << abc << "Not analysed, date (format DATE11): 'born' (column 4).";
+  QTest::newRow("SPSS TIME8") << "times.sav" << statistical(StatisticalFormat::SpssSystem, "F8.2", "TIME8", 3600)
+                              << QStringList{} << abc << "Not analysed, time (format TIME8): 'born' (column 4).";
+  QTest::newRow("Stata %td") << "dates.dta" << statistical(StatisticalFormat::Stata, "%9.0g", "%td", 21000)
+                             << QStringList{} << abc << "Not analysed, date (format %td): 'born' (column 4).";
+  QTest::newRow("Stata %tc asked for")
+      << "dates.dta" << statistical(StatisticalFormat::Stata, "%9.0g", "%tc", 1.8e12)
+      << QStringList{"--columns", "a,born"} << QStringList{"a", "born"}
+      << "column 4 ('born') is a date (format %tc), analysed as --columns asks: as the number the file stores.";
+  QTest::newRow("SAS DATETIME20") << "dates.sas7bdat"
+                                  << statistical(StatisticalFormat::Sas, "BEST12", "DATETIME20", 1.8e9)
+                                  << QStringList{} << abc << "Not analysed, date (format DATETIME";
+  QTest::newRow("SAS transport DATE9") << "dates.xpt"
+                                       << statistical(StatisticalFormat::SasTransport, "BEST12", "DATE9", 21000)
+                                       << QStringList{} << abc << "Not analysed, date (format DATE";
+#endif
+#if defined(VELMORA_TEST_WORKBOOKS)
+  // The built-in date format 14 on cell style 1.
+  const std::string styles = "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
+  std::string rows = "<row>";
+  for (const char* name : {"a", "b", "c", "born"})
+    rows += std::string("<c t=\"inlineStr\"><is><t>") + name + "</t></is></c>";
+  rows += "</row>";
+  for (std::size_t r = 0; r < 8; ++r) {
+    rows += "<row>";
+    for (std::size_t c = 0; c < 3; ++c) rows += "<c><v>" + Plain(kScores[c][r]).toStdString() + "</v></c>";
+    rows += "<c s=\"1\"><v>" + std::to_string(45306 + r) + "</v></c></row>";
+  }
+  QTest::newRow("xlsx, a date-formatted column")
+      << "dates.xlsx" << QByteArray::fromStdString(workbook_test_files::Xlsx({{"Data", rows}}, {}, styles))
+      << QStringList{} << abc << "Not analysed, date: 'born' (column 4).";
+#endif
+}
+
+void TestCliData::leavesOutDatesAndIdentifiers() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, file);
+  QFETCH(QStringList, options);
+  QFETCH(QStringList, variables);
+  QFETCH(QString, stated);
+  QVERIFY(!file.isEmpty());
+  const QString path = Write(name, file);
+  const CliRun run =
+      runCli(QStringList{"compare", "--data", path, "--json", "--replications", "20"} + options);
+  QVERIFY2(run.exitCode == 0, run.err.constData());
+  const QJsonObject object = JsonOf(run);
+  QCOMPARE(object["data"].toObject()["variables"].toVariant().toStringList(), variables);
+  if (variables == QStringList{"a", "b", "c"}) CompareActual(object, Eigenvalues(Correlation(kScores)));
+  QVERIFY2(Notes(object).contains(stated), qPrintable(Notes(object)));
 }
 
 void TestCliData::forcedDialectReadsWhatDetectionMisreads_data() {
@@ -677,8 +774,7 @@ void TestCliData::refuses_data() {
   QTest::newRow("R's saved data")
       << data << QByteArray("RDX3\nX\n\0\0\0\3", 12)
       << "refused.csv' is R's saved data (.rds, .RData), which Velmora Analysis does not read (it reads "
-         "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm, "
-         ".xls), "
+         "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm), "
          "OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) "
          "data "
          "files): in R, save it with write.csv(...) or haven::write_sav(...) and give that file";

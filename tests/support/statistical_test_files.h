@@ -87,4 +87,40 @@ inline std::string WriteFile(StatisticalFormat format, int cases = 5, double fir
   return ok ? file : std::string();
 }
 
+// A numeric variable of the file WriteVariables writes: its name, display
+// format ("DATE11", "%td", "DATETIME20"; empty for the writer's own) and
+// values (NaN for system-missing).
+struct Variable {
+  std::string name;
+  std::string format;
+  std::vector<double> values;
+};
+
+// A file of the given variables, as many cases as the first one has
+// values. Empty when the writer fails.
+inline std::string WriteVariables(StatisticalFormat format, const std::vector<Variable>& variables) {
+  std::string file;
+  readstat_writer_t* writer = readstat_writer_init();
+  readstat_set_data_writer(writer, AppendBytes);
+  std::vector<readstat_variable_t*> added;
+  for (const Variable& variable : variables) {
+    added.push_back(readstat_add_variable(writer, variable.name.c_str(), READSTAT_TYPE_DOUBLE, 0));
+    if (!variable.format.empty()) readstat_variable_set_format(added.back(), variable.format.c_str());
+  }
+  const long cases = variables.empty() ? 0 : static_cast<long>(variables[0].values.size());
+  bool ok = BeginWriting(writer, format, file, cases) == READSTAT_OK;
+  for (long r = 0; ok && r < cases; ++r) {
+    ok = readstat_begin_row(writer) == READSTAT_OK;
+    for (std::size_t v = 0; ok && v < variables.size(); ++v) {
+      const double value = variables[v].values[static_cast<std::size_t>(r)];
+      ok = (std::isnan(value) ? readstat_insert_missing_value(writer, added[v])
+                              : readstat_insert_double_value(writer, added[v], value)) == READSTAT_OK;
+    }
+    ok = ok && readstat_end_row(writer) == READSTAT_OK;
+  }
+  ok = ok && readstat_end_writing(writer) == READSTAT_OK;
+  readstat_writer_free(writer);
+  return ok ? file : std::string();
+}
+
 }  // namespace statistical_test_files
