@@ -31,13 +31,8 @@ if [ ! -x "$cli" ]; then
   echo "$cli not found: build it first (cmake --build $build --target velmora_cli)" >&2
   exit 1
 fi
-missing=()
-command -v Rscript >/dev/null 2>&1 || missing+=(r-base-core)
-Rscript -e 'library(psych)' >/dev/null 2>&1 || missing+=(r-cran-psych)
-Rscript -e 'library(nFactors)' >/dev/null 2>&1 || missing+=(r-cran-nfactors)
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+. "$here/r_packages.sh"
+RequireRPackages psych:r-cran-psych nFactors:r-cran-nfactors
 command -v python3 >/dev/null 2>&1 || { echo "python3 is needed to read the JSON reports" >&2; exit 1; }
 
 mkdir -p "$out"

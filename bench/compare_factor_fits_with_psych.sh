@@ -39,10 +39,8 @@ for program in "$cli" "$fits"; do
     exit 1
   fi
 done
-if ! Rscript -e 'library(psych); library(psychTools)' >/dev/null 2>&1; then
-  echo "R with psych and psychTools is needed: apt-get install r-base-core r-cran-psych r-cran-psychtools r-cran-gparotation" >&2
-  exit 1
-fi
+. "$here/r_packages.sh"
+RequireRPackages psych:r-cran-psych psychTools:r-cran-psychtools GPArotation:r-cran-gparotation
 psych() { Rscript --vanilla "$here/psych_factor_fits.R" "$@"; }
 
 mkdir -p "$out"

@@ -54,16 +54,8 @@ if [ ! -x "$cli" ]; then
   exit 1
 fi
 
-missing=()
-command -v Rscript >/dev/null 2>&1 || missing+=(r-base-core)
-Rscript -e 'library(psych)' >/dev/null 2>&1 || missing+=(r-cran-psych)
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing: ${missing[*]}: run 'apt-get install ${missing[*]}' as root" >&2
-    exit 1
-  fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$here/r_packages.sh"
+RequireRPackages psych:r-cran-psych
 psych() { Rscript --vanilla "$here/psych_parallel.R" "$@"; }
 
 # What this build of velmora-cli offers: the correlation matrix on its own

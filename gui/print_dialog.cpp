@@ -9,6 +9,7 @@ namespace {
 // The file the user last printed to in this run: the dialog offers it again,
 // as a person printing a second time expects.
 QString& lastFile() {
+  // cppcheck-suppress unassignedVariable ; set through the returned reference
   static QString file;
   return file;
 }

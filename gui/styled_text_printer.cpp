@@ -93,11 +93,11 @@ qreal StyledTextPrinter::cutHeight(qreal limit) const {
 }
 
 qreal StyledTextPrinter::end() const {
-  qreal bottom = 0;
+  qreal lowest = 0;
   for (const LineSpan& span : lines_) {
-    if (!span.blank) bottom = std::max(bottom, span.bottom);
+    if (!span.blank) lowest = std::max(lowest, span.bottom);
   }
-  return bottom;
+  return lowest;
 }
 
 qreal StyledTextPrinter::top(int block) const {

@@ -46,8 +46,11 @@ qreal pageBottom(const gui::PageGraphics& page) {
 // header and the rule under it, and where its rows end: the top of its
 // closing rule. Nothing when the text holds no table (help, own notes).
 struct TableHead {
+  // cppcheck-suppress unusedStructMember ; read where a page draws the head
   qreal top;
+  // cppcheck-suppress unusedStructMember ; read where a page draws the head
   qreal bottom;
+  // cppcheck-suppress unusedStructMember ; read where a page draws the head
   qreal rowsEnd;
 };
 

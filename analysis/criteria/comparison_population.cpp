@@ -34,8 +34,11 @@ using RankedValue = std::pair<double, std::uint32_t>;  // a value and its row: u
 
 // A run of equal values in a sorted column: ranks [first, end) take `value`.
 struct Run {
+  // cppcheck-suppress unusedStructMember ; read in AssignRuns
   std::size_t first;
+  // cppcheck-suppress unusedStructMember ; read in AssignRuns
   std::size_t end;
+  // cppcheck-suppress unusedStructMember ; read in AssignRuns
   double value;
 };
 

@@ -72,7 +72,11 @@ std::string FitProblems(const std::vector<LikelihoodModel>& models) {
     if (!model.heywood.empty()) {
       std::string variables;
       for (const int v : model.heywood) variables += (variables.empty() ? "" : ", ") + std::to_string(v + 1);
-      add(fit + " is a Heywood case (variable" + (model.heywood.size() > 1 ? "s " : " ") + variables + ")");
+      std::string heywood = fit + " is a Heywood case (variable";
+      heywood += model.heywood.size() > 1 ? "s " : " ";
+      heywood += variables;
+      heywood += ')';
+      add(heywood);
     }
     if (!model.test.pValue && model.test.degreesOfFreedom > 0) {
       add(fit + " gives no test: its covariance matrix is not positive definite");

@@ -10,7 +10,9 @@ namespace velmora::input {
 namespace {
 
 struct ForeignKind {
+  // cppcheck-suppress unusedStructMember ; read where a kind is refused
   std::string_view what;   // "an R data file"
+  // cppcheck-suppress unusedStructMember ; read where a kind is refused
   std::string_view wayOn;  // "save it with ..."
 };
 

@@ -19,7 +19,9 @@ using analysis::InputError;
 constexpr double kDays1900To1904 = 1462.0;
 
 struct Relationship {
+  // cppcheck-suppress unusedStructMember ; read where a part is looked up by type
   std::string type;
+  // cppcheck-suppress unusedStructMember ; read where a part is looked up by type
   std::string target;  // the part's name in the archive
 };
 
@@ -308,7 +310,7 @@ class WorksheetHandler : public XmlHandler {
 };
 
 std::string WorkbookPart(const ZipArchive& archive, const SheetLimits& limits) {
-  const std::string target = TargetOfType(RelationshipsOf(archive, "", limits), "officeDocument");
+  std::string target = TargetOfType(RelationshipsOf(archive, "", limits), "officeDocument");
   if (!target.empty()) return target;
   return "xl/workbook.xml";
 }

@@ -67,6 +67,7 @@ struct XmlStream::State {
       const std::size_t chunk = size < kMostChunk ? size : kMostChunk;
       const bool final = last && chunk == size;
       const XML_Status status =
+          // cppcheck-suppress knownConditionTrueFalse ; true for the last chunk of the last piece
           XML_Parse(parser, bytes, static_cast<int>(chunk), final ? XML_TRUE : XML_FALSE);
       if (failure) std::rethrow_exception(failure);
       if (doctype) throw InputError(document + " declares an XML document type, which a workbook never does");

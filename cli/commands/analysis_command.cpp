@@ -45,6 +45,7 @@ std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
           ? "Actual eigenvalues (" + std::string(analysis::CorrelationTypeName(report.settings.correlation)) +
                 ")"
           : "Actual eigenvalues";
+  const std::string randomPercentile = random + " " + p;
   std::vector<PlotPanel> panels;
   for (const KindResult& result : report.kinds) {
     PlotPanel panel;
@@ -54,13 +55,13 @@ std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
       panel.series.push_back({actual, result.actual});
       panel.series.push_back({random + " mean", {result.randomMean.begin(), result.randomMean.begin() + n}});
       panel.series.push_back(
-          {random + " " + p, {result.simulated.percentile.begin(), result.simulated.percentile.begin() + n}});
+          {randomPercentile, {result.simulated.percentile.begin(), result.simulated.percentile.begin() + n}});
       panel.rules = {{"mean rule", 1, result.retainedByMean}, {p + " rule", 2, result.retainedByPercentile}};
       panel.title += ": " + std::to_string(result.retainedByMean) + " retained by the mean rule, " +
                      std::to_string(result.retainedByPercentile) + " by the " + p;
     } else {
       panel.series.push_back({random + " mean", result.simulated.mean});
-      panel.series.push_back({random + " " + p, result.simulated.percentile});
+      panel.series.push_back({randomPercentile, result.simulated.percentile});
     }
     panels.push_back(std::move(panel));
   }

@@ -1,6 +1,7 @@
 #include "cli/io/progress_meter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -41,8 +42,7 @@ std::chrono::seconds RemainingTime(const RunProgress& progress) {
       std::chrono::duration<double>(later ? progress.elapsed - progress.firstElapsed : progress.elapsed)
           .count();
   const double perReplication = seconds / (later ? progress.done - progress.firstDone : progress.done);
-  return std::chrono::seconds(
-      static_cast<long long>(perReplication * (progress.total - progress.done) + 0.5));
+  return std::chrono::seconds(std::llround(perReplication * static_cast<double>(progress.total - progress.done)));
 }
 
 std::string DurationText(std::chrono::seconds duration) {

@@ -35,6 +35,7 @@ constexpr const char* kWithoutRsvg =
 std::string PlotNameProblem(const std::filesystem::path& name) {
   const std::optional<PlotFormat> format = PlotFormatOfName(name);
   if (!format) return "the plot is drawn as .svg, .png or .pdf, by the file's extension";
+  // cppcheck-suppress knownConditionTrueFalse ; false only in builds without librsvg
   if (*format != PlotFormat::Svg && !CanRenderPlotImages()) return kWithoutRsvg;
   return {};
 }

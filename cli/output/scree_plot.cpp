@@ -218,7 +218,7 @@ std::vector<std::string> WrappedLines(const std::string& text, double width, dou
   std::string word;
   std::string line;
   while (words >> word) {
-    if (!line.empty() && TextWidth(line + ' ' + word, fontSize) > width) {
+    if (!line.empty() && TextWidth(line, fontSize) + TextWidth(' ' + word, fontSize) > width) {
       lines.push_back(std::move(line));
       line.clear();
     }
@@ -335,6 +335,7 @@ void DrawPanel(const PlotPanel& panel, double panelTop, std::ostringstream& svg)
 
 double TextWidth(std::string_view text, double fontSize) {
   // Characters, not bytes: a UTF-8 sequence counts once.
+  // cppcheck-suppress [danglingTemporaryLifetime, invalidLifetime] ; the caller's text outlives the call
   const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
   return static_cast<double>(characters) * kCharWidth * fontSize;
 }

@@ -138,10 +138,10 @@ void TestDataFile::refusesWithTheWayOn_data() {
                                << fromR;
   QTest::newRow("RData by name, any case")
       << "scores.RData" << std::string("RDX3\nX\n") << "is R's saved data" << fromR;
-  QTest::newRow("R data by content") << "scores.bin" << std::string("RDX3\nX\n\0\0\0\3", 12)
+  QTest::newRow("R data by content") << "scores.bin" << std::string("RDX3\nX\n\0\0\0\3", 11)
                                      << "is R's saved data" << fromR;
   QTest::newRow("compressed R data by content")
-      << "scores.gz" << Gzipped(std::string("RDX3\nX\n\0\0\0\3", 12)) << "is R's saved data" << fromR;
+      << "scores.gz" << Gzipped(std::string("RDX3\nX\n\0\0\0\3", 11)) << "is R's saved data" << fromR;
   QTest::newRow("SPSS output")
       << "results.spv" << workbook_test_files::ZipOf({{"META-INF/MANIFEST.MF", "x"}})
       << "is an SPSS output document (.spv), which holds tables and charts, not the data"

@@ -383,10 +383,12 @@ void TestDataInput::judgesColumnsByTheirValues() {
   column.format = timing.section(':', 1).toStdString();
   table.columns.push_back(column);
   const ColumnChoice choice = ChooseColumns(table, columns.toStdString(), "");
-  const QString notes = QString::fromStdString(std::accumulate(
-      choice.notes.begin(), choice.notes.end(), std::string(), [](std::string a, const std::string& b) {
-        return a + b + "\n";
-      }));
+  std::string joined;
+  for (const std::string& note : choice.notes) {
+    joined += note;
+    joined += '\n';
+  }
+  const QString notes = QString::fromStdString(joined);
   if (reason.isEmpty()) {
     QCOMPARE(choice.analysed, std::vector<std::size_t>{0});
     QVERIFY(choice.leftOut.empty());

@@ -392,7 +392,7 @@ void TestFactorAnalysis::zeroFactorDiscrepancyOfEquicorrelation() {
   QFETCH(int, variables);
   QFETCH(double, r);
   const Eigen::MatrixXd matrix = ModelCorrelation(Eigen::MatrixXd::Constant(variables, 1, std::sqrt(r)));
-  const double expected = -((variables - 1) * std::log(1.0 - r) + std::log(1.0 + (variables - 1) * r));
+  const double expected = -((variables - 1) * std::log(1.0 - r) + std::log1p((variables - 1) * r));
   const ModelTest test = TestFactorModel(matrix, Eigen::MatrixXd(variables, 0), 300);
   QVERIFY(std::abs(test.discrepancy - expected) < 1e-12 * expected);
   QCOMPARE(test.degreesOfFreedom, variables * (variables - 1) / 2);

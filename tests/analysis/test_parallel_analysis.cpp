@@ -737,7 +737,8 @@ void TestParallelAnalysis::namesLinearlyDependentColumns() {
   for (int c = 0; c < v; ++c) data.names.push_back(std::string(1, 'x').append(std::to_string(c + 1)));
   data.rows = base.rows;
   for (int r = 0; r < base.rows; ++r) {
-    std::vector<double> row(base.values.begin() + r * 5, base.values.begin() + r * 5 + 5);
+    const auto start = base.values.begin() + static_cast<std::ptrdiff_t>(r) * 5;
+    std::vector<double> row(start, start + 5);
     for (const Made& m : formulas) {
       double value = m.constant;
       for (const auto& [term, coefficient] : m.terms) value += coefficient * row[static_cast<std::size_t>(term)];
@@ -783,7 +784,7 @@ void TestParallelAnalysis::reducesASingularMatrixByLimitingSmcs() {
   const DataTable data = FactorData(1, 5, 300, 0.6, 11);
   DataTable copied;
   copied.names = data.names;
-  copied.names.push_back("x6");
+  copied.names.emplace_back("x6");
   copied.rows = data.rows;
   for (int r = 0; r < data.rows; ++r) {
     for (int c = 0; c < 5; ++c) copied.values.push_back(data.at(r, c));

@@ -302,27 +302,27 @@ void TestStatisticalFile::namesTheTimingOfFormats_data() {
   const auto dta = StatisticalFormat::Stata;
   const auto sas = StatisticalFormat::Sas;
   const struct {
-    StatisticalFormat format;
     const char* display;
+    StatisticalFormat format;
     FormatTiming timing;
   } cases[] = {
-      {sav, "EDATE10", FormatTiming::Date},   {sav, "sdate10", FormatTiming::Date},
-      {sav, "MOYR8", FormatTiming::Date},     {sav, "YMDHMS19", FormatTiming::Date},
-      {sav, "DTIME12", FormatTiming::Clock},  {sav, "MTIME5", FormatTiming::Clock},
-      {sav, "MONTH3", FormatTiming::Number},  {sav, "DOLLAR8.2", FormatTiming::Number},
-      {sav, "", FormatTiming::Number},        {dta, "%-td", FormatTiming::Date},
-      {dta, "%tcHH:MM", FormatTiming::Date},  {dta, "%tm", FormatTiming::Date},
-      {dta, "%tq", FormatTiming::Date},       {dta, "%dD_m_Y", FormatTiming::Date},
-      {dta, "%tg", FormatTiming::Number},     {dta, "%10.2f", FormatTiming::Number},
-      {dta, "%9s", FormatTiming::Number},     {dta, "td", FormatTiming::Number},
-      {sas, "DATE9.", FormatTiming::Date},    {sas, "MMDDYYS10.", FormatTiming::Date},
-      {sas, "YYMMDDN8", FormatTiming::Date},  {sas, "E8601DA10.", FormatTiming::Date},
-      {sas, "B8601DT19.3", FormatTiming::Date}, {sas, "DTDATE9", FormatTiming::Date},
-      {sas, "YYQ6", FormatTiming::Date},      {sas, "TOD8", FormatTiming::Clock},
-      {sas, "HHMM5", FormatTiming::Clock},    {sas, "E8601TM8", FormatTiming::Clock},
-      {sas, "BEST12.", FormatTiming::Number}, {sas, "COMMA10.2", FormatTiming::Number},
-      {sas, "DTIME12", FormatTiming::Number},  // SPSS's, not SAS's
-      {sav, "DATE9.", FormatTiming::Date},
+      {"EDATE10", sav, FormatTiming::Date},   {"sdate10", sav, FormatTiming::Date},
+      {"MOYR8", sav, FormatTiming::Date},     {"YMDHMS19", sav, FormatTiming::Date},
+      {"DTIME12", sav, FormatTiming::Clock},  {"MTIME5", sav, FormatTiming::Clock},
+      {"MONTH3", sav, FormatTiming::Number},  {"DOLLAR8.2", sav, FormatTiming::Number},
+      {"", sav, FormatTiming::Number},        {"%-td", dta, FormatTiming::Date},
+      {"%tcHH:MM", dta, FormatTiming::Date},  {"%tm", dta, FormatTiming::Date},
+      {"%tq", dta, FormatTiming::Date},       {"%dD_m_Y", dta, FormatTiming::Date},
+      {"%tg", dta, FormatTiming::Number},     {"%10.2f", dta, FormatTiming::Number},
+      {"%9s", dta, FormatTiming::Number},     {"td", dta, FormatTiming::Number},
+      {"DATE9.", sas, FormatTiming::Date},    {"MMDDYYS10.", sas, FormatTiming::Date},
+      {"YYMMDDN8", sas, FormatTiming::Date},  {"E8601DA10.", sas, FormatTiming::Date},
+      {"B8601DT19.3", sas, FormatTiming::Date}, {"DTDATE9", sas, FormatTiming::Date},
+      {"YYQ6", sas, FormatTiming::Date},      {"TOD8", sas, FormatTiming::Clock},
+      {"HHMM5", sas, FormatTiming::Clock},    {"E8601TM8", sas, FormatTiming::Clock},
+      {"BEST12.", sas, FormatTiming::Number}, {"COMMA10.2", sas, FormatTiming::Number},
+      {"DTIME12", sas, FormatTiming::Number},  // SPSS's, not SAS's
+      {"DATE9.", sav, FormatTiming::Date},
   };
   for (const auto& row : cases) {
     QTest::addRow("%s %s", velmora::input::StatisticalFormatName(row.format).data(), row.display)

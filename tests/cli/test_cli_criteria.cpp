@@ -126,7 +126,7 @@ void TestCliCriteria::allCriteriaFindKnownFactors() {
   const QJsonObject object = QJsonDocument::fromJson(run.out).object();
   const QJsonArray criteria = object["criteria"].toArray();
   QStringList names;
-  for (const QJsonValue& value : criteria) {
+  for (const QJsonValueConstRef value : criteria) {
     const QJsonObject criterion = value.toObject();
     names << criterion["name"].toString();
     QVERIFY2(criterion["retain"].isDouble(),

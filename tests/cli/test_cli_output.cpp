@@ -451,7 +451,7 @@ void TestCliOutput::announcesALongRun_data() {
   QTest::addColumn<int>("firstMs");
   QTest::addColumn<int>("firstDone");
   QTest::addColumn<QByteArray>("notice");
-  const QByteArray none;
+  const QByteArray none("");
   QTest::newRow("short run") << 1000 << 50 << 100 << 20 << 1 << none;
   QTest::newRow("10 s in all") << 1000 << 10 << 100 << 100 << 1 << none;
   QTest::newRow("11 s in all") << 1000 << 10 << 110 << 100 << 1

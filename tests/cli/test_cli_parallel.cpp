@@ -516,7 +516,7 @@ void TestCliParallel::compareNamesRedundantColumns() {
   const velmora::analysis::DataTable base = FactorData(1, 5, 300, 0.6, 11);
   velmora::analysis::DataTable data;
   data.names = base.names;
-  data.names.push_back("x6");
+  data.names.emplace_back("x6");
   data.rows = base.rows;
   for (int r = 0; r < base.rows; ++r) {
     double sum = 0;

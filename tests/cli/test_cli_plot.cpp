@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tests/support/cli_run.h"
@@ -91,7 +92,7 @@ Drawing Parse(const QByteArray& svg) {
       const QString anchor = a.value("text-anchor").toString();
       const QString cls = a.value("class").toString();
       const QString text = xml.readElementText();
-      const double width = 0.65 * size * text.size();
+      const double width = 0.65 * size * static_cast<double>(text.size());
       const double x = number("x");
       const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
       const Box box{left, number("y") - 0.8 * size, left + width, number("y") + 0.25 * size, text};
@@ -115,7 +116,7 @@ QByteArray ReadAll(const QString& path) {
 }
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
-  const QString path = dir.filePath(name);
+  QString path = dir.filePath(name);
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write(content);
   return path;
@@ -135,7 +136,7 @@ QByteArray LikertData(int items, int rows) {
     const double factors[2] = {2 * uniform(), 2 * uniform()};
     for (int i = 0; i < items; ++i) {
       const double value = 3 + 1.5 * factors[i % 2] + 1.5 * uniform();
-      csv += (i ? "," : "") + QByteArray::number(std::clamp(static_cast<int>(value + 0.5), 1, 5));
+      csv += (i ? "," : "") + QByteArray::number(std::clamp(static_cast<int>(std::lround(value)), 1, 5));
     }
     csv += '\n';
   }
