@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/simulation/normal_generator.h"
-#include "engine/simulation/symmetric_eigenvalues.h"
-#include "engine/simulation/wishart_replicator.h"
+#include "analysis/simulation/normal_generator.h"
+#include "analysis/simulation/symmetric_eigenvalues.h"
+#include "analysis/simulation/wishart_replicator.h"
 
 namespace {
 

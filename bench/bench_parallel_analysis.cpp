@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/analysis/random_eigenvalues.h"
+#include "analysis/parallel/random_eigenvalues.h"
 
 namespace {
 

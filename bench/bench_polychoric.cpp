@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/ordinal/polychoric.h"
-#include "engine/simulation/mersenne_twister.h"
-#include "engine/simulation/normal_generator.h"
+#include "analysis/ordinal/polychoric.h"
+#include "analysis/simulation/mersenne_twister.h"
+#include "analysis/simulation/normal_generator.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <Eigen/Dense>
 #include <vector>
 
-#include "engine/simulation/cross_product.h"
+#include "analysis/simulation/cross_product.h"
+#include "analysis/simulation/normal_generator.h"
 #include "tools/generator/grid_simulation.h"
-#include "engine/simulation/normal_generator.h"
 
 namespace {
 

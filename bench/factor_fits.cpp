@@ -12,11 +12,11 @@
 #include <iostream>
 #include <string>
 
-#include "engine/criteria/hull_method.h"
-#include "engine/criteria/likelihood_models.h"
-#include "engine/criteria/sequential_model_tests.h"
-#include "engine/input/correlation_file.h"
-#include "engine/input/file_pieces.h"
+#include "analysis/criteria/hull_method.h"
+#include "analysis/criteria/likelihood_models.h"
+#include "analysis/criteria/sequential_model_tests.h"
+#include "analysis/input/correlation_file.h"
+#include "analysis/input/file_pieces.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/program.h"
-#include "cli/standard_output.h"
+#include "cli/io/standard_output.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

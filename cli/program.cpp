@@ -1,9 +1,9 @@
 #include "cli/program.h"
 
-#include "cli/compare_command.h"
-#include "cli/correlate_command.h"
-#include "cli/report_command.h"
-#include "cli/simulate_command.h"
+#include "cli/commands/compare_command.h"
+#include "cli/commands/correlate_command.h"
+#include "cli/commands/report_command.h"
+#include "cli/commands/simulate_command.h"
 
 namespace velmora::cli {
 

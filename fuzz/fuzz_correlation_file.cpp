@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/analysis/input_error.h"
-#include "engine/input/correlation_file.h"
+#include "analysis/base/input_error.h"
+#include "analysis/input/correlation_file.h"
 #include "fuzz/report_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

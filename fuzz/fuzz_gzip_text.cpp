@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/gzip_text.h"
-#include "engine/input/text_table.h"
+#include "analysis/input/gzip_text.h"
+#include "analysis/input/text_table.h"
 #include "fuzz/report_form.h"
 #include "fuzz/table_checks.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/spreadsheet_file.h"
+#include "analysis/input/spreadsheet_file.h"
 #include "fuzz/table_checks.h"
 #include "tests/support/workbook_test_files.h"
 

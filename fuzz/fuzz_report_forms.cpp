@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/parallel_report.h"
-#include "cli/scree_plot.h"
-#include "cli/text_format.h"
+#include "cli/output/parallel_report.h"
+#include "cli/output/scree_plot.h"
+#include "cli/output/text_format.h"
 #include "fuzz/output_checks.h"
 #include "fuzz/report_form.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/statistical_file.h"
+#include "analysis/input/statistical_file.h"
 #include "fuzz/table_checks.h"
 
 namespace {

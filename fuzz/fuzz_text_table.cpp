@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/input_error.h"
-#include "engine/input/column_choice.h"
-#include "engine/input/missing_values.h"
-#include "engine/input/ordinal_correlation.h"
-#include "engine/input/text_table.h"
+#include "analysis/base/input_error.h"
+#include "analysis/input/column_choice.h"
+#include "analysis/input/missing_values.h"
+#include "analysis/input/ordinal_correlation.h"
+#include "analysis/input/text_table.h"
 #include "fuzz/report_form.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/spreadsheet_file.h"
+#include "analysis/input/spreadsheet_file.h"
 #include "fuzz/table_checks.h"
 
 namespace {

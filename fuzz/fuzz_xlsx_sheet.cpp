@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/input/spreadsheet_file.h"
+#include "analysis/input/spreadsheet_file.h"
 #include "fuzz/table_checks.h"
 #include "tests/support/workbook_test_files.h"
 

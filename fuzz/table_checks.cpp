@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/analysis/input_error.h"
+#include "analysis/base/input_error.h"
 #include "fuzz/report_form.h"
 
 std::string ColumnTableFault(const velmora::input::ColumnTable& table, std::size_t mostRows,

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/column_table.h"
-#include "engine/input/sheet_cells.h"
+#include "analysis/input/column_table.h"
+#include "analysis/input/sheet_cells.h"
 
 // The first fault of a table a data-file reader gave, or the empty text:
 // more rows, columns or cells than its limits, no source, a column of

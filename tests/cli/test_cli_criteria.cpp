@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "engine/criteria/criteria_table.h"
+#include "analysis/criteria/criteria_table.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/parallel_test_data.h"
 

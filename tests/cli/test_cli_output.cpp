@@ -22,13 +22,13 @@
 #include <csignal>
 #endif
 
-#include "cli/analysis_command.h"
-#include "cli/output_file.h"
-#include "cli/parallel_report.h"
-#include "cli/progress_meter.h"
-#include "cli/reference_wording.h"
-#include "cli/scree_plot.h"
-#include "cli/text_format.h"
+#include "cli/commands/analysis_command.h"
+#include "cli/io/output_file.h"
+#include "cli/output/parallel_report.h"
+#include "cli/io/progress_meter.h"
+#include "cli/output/reference_wording.h"
+#include "cli/output/scree_plot.h"
+#include "cli/output/text_format.h"
 
 // How velmora-cli writes numbers, names and files: every output form and
 // every output file.

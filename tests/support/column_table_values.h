@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "engine/analysis/input_error.h"
-#include "engine/input/column_table.h"
+#include "analysis/base/input_error.h"
+#include "analysis/input/column_table.h"
 
 // What the data-file readers' tests compare of a table read.
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/analysis/csv_input.h"
-#include "engine/simulation/mersenne_twister.h"
-#include "engine/simulation/normal_generator.h"
+#include "analysis/base/numbers.h"
+#include "analysis/simulation/mersenne_twister.h"
+#include "analysis/simulation/normal_generator.h"
 
 // Raw scores with a known structure, made deterministically from a fixed
 // seed: `variables` variables on `subjects` subjects, variable j loading

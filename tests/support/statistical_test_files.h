@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "engine/input/statistical_file.h"
+#include "analysis/input/statistical_file.h"
 
 // Small SPSS, Stata and SAS files written with ReadStat's own writer, in
 // memory: the fixtures of the statistical-file reader's tests and the seeds

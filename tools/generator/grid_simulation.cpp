@@ -4,10 +4,10 @@
 #include <random>
 #include <stdexcept>
 
+#include "analysis/simulation/monte_carlo.h"
+#include "analysis/simulation/normal_generator.h"
+#include "analysis/simulation/replicator.h"
 #include "engine/reference_tables.h"
-#include "engine/simulation/monte_carlo.h"
-#include "engine/simulation/normal_generator.h"
-#include "engine/simulation/replicator.h"
 
 namespace velmora::simulation {
 namespace {

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/simulation/mersenne_twister.h"
-#include "engine/simulation/monte_carlo.h"
-#include "engine/simulation/study_size.h"
+#include "analysis/base/study_size.h"
+#include "analysis/simulation/mersenne_twister.h"
+#include "analysis/simulation/monte_carlo.h"
 
 namespace velmora::simulation {
 

@@ -1,0 +1,297 @@
+#include "cli/commands/analysis_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "analysis/base/input_error.h"
+#include "cli/output/criteria_report.h"
+#include "cli/output/plot_image.h"
+#include "cli/io/progress_meter.h"
+#include "cli/output/scree_plot.h"
+#include "cli/output/text_format.h"
+#include "engine/number_forms.h"
+
+namespace velmora::cli {
+namespace {
+
+std::string PlotTitle(const ParallelReport& report) {
+  return std::string(report.comparison ? "Parallel analysis" : "Random eigenvalues") + ": " +
+         std::to_string(report.size.variables) + " variables, " +
+         WithThousands(static_cast<std::uint64_t>(report.size.subjects)) + " subjects";
+}
+
+// The legend names the kind of reference data and of correlations, so that
+// plots of one study by different settings cannot be taken for each other.
+std::string RandomLabel(const analysis::RandomSettings& s) {
+  switch (s.reference) {
+    case analysis::ReferenceData::Permutation:
+      return "Permuted";
+    case analysis::ReferenceData::Resample:
+      return "Resampled";
+    default:
+      return "Random";
+  }
+}
+
+std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
+  const std::string p = PercentileOrdinal(report.settings.percentile) + " percentile";
+  const std::string random = RandomLabel(report.settings);
+  const std::string actual =
+      analysis::IsOrdinal(report.settings.correlation)
+          ? "Actual eigenvalues (" + std::string(analysis::CorrelationTypeName(report.settings.correlation)) +
+                ")"
+          : "Actual eigenvalues";
+  const std::string randomPercentile = random + " " + p;
+  std::vector<PlotPanel> panels;
+  for (const KindResult& result : report.kinds) {
+    PlotPanel panel;
+    panel.title = result.kind == analysis::EigenKind::Components ? "Components" : "Common factors";
+    if (report.comparison) {
+      const auto n = static_cast<std::ptrdiff_t>(result.actual.size());
+      panel.series.push_back({actual, result.actual});
+      panel.series.push_back({random + " mean", {result.randomMean.begin(), result.randomMean.begin() + n}});
+      panel.series.push_back(
+          {randomPercentile, {result.simulated.percentile.begin(), result.simulated.percentile.begin() + n}});
+      panel.rules = {{"mean rule", 1, result.retainedByMean}, {p + " rule", 2, result.retainedByPercentile}};
+      panel.title += ": " + std::to_string(result.retainedByMean) + " retained by the mean rule, " +
+                     std::to_string(result.retainedByPercentile) + " by the " + p;
+    } else {
+      panel.series.push_back({random + " mean", result.simulated.mean});
+      panel.series.push_back({randomPercentile, result.simulated.percentile});
+    }
+    panels.push_back(std::move(panel));
+  }
+  if (!panels.empty()) panels.front().counts = CountMarks(report.criteria);
+  return panels;
+}
+
+// "Pearson correlations; reference data: normal (wishart method)": what
+// sets plots of the same study apart, said under the title.
+std::string PlotSubtitle(const analysis::RandomSettings& s) {
+  const std::string type = s.correlation == analysis::CorrelationType::Pearson
+                               ? "Pearson"
+                               : std::string(analysis::CorrelationTypeName(s.correlation));
+  std::string reference(analysis::ReferenceDataName(s.reference));
+  if (s.reference == analysis::ReferenceData::Normal) {
+    reference += " (" + std::string(analysis::MethodName(s.method)) + " method)";
+  } else if (s.reference == analysis::ReferenceData::Resample) {
+    reference = "resampled from the study's columns";
+  } else {
+    reference = "the study's columns permuted";
+  }
+  return type + " correlations; reference data: " + reference;
+}
+
+// Where the plot's values come from, so that the plot alone says it.
+PlotWords PlotWordsOf(const ParallelReport& report, const ParsedOptions& options) {
+  const analysis::RandomSettings& s = report.settings;
+  std::string source = "simulated only";
+  if (options.values.contains("data")) {
+    source = "'" + std::filesystem::path(options.value("data")).filename().string() + "'";
+  } else if (options.values.contains("correlation")) {
+    source = "the correlation matrix in '" +
+             std::filesystem::path(options.value("correlation")).filename().string() + "'";
+  } else if (options.values.contains("eigenvalues")) {
+    source = "eigenvalues as given";
+  }
+  PlotWords words;
+  words.subtitle = PlotSubtitle(s);
+  words.caption = "Data: " + source +
+                  "; N = " + WithThousands(static_cast<std::uint64_t>(report.size.subjects)) +
+                  ", V = " + std::to_string(report.size.variables) + "; " + words.subtitle + "; " +
+                  WithThousands(static_cast<std::uint64_t>(s.replications)) + " replications, seed " +
+                  std::to_string(s.seed) + "; " + PercentileOrdinal(s.percentile) +
+                  " percentile (nearest rank). " + std::string(ProgramName()) + ".";
+  return words;
+}
+
+// Every simulated eigenvalue is kept until the percentiles are taken.
+constexpr std::int64_t kMostStoredValues = 20'000'000;
+
+// The study's values kept for reference data drawn from them, with one
+// drawn data set per thread.
+constexpr std::uint64_t kMostReferenceDataBytes = 4ull << 30;
+
+std::vector<OptionSpec> SimulationOptions() {
+  static const std::string replicationsHelp =
+      "random data sets to simulate, 2 to 1,000,000 (default " +
+      WithThousands(static_cast<std::uint64_t>(simulation::kDefaultReplications)) + ")";
+  static const std::string seedHelp =
+      "seed of the random streams, 0 to 2^64-1 (default " + std::to_string(simulation::kDefaultSeed) + "); always printed";
+  return {
+      {"replications", "R", false, replicationsHelp},
+      {"seed", "S", false, seedHelp},
+      {"percentile", "P", false,
+       "percentile of the random eigenvalues, above 0 and below 100 (default 95); nearest rank: the\n"
+       "      ceil(P/100 x R)-th smallest of the R simulated values at each position"},
+      {"kind", "components|factors|both", false,
+       "components: eigenvalues of the correlation matrix; factors: of the reduced correlation matrix with\n"
+       "      squared multiple correlations on the diagonal (a singular matrix, as with no more subjects than\n"
+       "      variables, gets each variable's largest absolute correlation instead); both (default): the two\n"
+       "      side by side from the same random data sets"},
+      {"method", "wishart|data", false,
+       "how the random correlation matrices are drawn, both exact for normal data: wishart (default) draws\n"
+       "      the centred cross-products at once by Bartlett's decomposition, at a cost independent of N;\n"
+       "      data draws every one of the N x V values"},
+      {"threads", "T", false, "threads to simulate on (default: the processor count); the results do not depend on it"},
+  };
+}
+
+std::vector<OptionSpec> OutputOptions() {
+  return {
+      {"json", "", false, "write JSON instead of the text table"},
+      {"csv", "", false,
+       "write CSV instead of the text table (the seed and settings then go to standard error)"},
+      {"output", "FILE", false,
+       "write the report (text, JSON or CSV) to FILE instead of standard output; FILE is replaced only\n"
+       "      once the report is complete, and never when it is an input file"},
+      {"plot", "FILE.svg|FILE.png|FILE.pdf", false,
+       "also draw the scree plot, as SVG, PNG or PDF by the file's extension (replaced only once complete)"},
+  };
+}
+
+}  // namespace
+
+std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own) {
+  for (const std::vector<OptionSpec>& more : {SimulationOptions(), OutputOptions()}) {
+    own.insert(own.end(), more.begin(), more.end());
+  }
+  return own;
+}
+
+int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams,
+                      const analysis::StudyColumns& columns) {
+  if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
+    return RefuseInput("replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
+                       "is kept for the percentiles)",
+                       streams.err);
+  }
+  if (!columns.empty() &&
+      analysis::ReferenceDataBytes(report.settings, report.size, columns.front().size()) > kMostReferenceDataBytes) {
+    return RefuseInput("the reference data sets would take more than 4 GiB (the data's values kept once and one "
+                       "data set drawn from them per thread): give fewer --threads, or --reference normal",
+                       streams.err);
+  }
+  ProgressMeter meter(streams.err);
+  const auto progress = [&](int done, int total) { meter(done, total); };
+  std::vector<analysis::RandomEigenvalues> simulated;
+  try {
+    simulated = columns.empty() ? analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, progress)
+                                : analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, columns,
+                                                                      progress);
+  } catch (const analysis::InputError& error) {
+    meter.Finish();
+    return RefuseInput(error.what(), streams.err);
+  }
+  meter.Finish();
+  report.kinds.clear();
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    KindResult result;
+    result.kind = kinds[k];
+    result.simulated = std::move(simulated[k]);
+    report.kinds.push_back(std::move(result));
+  }
+  return kExitSuccess;
+}
+
+std::string OutputOptionsProblem(const ParsedOptions& options) {
+  if (options.flag("json") && options.flag("csv")) return "choose one of --json and --csv";
+  return {};
+}
+
+ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::filesystem::path> inputs) {
+  ReportFiles files;
+  const auto check = [&](std::string_view option, std::string_view what) -> std::optional<OutputFile> {
+    if (!options.values.contains(option)) return std::nullopt;
+    const std::string& path = options.value(option);
+    try {
+      return OutputFile(path, inputs);
+    } catch (const OutputFileError& error) {
+      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
+    } catch (const std::filesystem::filesystem_error& error) {
+      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.code().message());
+    }
+  };
+  files.output = check("output", "the report");
+  files.plot = check("plot", "the plot");
+  if (files.output && files.plot) {
+    namespace fs = std::filesystem;
+    std::error_code outputError;
+    std::error_code plotError;
+    std::error_code ignored;  // two files that cannot be compared are not the same
+    const fs::path output = fs::weakly_canonical(fs::absolute(files.output->path()), outputError);
+    const fs::path plot = fs::weakly_canonical(fs::absolute(files.plot->path()), plotError);
+    if ((!outputError && !plotError && output == plot) ||
+        fs::equivalent(files.output->path(), files.plot->path(), ignored)) {
+      throw OutputFileError("--output and --plot name the same file '" + options.value("plot") + "'");
+    }
+  }
+  // After the checks of the files themselves, which say more.
+  if (files.plot) {
+    if (const std::string problem = PlotNameProblem(options.value("plot")); !problem.empty()) {
+      throw OutputFileError("cannot write the plot to '" + options.value("plot") + "': " + problem);
+    }
+  }
+  return files;
+}
+
+int WriteReport(const ParallelReport& report, const ParsedOptions& options, const ReportFiles& files,
+                Streams streams) {
+  if (const std::string fault = NonFiniteValue(report); !fault.empty()) return RefuseInput(fault, streams.err);
+  int status = kExitSuccess;
+  if (files.plot) {
+    std::string problem;
+    try {
+      const std::string svg =
+          ScreePlotSvg(PlotTitle(report), PlotPanels(report), PlotWordsOf(report, options));
+      problem = files.plot->Replace(RenderedPlot(svg, *PlotFormatOfName(options.value("plot"))));
+    } catch (const PlotImageError& error) {
+      problem = error.what();
+    }
+    if (!problem.empty()) {
+      status = RefuseOutput("cannot write the plot to '" + options.value("plot") + "': " + problem +
+                                "; the file was left as it was",
+                            streams.err);
+    }
+  }
+  std::ostringstream text;
+  if (options.flag("json")) {
+    WriteJson(report, text);
+  } else if (options.flag("csv")) {
+    WriteCsv(report, text);
+    SayError(streams.err, SettingsLine(report));
+    if (report.data) {
+      // The table holds only the positions: what was read goes beside the settings.
+      SayError(streams.err, "actual eigenvalues of " + report.actualSource);
+      for (const std::string& note : DataNotes(*report.data)) SayError(streams.err, note);
+    }
+  } else {
+    WriteText(report, text);
+  }
+  if (files.output) {
+    const std::string problem = files.output->Replace(text.str());
+    if (problem.empty()) return status;
+    status = RefuseOutput("cannot write the report to '" + options.value("output") + "': " + problem +
+                              "; the file was left as it was and the report follows on standard output",
+                          streams.err);
+  }
+  streams.out << text.str();
+  streams.out.flush();
+  return streams.out ? status : kExitOutput;
+}
+
+int RefuseInput(std::string_view message, std::ostream& err) {
+  SayError(err, message);
+  return kExitUsage;
+}
+
+int RefuseOutput(std::string_view message, std::ostream& err) {
+  RefuseInput(message, err);
+  return kExitOutput;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,88 @@
+#include "cli/commands/correlate_command.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "analysis/base/input_error.h"
+#include "cli/commands/analysis_command.h"
+#include "cli/options/data_options.h"
+#include "cli/options/option_values.h"
+#include "cli/commands/study_data.h"
+#include "cli/output/text_format.h"
+
+namespace velmora::cli {
+namespace {
+
+// A header row of names after an empty corner cell, then one row per
+// variable: its name and its correlations, each the shortest text that
+// reads back as the same double.
+std::string MatrixCsv(const input::DataCorrelation& correlation) {
+  std::ostringstream out;
+  for (const std::string& name : correlation.names) out << ',' << CsvCell(name);
+  out << '\n';
+  const int v = correlation.correlation.size;
+  for (int i = 0; i < v; ++i) {
+    out << CsvCell(correlation.names[static_cast<std::size_t>(i)]);
+    for (int j = 0; j < v; ++j) out << ',' << ShortestText(correlation.correlation(i, j));
+    out << '\n';
+  }
+  return out.str();
+}
+
+int RunCorrelate(const ParsedOptions& options, Streams streams) {
+  std::optional<OutputFile> output;
+  StudyData study;
+  try {
+    const int threads = ThreadsOption(options);
+    if (options.values.contains("output")) {
+      const std::filesystem::path inputs[] = {options.value("data")};
+      try {
+        output.emplace(options.value("output"), inputs);
+      } catch (const OutputFileError& error) {
+        return RefuseOutput("cannot write the matrix to '" + options.value("output") + "': " + error.what(),
+                            streams.err);
+      }
+    }
+    study = ReadStudyData(options, threads, false);
+  } catch (const OptionError& error) {
+    return RefuseInput(error.message, streams.err);
+  } catch (const analysis::InputError& error) {
+    return RefuseInput(error.what(), streams.err);
+  }
+  for (const std::string& note : DataNotes(study.description)) SayError(streams.err, note);
+  const std::string text = MatrixCsv(study.correlation);
+  if (output) {
+    const std::string problem = output->Replace(text);
+    if (problem.empty()) return kExitSuccess;
+    RefuseOutput("cannot write the matrix to '" + options.value("output") + "': " + problem +
+                     "; the file was left as it was and the matrix follows on standard output",
+                 streams.err);
+    streams.out << text;
+    return kExitOutput;
+  }
+  streams.out << text;
+  streams.out.flush();
+  return streams.out ? kExitSuccess : kExitOutput;
+}
+
+}  // namespace
+
+Subcommand CorrelateCommand() {
+  std::vector<OptionSpec> options = {
+      {"data", "FILE", true,
+       "raw scores, read as compare --data reads them (the same options choose the columns, the\n"
+       "      missing values and the correlation type)"},
+      {"threads", "T", false, "threads for ordinal correlations (default: the processor count)"},
+      {"output", "FILE.csv", false,
+       "write the matrix to FILE.csv instead of standard output (replaced only once complete, never an input)"},
+  };
+  for (const OptionSpec& option : DataOptions()) options.push_back(option);
+  return {"correlate",
+          "The correlation matrix of the analysed columns of a data file, as compare analyses it (Pearson,\n"
+          "polychoric or tetrachoric, after the same choice of columns and missing-value rule), written as CSV\n"
+          "with a header row and a first column of names, which compare --correlation reads back. What was\n"
+          "read and left out goes to standard error.",
+          std::move(options), RunCorrelate};
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,321 @@
+#include "cli/output/data_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+#include "analysis/ordinal/smoothing_floor.h"
+#include "engine/number_forms.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr std::size_t kNamesShown = 12;
+constexpr std::size_t kDependencesShown = 5;
+
+std::string Quoted(const std::string& name) {
+  return "'" + name + "'";
+}
+
+std::string Count(std::size_t count, std::string_view one, std::string_view many) {
+  return WithThousands(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string ColumnLabel(const input::LeftOutColumn& column) {
+  const std::string position = "column " + std::to_string(column.position);
+  return column.name.empty() ? position : Quoted(column.name) + " (" + position + ")";
+}
+
+std::string NameList(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += (i ? ", " : "") + names[i];
+  if (names.size() > kNamesShown) text += ", ... and " + WithThousands(names.size() - kNamesShown) + " more";
+  return text;
+}
+
+std::string PairRows(const DataDescription& data) {
+  return data.fewestPairRows == data.mostPairRows
+             ? WithThousands(data.fewestPairRows) + " rows each"
+             : WithThousands(data.fewestPairRows) + " to " + WithThousands(data.mostPairRows) + " rows";
+}
+
+// The missing values, the rule and N.
+std::string MissingNote(const DataDescription& data) {
+  if (data.missingCells == 0) {
+    return "Missing values: none among the analysed columns (" + MissingMarkers(data) +
+           " count as missing); N = " + WithThousands(data.rows) + ".";
+  }
+  std::string missing = "Missing values (" + MissingMarkers(data) +
+                        "): " + Count(data.missingCells, "cell", "cells") + " in " +
+                        WithThousands(data.incompleteRows) + " of " + Count(data.rows, "row", "rows") + "; ";
+  if (data.rule == input::MissingRule::Listwise) {
+    return missing + "listwise: the " + Count(data.incompleteRows, "incomplete row", "incomplete rows") +
+           " set aside, N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ".";
+  }
+  missing += "pairwise: each correlation from the rows complete for its pair (" + PairRows(data) + "); ";
+  if (data.referenceFromData) {
+    return missing + "the reference data sets are drawn from all " + WithThousands(data.rows) +
+           " rows, their missing values moving with the others, and correlated the same way.";
+  }
+  return missing + "the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+         ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
+         "supported "
+         "correlation gives.";
+}
+
+std::string TypeName(const DataDescription& data) {
+  return data.type == analysis::CorrelationType::Pearson ? "Pearson"
+                                                         : std::string(analysis::CorrelationTypeName(data.type));
+}
+
+std::size_t Pairs(const DataDescription& data) { return data.analysed.size() * (data.analysed.size() - 1) / 2; }
+
+std::string SmallestEigenvalue(double value) { return Format(value, NumberForm::ZeroPointFour); }
+
+std::string SmoothingSteps(const DataDescription& data) {
+  std::ostringstream floor;
+  floor << ordinal::kSmoothingFloor;
+  return "eigenvalues below " + floor.str() + " raised to it, all rescaled to sum to " +
+         std::to_string(data.analysed.size()) + ", the matrix rebuilt from them and rescaled to a unit diagonal";
+}
+
+// A coefficient to 4 significant digits, without a leading 1.
+std::string Multiplier(double magnitude) {
+  std::ostringstream text;
+  text << std::setprecision(4) << magnitude;
+  return text.str() == "1" ? "" : text.str() + " ";
+}
+
+// "'x6' = 'x1' + 'x2' within 1e-10: ...", in the data's units where they are known.
+std::string DependenceWarning(const analysis::LinearDependence& dependence,
+                              const std::vector<std::string>& names) {
+  const auto name = [&](int column) { return Quoted(names[static_cast<std::size_t>(column)]); };
+  std::string text = name(dependence.column) + " =";
+  for (std::size_t t = 0; t < dependence.terms.size(); ++t) {
+    const double coefficient = dependence.terms[t].coefficient;
+    text += coefficient < 0 ? (t == 0 ? " -" : " - ") : (t == 0 ? " " : " + ");
+    text += Multiplier(std::abs(coefficient)) + name(dependence.terms[t].column);
+  }
+  std::ostringstream constant;
+  constant << std::setprecision(4) << std::abs(dependence.constant);
+  if (constant.str() != "0") text += (dependence.constant < 0 ? " - " : " + ") + constant.str();
+  std::ostringstream tolerance;
+  tolerance << analysis::kDependenceTolerance;
+  return text + (dependence.dataUnits ? "" : " in standard scores") + " within " + tolerance.str() +
+         ": these columns are linearly dependent and their correlation matrix is singular; leave one of them "
+         "out.";
+}
+
+// "'a' holds -99 in 1 row, far from its other values (1 to 8): if -99 marks
+// a missing value, give --missing-code -99.", or for several columns with
+// the same code "'a', 'b' hold -99 in 2 rows each, ...".
+std::string LikelyCodeWarning(const std::vector<const input::LikelyCode*>& group) {
+  const input::LikelyCode& first = *group.front();
+  std::vector<std::string> columns;
+  std::size_t fewest = first.count;
+  std::size_t most = first.count;
+  double lowest = first.lowest;
+  double highest = first.highest;
+  for (const input::LikelyCode* likely : group) {
+    columns.push_back(Quoted(likely->column));
+    fewest = std::min(fewest, likely->count);
+    most = std::max(most, likely->count);
+    lowest = std::min(lowest, likely->lowest);
+    highest = std::max(highest, likely->highest);
+  }
+  std::ostringstream text;
+  if (group.size() == 1) {
+    text << columns.front() << " holds " << first.code << " in " << Count(first.count, "row", "rows")
+         << ", far from its other values (";
+  } else {
+    text << NameList(columns)
+         << (columns.size() > kNamesShown ? " (" + WithThousands(columns.size()) + " columns)" : "")
+         << " hold " << first.code << " in "
+         << (fewest == most ? Count(most, "row", "rows")
+                            : WithThousands(fewest) + " to " + Count(most, "row", "rows"))
+         << " each, far from their other values (";
+  }
+  text << lowest << " to " << highest << "): if " << first.code
+       << " marks a missing value, give --missing-code " << first.code << ".";
+  return text.str();
+}
+
+}  // namespace
+
+DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
+                             const input::DataCorrelation& correlation, std::vector<std::string> missingCodes,
+                             std::vector<input::LikelyCode> likelyCodes) {
+  DataDescription data;
+  data.reading = std::move(reading);
+  data.analysed = correlation.names;
+  data.leftOut = choice.leftOut;
+  data.columnNotes = choice.notes;
+  data.missingCodes = std::move(missingCodes);
+  data.rule = correlation.rule;
+  data.rows = correlation.rows;
+  data.missingCells = correlation.missingCells;
+  data.incompleteRows = correlation.incompleteRows;
+  data.fewestPairRows = correlation.fewestPairRows;
+  data.mostPairRows = correlation.mostPairRows;
+  data.subjects = correlation.subjects;
+  data.indefinite = correlation.indefinite;
+  data.likelyCodes = std::move(likelyCodes);
+  data.type = correlation.type;
+  data.correctedPairs = correlation.correctedPairs;
+  data.dependences = correlation.dependences;
+  data.smoothedFrom = correlation.smoothedFrom;
+  return data;
+}
+
+std::string_view MissingRuleName(input::MissingRule rule) {
+  switch (rule) {
+    case input::MissingRule::Listwise:
+      return "listwise";
+    case input::MissingRule::Pairwise:
+      return "pairwise";
+    default:
+      return "none";
+  }
+}
+
+std::optional<std::vector<std::string>> FileMissingMarkers(const input::ColumnTable& table,
+                                                           const input::ColumnChoice& choice) {
+  if (!table.ownMissingMarkers) return std::nullopt;
+  std::vector<std::string> markers;
+  for (const std::size_t column : choice.analysed) {
+    for (const std::string& marker : table.columns[column].missingMarkers) {
+      if (std::find(markers.begin(), markers.end(), marker) == markers.end()) markers.push_back(marker);
+    }
+  }
+  return markers;
+}
+
+std::string MissingMarkers(const DataDescription& data) {
+  std::string text = "empty, NA, NaN, '.', '?'";
+  if (data.fileMarkers) {
+    text.clear();
+    for (const std::string& marker : *data.fileMarkers) text += (text.empty() ? "" : ", ") + marker;
+    if (text.empty()) text = "the values the file declares missing";
+  }
+  for (const std::string& code : data.missingCodes) text += ", " + code;
+  return text;
+}
+
+std::vector<std::string> DataNotes(const DataDescription& data) {
+  std::vector<std::string> notes;
+  notes.push_back("Analysed: " + Count(data.analysed.size(), "variable", "variables") + " (" +
+                  NameList(data.analysed) + ").");
+  // Columns left out for the same reason share a note.
+  std::vector<std::pair<std::string, std::vector<std::string>>> byReason;
+  for (const input::LeftOutColumn& column : data.leftOut) {
+    auto group = std::find_if(byReason.begin(), byReason.end(),
+                              [&](const auto& g) { return g.first == column.reason; });
+    if (group == byReason.end()) group = byReason.insert(byReason.end(), {column.reason, {}});
+    group->second.push_back(ColumnLabel(column));
+  }
+  for (const auto& [reason, columns] : byReason)
+    notes.push_back("Not analysed, " + reason + ": " + NameList(columns) + ".");
+  notes.insert(notes.end(), data.columnNotes.begin(), data.columnNotes.end());
+  const std::vector<std::string> correlation = CorrelationNotes(data);
+  notes.insert(notes.end(), correlation.begin(), correlation.end());
+  notes.push_back(MissingNote(data));
+  const std::vector<std::string> warnings = DataWarnings(data);
+  notes.insert(notes.end(), warnings.begin(), warnings.end());
+  return notes;
+}
+
+std::vector<std::string> DataWarnings(const DataDescription& data) {
+  std::vector<std::string> warnings;
+  if (data.indefinite) {
+    warnings.push_back("The pairwise correlation matrix is not positive definite (smallest eigenvalue " +
+                       Format(*data.indefinite, NumberForm::ZeroPointFour) +
+                       "): no complete data set has these correlations, and its eigenvalues may mislead; "
+                       "consider --missing listwise.");
+  }
+  for (std::size_t d = 0; d < data.dependences.size() && d < kDependencesShown; ++d) {
+    warnings.push_back(DependenceWarning(data.dependences[d], data.analysed));
+  }
+  if (data.dependences.size() > kDependencesShown) {
+    warnings.push_back(Count(data.dependences.size() - kDependencesShown, "more column is a linear combination",
+                             "more columns are linear combinations") +
+                       " of earlier columns; leave them out.");
+  }
+  // One warning per code: the option that marks it covers all its columns.
+  std::vector<std::vector<const input::LikelyCode*>> byCode;
+  for (const input::LikelyCode& likely : data.likelyCodes) {
+    auto group = std::find_if(byCode.begin(), byCode.end(),
+                              [&](const auto& g) { return g.front()->code == likely.code; });
+    if (group == byCode.end()) group = byCode.emplace(byCode.end());
+    group->push_back(&likely);
+  }
+  for (const std::vector<const input::LikelyCode*>& group : byCode)
+    warnings.push_back(LikelyCodeWarning(group));
+  return warnings;
+}
+
+std::vector<std::string> CorrelationNotes(const DataDescription& data) {
+  std::vector<std::string> notes;
+  if (!data.typeReason.empty()) notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
+  if (!data.ordinalHint.empty()) {
+    notes.push_back("Correlations: Pearson. " + data.ordinalHint +
+                    ", which suit ordinal items such as Likert scales better.");
+  }
+  if (data.correctedPairs > 0) {
+    notes.push_back("The two-by-two tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) +
+                    " of the " + Count(Pairs(data), "pair", "pairs") +
+                    " had empty cells; each was counted as 0.5 (without it the correlation would be +-1).");
+  }
+  if (data.smoothedFrom) {
+    notes.push_back("The " + TypeName(data) + " correlation matrix was not positive definite (smallest eigenvalue " +
+                    SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ".");
+  }
+  return notes;
+}
+
+std::string CorrelationMethods(const DataDescription& data) {
+  if (!analysis::IsOrdinal(data.type)) return {};
+  std::string name = TypeName(data);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  std::string text = name +
+                     " correlations were estimated in two steps: each item's thresholds from its cumulative "
+                     "proportions, then each correlation by maximum likelihood on the bivariate normal "
+                     "distribution with the thresholds held fixed (Olsson, 1979)";
+  if (data.correctedPairs > 0) {
+    text += "; empty cells in the two-by-two tables of " +
+            WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " + WithThousands(Pairs(data)) +
+            " pairs were counted as 0.5";
+  }
+  text += ". ";
+  if (data.smoothedFrom) {
+    text += "The correlation matrix was not positive definite (smallest eigenvalue " +
+            SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ". ";
+  }
+  return text;
+}
+
+std::string MissingMethods(const DataDescription& data) {
+  if (data.missingCells == 0) return "No value of the analysed variables was missing. ";
+  const std::string cells = Count(data.missingCells, "missing value", "missing values");
+  if (data.rule == input::MissingRule::Listwise) {
+    return "The " + cells + " (" + MissingMarkers(data) +
+           ") were handled by listwise deletion: " + WithThousands(data.incompleteRows) + " of the " +
+           WithThousands(data.rows) +
+           " cases were set aside, leaving N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+           ". ";
+  }
+  std::string text =
+      "The " + cells + " (" + MissingMarkers(data) +
+      ") were handled by pairwise deletion: each correlation was computed from the cases complete "
+      "for its pair of variables (" +
+      PairRows(data) + " of " + WithThousands(data.rows) + ")" +
+      (data.referenceFromData
+           ? ", and so was each correlation of the reference data sets, drawn from all " + WithThousands(data.rows) +
+                 " cases. "
+           : ", and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+                 ", the smallest of these counts. ");
+  if (data.indefinite) text += "The pairwise correlation matrix was not positive definite. ";
+  return text;
+}
+
+}  // namespace velmora::cli

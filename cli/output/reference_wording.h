@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "cli/output/report_model.h"
+
+namespace velmora::cli {
+
+// What the reference data sets were, in words.
+
+// For the report's settings line: "each data set the study's own columns,
+// each permuted independently, with polychoric correlations".
+std::string ReferenceDescription(const analysis::RandomSettings& settings);
+
+// For the line that goes with CSV: "wishart method" for Pearson correlations
+// of normal data, otherwise "polychoric correlations, permutation reference
+// data".
+std::string ReferenceSummary(const analysis::RandomSettings& settings);
+
+// A paragraph on the method and its outcome to paste into a paper.
+std::string MethodsParagraph(const ParallelReport& report);
+
+}  // namespace velmora::cli

@@ -1,0 +1,39 @@
+#include "cli/output/report_terms.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "cli/output/text_format.h"
+#include "engine/number_forms.h"
+
+namespace velmora::cli {
+
+using analysis::EigenKind;
+
+std::string_view ProgramName() { return "Velmora Analysis " VELMORA_VERSION_MAJOR_MINOR; }
+
+int SmoothedReplications(const ParallelReport& report) {
+  return report.kinds.empty() ? 0 : report.kinds.front().simulated.smoothedReplications;
+}
+
+std::string Unit(EigenKind kind) { return kind == EigenKind::Components ? "component" : "factor"; }
+
+bool HasFactors(const ParallelReport& report) {
+  return std::any_of(report.kinds.begin(), report.kinds.end(),
+                     [](const KindResult& result) { return result.kind == EigenKind::Factors; });
+}
+
+std::string FactorDiagonalPhrase(analysis::FactorDiagonal diagonal) {
+  return diagonal == analysis::FactorDiagonal::Smc
+             ? "squared multiple correlations on the diagonal"
+             : "the communalities of a one-factor minimum-residual solution on the diagonal";
+}
+
+std::string PercentileDefinition(const analysis::RandomSettings& settings) {
+  const std::string ordinal = Ordinal(static_cast<std::uint64_t>(analysis::PercentileRank(settings.percentile, settings.replications)));
+  return "nearest rank: at each position the " + ordinal + " smallest of the " +
+         WithThousands(static_cast<std::uint64_t>(settings.replications)) +
+         " simulated values (rank = ceil(P/100 x replications))";
+}
+
+}  // namespace velmora::cli
