@@ -72,9 +72,10 @@ inline Parts XlsxFrame(const std::vector<std::string>& sheetNames, const std::st
   std::string relationships;
   for (std::size_t i = 0; i < sheetNames.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    sheets += "<sheet name=\"" + sheetNames[i] + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-    relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + relationship +
-                     "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+    sheets.append("<sheet name=\"").append(sheetNames[i]).append("\" sheetId=\"").append(n);
+    sheets.append("\" r:id=\"rId").append(n).append("\"/>");
+    relationships.append("<Relationship Id=\"rId").append(n).append("\" Type=\"").append(relationship);
+    relationships.append("/worksheet\" Target=\"worksheets/sheet").append(n).append(".xml\"/>");
   }
   Parts parts = {
       {"[Content_Types].xml",
@@ -121,6 +122,7 @@ inline std::string Xlsx(const std::vector<std::pair<std::string, std::string>>& 
                         const std::string& sharedStrings = {}, const std::string& styles = {},
                         const std::string& workbookProperties = {}) {
   std::vector<std::string> names;
+  names.reserve(sheets.size());
   for (const auto& sheet : sheets) names.push_back(sheet.first);
   Parts parts = XlsxFrame(names, sharedStrings, styles, workbookProperties);
   for (std::size_t i = 0; i < sheets.size(); ++i) {
@@ -134,7 +136,11 @@ inline std::string Xlsx(const std::vector<std::pair<std::string, std::string>>& 
 inline std::string OdsContent(const std::vector<std::pair<std::string, std::string>>& tables) {
   std::string body;
   for (const auto& [name, rows] : tables)
-    body += "<table:table table:name=\"" + name + "\">" + rows + "</table:table>";
+    body.append("<table:table table:name=\"")
+        .append(name)
+        .append("\">")
+        .append(rows)
+        .append("</table:table>");
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
