@@ -1,6 +1,7 @@
 #include "analysis/criteria/comparison_data.h"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numeric>
@@ -10,6 +11,7 @@
 #include "analysis/criteria/comparison_population.h"
 #include "analysis/criteria/rank_sum_test.h"
 #include "analysis/simulation/column_draw.h"
+#include "analysis/simulation/cross_product.h"
 #include "analysis/simulation/monte_carlo.h"
 #include "analysis/simulation/symmetric_eigenvalues.h"
 #include "engine/number_forms.h"
@@ -51,26 +53,57 @@ std::string LimitsProblem(std::span<const std::vector<double>> columns,
   return {};
 }
 
-// One thread's buffers for drawing samples and taking their eigenvalues.
+// A population's rows, each centred on the population's column means (so
+// that a sample's cross-products lose no digits to its means) and padded
+// with zeros to the width the cross-products take.
+using PaddedRows = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
+PaddedRows CentredRows(const Eigen::MatrixXd& population, std::size_t width) {
+  PaddedRows rows = PaddedRows::Zero(population.rows(), static_cast<Eigen::Index>(width));
+  rows.leftCols(population.cols()) = population.rowwise() - population.colwise().mean();
+  return rows;
+}
+
+constexpr std::size_t kBatchRows = simulation::CrossProductAccumulator::kBatchRows;
+
+// One thread's buffers for drawing samples and taking their eigenvalues,
+// allocated once for all its samples.
 class SampleWorker {
  public:
-  explicit SampleWorker(Eigen::Index rows, Eigen::Index variables)
-      : sample_(rows, variables), eigenvalues_(variables) {}
+  SampleWorker(Eigen::Index subjects, Eigen::Index variables)
+      : subjects_(static_cast<std::size_t>(subjects)),
+        products_(static_cast<std::size_t>(variables)),
+        batch_(kBatchRows * products_.Width()),
+        correlation_(variables, variables),
+        eigenvalues_(variables) {}
 
   // The root mean square difference between the eigenvalues of a sample
-  // drawn with replacement from `population` and `actual` (ascending).
-  double Difference(const Eigen::MatrixXd& population, const Eigen::VectorXd& actual,
+  // drawn with replacement from `population` (see CentredRows) and
+  // `actual` (ascending).
+  double Difference(const PaddedRows& population, const Eigen::VectorXd& actual,
                     simulation::MersenneTwister64 bits) {
     const auto cases = static_cast<std::uint64_t>(population.rows());
-    for (Eigen::Index r = 0; r < sample_.rows(); ++r) {
-      sample_.row(r) = population.row(static_cast<Eigen::Index>(analysis::UniformBelow(bits, cases)));
+    const std::size_t width = products_.Width();
+    products_.Reset();
+    for (std::size_t first = 0; first < subjects_; first += kBatchRows) {
+      const std::size_t rows = std::min(kBatchRows, subjects_ - first);
+      for (std::size_t r = 0; r < rows; ++r) {
+        const auto drawn = static_cast<Eigen::Index>(analysis::UniformBelow(bits, cases));
+        std::copy_n(population.row(drawn).data(), width,
+                    batch_.begin() + static_cast<std::ptrdiff_t>(r * width));
+      }
+      products_.AddRows(batch_.data(), rows);
     }
-    const Eigen::VectorXd& values = eigenvalues_.Compute(ColumnCorrelation(sample_));
+    products_.Correlation(static_cast<double>(subjects_), correlation_);
+    const Eigen::VectorXd& values = eigenvalues_.Compute(correlation_);
     return std::sqrt((values - actual).squaredNorm() / static_cast<double>(actual.size()));
   }
 
  private:
-  Eigen::MatrixXd sample_;
+  std::size_t subjects_;
+  simulation::CrossProductAccumulator products_;
+  std::vector<double> batch_;
+  Eigen::MatrixXd correlation_;  // the lower triangle
   simulation::SymmetricEigenvalues eigenvalues_;
 };
 
@@ -116,8 +149,9 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
   std::vector<double> previous;
   for (int factors = 1; factors <= most; ++factors) {
     simulation::MersenneTwister64 populationBits = Stream(settings, data, factors, kPopulationStream);
-    const Eigen::MatrixXd population =
-        ComparisonPopulation(data, factors, settings.populationCases, populationBits, settings.threads);
+    const PaddedRows population = CentredRows(
+        ComparisonPopulation(data, factors, settings.populationCases, populationBits, settings.threads),
+        simulation::CrossProductAccumulator::WidthFor(static_cast<std::size_t>(v)));
     std::vector<double> differences(samples);
     simulation::RunJobs(samples, settings.threads, [&](bool reporting) {
       return [&, reporting, worker = SampleWorker(n, v)](std::size_t j) mutable {

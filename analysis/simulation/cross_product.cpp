@@ -13,8 +13,8 @@ constexpr std::size_t kTile = CrossProductAccumulator::kTile;
 using Pair = double __attribute__((vector_size(16)));
 
 // Adds the block of rows i0.. and columns j0.. of the cross-products.
-void AddBlock(const double* rows, std::size_t rowsCount, std::size_t w, std::size_t i0,
-              std::size_t j0, double* sums) {
+void AddBlock(const double* rows, std::size_t rowsCount, std::size_t w, std::size_t i0, std::size_t j0,
+              double* sums) {
   Pair block[kTile][kTile / 2] = {};
   for (std::size_t r = 0; r < rowsCount; ++r) {
     const double* row = rows + r * w;
@@ -54,11 +54,13 @@ __attribute__((target("avx2"))) void AddBlockWide(const double* rows, std::size_
   }
 }
 
-bool HasWideVectors() { return __builtin_cpu_supports("avx2"); }
+bool HasWideVectors() {
+  return __builtin_cpu_supports("avx2");
+}
 #endif
 #else
-void AddBlock(const double* rows, std::size_t rowsCount, std::size_t w, std::size_t i0,
-              std::size_t j0, double* sums) {
+void AddBlock(const double* rows, std::size_t rowsCount, std::size_t w, std::size_t i0, std::size_t j0,
+              double* sums) {
   double block[kTile][kTile] = {};
   for (std::size_t r = 0; r < rowsCount; ++r) {
     const double* row = rows + r * w;
@@ -73,7 +75,9 @@ void AddBlock(const double* rows, std::size_t rowsCount, std::size_t w, std::siz
 #endif
 
 #if !defined(VELMORA_WIDE_VECTORS)
-bool HasWideVectors() { return false; }
+bool HasWideVectors() {
+  return false;
+}
 void AddBlockWide(const double*, std::size_t, std::size_t, std::size_t, std::size_t, double*) {}
 #endif
 
@@ -81,7 +85,7 @@ void AddBlockWide(const double*, std::size_t, std::size_t, std::size_t, std::siz
 
 CrossProductAccumulator::CrossProductAccumulator(std::size_t columns, bool wideVectors)
     : wide_(wideVectors && HasWideVectors()),
-      width_((columns + kTile - 1) / kTile * kTile),
+      width_(WidthFor(columns)),
       sums_(width_ * width_, 0.0),
       columnSums_(width_, 0.0) {}
 
