@@ -73,7 +73,7 @@ class SampleWorker {
   SampleWorker(Eigen::Index subjects, Eigen::Index variables)
       : subjects_(static_cast<std::size_t>(subjects)),
         products_(static_cast<std::size_t>(variables)),
-        batch_(kBatchRows * products_.Width()),
+        batch_(kBatchRows),
         correlation_(variables, variables),
         eigenvalues_(variables) {}
 
@@ -83,16 +83,13 @@ class SampleWorker {
   double Difference(const PaddedRows& population, const Eigen::VectorXd& actual,
                     simulation::MersenneTwister64 bits) {
     const auto cases = static_cast<std::uint64_t>(population.rows());
-    const std::size_t width = products_.Width();
     products_.Reset();
     for (std::size_t first = 0; first < subjects_; first += kBatchRows) {
       const std::size_t rows = std::min(kBatchRows, subjects_ - first);
       for (std::size_t r = 0; r < rows; ++r) {
-        const auto drawn = static_cast<Eigen::Index>(analysis::UniformBelow(bits, cases));
-        std::copy_n(population.row(drawn).data(), width,
-                    batch_.begin() + static_cast<std::ptrdiff_t>(r * width));
+        batch_[r] = population.row(static_cast<Eigen::Index>(analysis::UniformBelow(bits, cases))).data();
       }
-      products_.AddRows(batch_.data(), rows);
+      products_.AddRows(std::span(batch_.data(), rows));
     }
     products_.Correlation(static_cast<double>(subjects_), correlation_);
     const Eigen::VectorXd& values = eigenvalues_.Compute(correlation_);
@@ -102,8 +99,8 @@ class SampleWorker {
  private:
   std::size_t subjects_;
   simulation::CrossProductAccumulator products_;
-  std::vector<double> batch_;
-  Eigen::MatrixXd correlation_;  // the lower triangle
+  std::vector<const double*> batch_;  // the rows of the population drawn, a batch at a time
+  Eigen::MatrixXd correlation_;       // the lower triangle
   simulation::SymmetricEigenvalues eigenvalues_;
 };
 

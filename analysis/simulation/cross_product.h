@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace velmora::simulation {
@@ -34,6 +35,9 @@ class CrossProductAccumulator {
 
   // Adds `rows` rows of Width() values each (padding columns must be 0).
   void AddRows(const double* rows, std::size_t rows_count);
+  // Adds the rows of Width() values each that `rows` point to, wherever
+  // they are: rows drawn from a larger table need not be copied.
+  void AddRows(std::span<const double* const> rows);
 
   const std::vector<double>& Sums() const { return sums_; }
   const std::vector<double>& ColumnSums() const { return columnSums_; }
@@ -61,6 +65,7 @@ class CrossProductAccumulator {
   std::size_t width_;
   std::vector<double> sums_;
   std::vector<double> columnSums_;
+  std::vector<const double*> rowPointers_;  // the rows of a contiguous batch
 };
 
 }  // namespace velmora::simulation
