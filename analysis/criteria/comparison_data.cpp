@@ -64,7 +64,11 @@ PaddedRows CentredRows(const Eigen::MatrixXd& population, std::size_t width) {
   return rows;
 }
 
-constexpr std::size_t kBatchRows = simulation::CrossProductAccumulator::kBatchRows;
+// Sample rows added to the cross-products at a time: the rows are not
+// copied, only pointed to, and this many of them (28 KB at 25 variables)
+// stay in the first-level cache while the blocks of the products pass over
+// them; longer batches spread the cost of each block over more rows.
+constexpr std::size_t kBatchRows = 128;
 
 // One thread's buffers for drawing samples and taking their eigenvalues,
 // allocated once for all its samples.
