@@ -147,15 +147,28 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
   const auto samples = static_cast<std::size_t>(settings.samples);
   const std::int64_t total = static_cast<std::int64_t>(most) * settings.samples;
   std::atomic<std::int64_t> done{0};
+  const auto build = [&](int factors, int threads) {
+    simulation::MersenneTwister64 bits = Stream(settings, data, factors, kPopulationStream);
+    return CentredRows(ComparisonPopulation(data, factors, settings.populationCases, bits, threads),
+                       simulation::CrossProductAccumulator::WidthFor(static_cast<std::size_t>(v)));
+  };
+  PaddedRows population = build(1, settings.threads);
   std::vector<double> previous;
   for (int factors = 1; factors <= most; ++factors) {
-    simulation::MersenneTwister64 populationBits = Stream(settings, data, factors, kPopulationStream);
-    const PaddedRows population = CentredRows(
-        ComparisonPopulation(data, factors, settings.populationCases, populationBits, settings.threads),
-        simulation::CrossProductAccumulator::WidthFor(static_cast<std::size_t>(v)));
+    // With threads to spare, the population of one factor more is built on
+    // one of them while the others draw this one's samples (job 0 comes
+    // first, so it is never left to the end). It is wasted only at the step
+    // that ends the search; its stream is its own, so the result is the same.
+    const bool ahead = settings.threads > 1 && factors < most;
+    PaddedRows following;
     std::vector<double> differences(samples);
-    simulation::RunJobs(samples, settings.threads, [&](bool reporting) {
-      return [&, reporting, worker = SampleWorker(n, v)](std::size_t j) mutable {
+    simulation::RunJobs(samples + (ahead ? 1 : 0), settings.threads, [&](bool reporting) {
+      return [&, reporting, worker = SampleWorker(n, v)](std::size_t job) mutable {
+        if (ahead && job == 0) {
+          following = build(factors + 1, 1);
+          return;
+        }
+        const std::size_t j = ahead ? job - 1 : job;
         differences[j] = worker.Difference(population, actual,
                                            Stream(settings, data, factors, static_cast<std::uint32_t>(j)));
         const std::int64_t finished = ++done;
@@ -168,6 +181,7 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
       return result;
     }
     previous = std::move(differences);
+    if (factors < most) population = ahead ? std::move(following) : build(factors + 1, settings.threads);
   }
   result.note = "every factor added up to " + std::to_string(most) +
                 ", the most tried, fitted better than one fewer: the count may be higher";
