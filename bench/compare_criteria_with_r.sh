@@ -12,9 +12,10 @@
 #      data with known structure every count against the truth (cd
 #      included, which no Debian package has).
 #   2. speed: compare --criteria all on bfi (the parallel analysis with
-#      1,000 replications included) on 2 threads, its wall and processor
-#      time, beside R's time for the criteria it has (psych's VSS map,
-#      nFactors' parallel and nScree). Goal: under 1 s on 2 cores.
+#      1,000 replications included), cd alone and the rest alone, on 1 and
+#      2 threads, their wall and processor times, beside R's time for the
+#      criteria it has (psych's VSS map, nFactors' parallel and nScree).
+#      Goal: all under 1 s on 2 cores.
 #
 #   bash bench/compare_criteria_with_r.sh [build-dir]
 #
@@ -107,19 +108,22 @@ for k in 1 2 3 4; do
   check "known_$k" 500 "$k" --data "$out/known_${k}_$((100 + k)).csv"
 done
 
-# Speed on bfi: the whole compare, every criterion, 2 threads.
-start=$(date +%s.%N)
-/usr/bin/time -f "%U %S" -o "$out/time.txt" "$cli" compare --data "$out/bfi.csv" --kind components --criteria all \
-  --threads 2 --json --output "$out/bfi_timed.json" 2>/dev/null
-end=$(date +%s.%N)
-report "velmora compare --criteria all on bfi, 2 threads: wall $(python3 -c "print('%.2f' % ($end - $start))") s," \
-       "processor $(awk '{printf "%.2f", $1 + $2}' "$out/time.txt") s"
-for only in kaiser,map,map4,ekc,oc,af cd; do
+# Speed on bfi: the whole compare with every criterion, comparison data
+# alone and the other criteria alone, side by side on 1 and 2 threads, each
+# its wall and processor time (user + system).
+timed() {
+  local threads="$1" only="$2"
+  local start end
   start=$(date +%s.%N)
-  "$cli" compare --data "$out/bfi.csv" --kind components --criteria "$only" --threads 2 --json \
-    --output "$out/bfi_part.json" 2>/dev/null
+  /usr/bin/time -f "%U %S" -o "$out/time.txt" "$cli" compare --data "$out/bfi.csv" --kind components \
+    --criteria "$only" --threads "$threads" --json --output "$out/bfi_timed.json" 2>/dev/null
   end=$(date +%s.%N)
-  report "  with --criteria $only: wall $(python3 -c "print('%.2f' % ($end - $start))") s"
+  report "  --criteria $only, $threads thread(s): wall $(python3 -c "print('%.2f' % ($end - $start))") s," \
+         "processor $(awk '{printf "%.2f", $1 + $2}' "$out/time.txt") s"
+}
+report "velmora compare on bfi (the parallel analysis with 1,000 replications included). Goal: all under 1 s on 2 threads"
+for threads in 1 2; do
+  for only in all cd kaiser,map,map4,ekc,oc,af,smt,hull; do timed "$threads" "$only"; done
 done
 report "R (psych VSS map, nFactors parallel 1,000 replications and nScree) on bfi: $(reference time "$out/bfi.csv")"
 echo "Figures in $results"

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "analysis/simulation/column_draw.h"
+#include "analysis/simulation/cross_product.h"
 #include "analysis/simulation/monte_carlo.h"
 #include "analysis/simulation/normal_generator.h"
 
@@ -16,6 +18,7 @@ namespace {
 constexpr double kCommunalityChange = 0.001;
 constexpr int kMostAxisRounds = 50;
 constexpr int kRoundsWithoutImprovement = 5;
+constexpr auto kBatchRows = static_cast<Eigen::Index>(simulation::CrossProductAccumulator::kBatchRows);
 
 // The root mean square of the correlations below the diagonal.
 double RootMeanSquareBelowDiagonal(const Eigen::MatrixXd& residual) {
@@ -27,68 +30,72 @@ double RootMeanSquareBelowDiagonal(const Eigen::MatrixXd& residual) {
   return std::sqrt(sum / (0.5 * static_cast<double>(v * v - v)));
 }
 
-// Above this many distinct values a column is ranked by sorting it whole.
-constexpr std::size_t kMostRunsToSplit = 64;
-
 using RankedValue = std::pair<double, std::uint32_t>;  // a value and its row: unique, so ranks are too
 
-// A run of equal values in a sorted column: ranks [first, end) take `value`.
-struct Run {
-  // cppcheck-suppress unusedStructMember ; read in AssignRuns
-  std::size_t first;
-  // cppcheck-suppress unusedStructMember ; read in AssignRuns
-  std::size_t end;
-  // cppcheck-suppress unusedStructMember ; read in AssignRuns
-  double value;
+// Gives each value of a column the value of the same rank in a sorted
+// column, ranks taken in the order of the values, ties broken by row, in a
+// time that grows linearly with the rows where sorting would take n log n:
+// the values go to as many buckets of equal width over their range as there
+// are rows (a bucket's index never falls as the value grows), which counts
+// give the ranks each bucket spans. Where those ranks all carry one value,
+// as nearly all do for items of a few categories, its rows take it at once;
+// only the pairs of the other buckets are sorted. A population's columns
+// are normal, so the buckets hold a few values each.
+class RankReplacement {
+ public:
+  explicit RankReplacement(std::size_t rows) : order_(rows), buckets_(rows), starts_(rows + 1), next_(rows) {}
+
+  void Replace(Eigen::Ref<Eigen::VectorXd> column, const Eigen::Ref<const Eigen::VectorXd>& sorted) {
+    const std::size_t rows = order_.size();
+    const double low = column.minCoeff();
+    const double high = column.maxCoeff();
+    const double scale = high > low ? static_cast<double>(rows) / (high - low) : 0.0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const double place = (column[static_cast<Eigen::Index>(r)] - low) * scale;
+      buckets_[r] = std::min(static_cast<std::uint32_t>(rows - 1), static_cast<std::uint32_t>(place));
+    }
+    std::fill(starts_.begin(), starts_.end(), 0U);
+    for (const std::uint32_t bucket : buckets_) ++starts_[bucket + 1];
+    std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
+    std::copy(starts_.begin(), starts_.end() - 1, next_.begin());
+    mixed_.clear();
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::uint32_t bucket = buckets_[r];
+      const auto first = static_cast<Eigen::Index>(starts_[bucket]);
+      if (sorted[first] == sorted[static_cast<Eigen::Index>(starts_[bucket + 1]) - 1]) {
+        column[static_cast<Eigen::Index>(r)] = sorted[first];
+        continue;
+      }
+      if (next_[bucket] == starts_[bucket]) mixed_.push_back(bucket);
+      order_[next_[bucket]++] = {column[static_cast<Eigen::Index>(r)], static_cast<std::uint32_t>(r)};
+    }
+    for (const std::uint32_t bucket : mixed_) {
+      const auto begin = order_.begin() + starts_[bucket];
+      const auto end = order_.begin() + starts_[bucket + 1];
+      std::sort(begin, end);
+      for (auto ranked = begin; ranked != end; ++ranked)
+        column[ranked->second] = sorted[ranked - order_.begin()];
+    }
+  }
+
+ private:
+  std::vector<RankedValue> order_;      // the rows of the buckets that span several values
+  std::vector<std::uint32_t> buckets_;  // each row's bucket
+  std::vector<std::uint32_t> starts_;   // the first rank of each bucket, then the rows
+  std::vector<std::uint32_t> next_;     // the next free place of each bucket in order_
+  std::vector<std::uint32_t> mixed_;    // the buckets that span several values
 };
 
-// The rows of order[first, end) given the values of runs[a, b), which
-// cover exactly those ranks: only the ranks where the value changes are
-// found (by selection, halving the runs each time), which costs far less
-// than sorting when the values are a few categories.
-void AssignRuns(std::vector<RankedValue>& order, std::size_t first, std::size_t end,
-                std::span<const Run> runs, Eigen::Ref<Eigen::VectorXd> column) {
-  if (runs.size() == 1) {
-    for (std::size_t i = first; i < end; ++i) column[order[i].second] = runs.front().value;
-    return;
-  }
-  const std::size_t half = runs.size() / 2;
-  const std::size_t split = runs[half].first;
-  const auto begin = order.begin();
-  std::nth_element(begin + static_cast<std::ptrdiff_t>(first), begin + static_cast<std::ptrdiff_t>(split),
-                   begin + static_cast<std::ptrdiff_t>(end));
-  AssignRuns(order, first, split, runs.first(half), column);
-  AssignRuns(order, split, end, runs.subspan(half), column);
-}
-
 // Each column of `normal` given the values of the same column of `sorted`
-// (ascending) in the order of its own ranks; ties broken by row, so that the
-// order is one and the same on every platform. Columns are independent, so
-// they are spread over the threads.
+// (ascending) in the order of its own ranks (see RankReplacement). Columns
+// are independent, so they are spread over the threads.
 void ReplaceByRank(Eigen::MatrixXd& normal, const Eigen::MatrixXd& sorted, int threads) {
-  const auto rows = static_cast<std::size_t>(normal.rows());
   simulation::RunJobs(static_cast<std::size_t>(normal.cols()), threads, [&](bool /*callingThread*/) {
-    return
-        [&, order = std::vector<RankedValue>(rows), runs = std::vector<Run>()](std::size_t column) mutable {
-          const auto c = static_cast<Eigen::Index>(column);
-          for (std::size_t r = 0; r < rows; ++r) {
-            order[r] = {normal(static_cast<Eigen::Index>(r), c), static_cast<std::uint32_t>(r)};
-          }
-          runs.clear();
-          for (std::size_t rank = 0; rank < rows && runs.size() <= kMostRunsToSplit; ++rank) {
-            const double value = sorted(static_cast<Eigen::Index>(rank), c);
-            if (runs.empty() || runs.back().value != value) runs.push_back({rank, rank, value});
-            runs.back().end = rank + 1;
-          }
-          if (runs.size() <= kMostRunsToSplit) {
-            AssignRuns(order, 0, rows, runs, normal.col(c));
-            return;
-          }
-          std::sort(order.begin(), order.end());
-          for (std::size_t rank = 0; rank < rows; ++rank) {
-            normal(order[rank].second, c) = sorted(static_cast<Eigen::Index>(rank), c);
-          }
-        };
+    return [&, replacement =
+                   RankReplacement(static_cast<std::size_t>(normal.rows()))](std::size_t column) mutable {
+      const auto c = static_cast<Eigen::Index>(column);
+      replacement.Replace(normal.col(c), sorted.col(c));
+    };
   });
 }
 
@@ -131,12 +138,22 @@ Eigen::MatrixXd PrincipalAxisLoadings(const Eigen::MatrixXd& correlation, int fa
 }
 
 Eigen::MatrixXd ColumnCorrelation(const Eigen::MatrixXd& data) {
-  const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();
-  Eigen::MatrixXd cross = Eigen::MatrixXd::Zero(data.cols(), data.cols());
-  cross.selfadjointView<Eigen::Lower>().rankUpdate(centred.transpose());
-  cross.triangularView<Eigen::StrictlyUpper>() = cross.transpose();
-  const Eigen::VectorXd scale = cross.diagonal().cwiseSqrt().cwiseInverse();
-  Eigen::MatrixXd correlation = scale.asDiagonal() * cross * scale.asDiagonal();
+  const Eigen::Index v = data.cols();
+  const Eigen::Index n = data.rows();
+  const Eigen::RowVectorXd means = data.colwise().mean();
+  simulation::CrossProductAccumulator products(static_cast<std::size_t>(v));
+  const auto width = static_cast<Eigen::Index>(products.Width());
+  // Rows of the centred data, a batch at a time, padded with zeros.
+  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> batch =
+      Eigen::MatrixXd::Zero(kBatchRows, width);
+  for (Eigen::Index first = 0; first < n; first += kBatchRows) {
+    const Eigen::Index rows = std::min(kBatchRows, n - first);
+    batch.topLeftCorner(rows, v) = data.middleRows(first, rows).rowwise() - means;
+    products.AddRows(batch.data(), static_cast<std::size_t>(rows));
+  }
+  Eigen::MatrixXd correlation(v, v);
+  products.Correlation(static_cast<double>(n), correlation);
+  correlation.triangularView<Eigen::StrictlyUpper>() = correlation.transpose();
   correlation.diagonal().setOnes();
   return correlation;
 }

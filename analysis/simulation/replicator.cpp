@@ -1,15 +1,12 @@
 #include "analysis/simulation/replicator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 
 namespace velmora::simulation {
 namespace {
 
-// Subjects drawn and folded into the cross-products at a time: few enough
-// for the batch to stay in the first-level cache.
-constexpr int kBatchRows = 32;
+constexpr auto kBatchRows = static_cast<int>(CrossProductAccumulator::kBatchRows);
 
 }  // namespace
 
@@ -21,7 +18,7 @@ Replicator::Replicator(StudySize size)
 
 const Eigen::MatrixXd& Replicator::Correlation(NormalGenerator& normal) {
   DrawData(normal);
-  FormCorrelation();
+  products_.Correlation(size_.subjects, correlation_);
   return correlation_;
 }
 
@@ -35,26 +32,6 @@ void Replicator::DrawData(NormalGenerator& normal) {
       normal.Fill(std::span<double>(batch_.data() + static_cast<std::size_t>(r) * width, variables));
     }
     products_.AddRows(batch_.data(), static_cast<std::size_t>(rows));
-  }
-}
-
-// Centres the cross-products into (n - 1) times the covariances, then
-// scales them to correlations; fills the lower triangle only.
-void Replicator::FormCorrelation() {
-  const std::size_t width = products_.Width();
-  const std::vector<double>& sums = products_.Sums();
-  const std::vector<double>& columnSums = products_.ColumnSums();
-  const double n = size_.subjects;
-  const Eigen::Index v = size_.variables;
-  auto covariance = [&](Eigen::Index i, Eigen::Index j) {
-    const auto a = static_cast<std::size_t>(i);
-    const auto b = static_cast<std::size_t>(j);
-    return sums[a * width + b] - columnSums[a] * columnSums[b] / n;
-  };
-  Eigen::VectorXd scale(v);
-  for (Eigen::Index i = 0; i < v; ++i) scale[i] = 1.0 / std::sqrt(covariance(i, i));
-  for (Eigen::Index j = 0; j < v; ++j) {
-    for (Eigen::Index i = j; i < v; ++i) correlation_(i, j) = covariance(i, j) * scale[i] * scale[j];
   }
 }
 

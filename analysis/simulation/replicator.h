@@ -23,7 +23,6 @@ class Replicator {
 
  private:
   void DrawData(NormalGenerator& normal);
-  void FormCorrelation();
 
   StudySize size_;
   CrossProductAccumulator products_;

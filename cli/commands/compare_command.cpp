@@ -287,7 +287,7 @@ void RunCriteria(ParallelReport& report, const ActualInput& actual, std::span<co
                  std::ostream& err) {
   if (names.empty()) return;
   criteria::CriteriaInput input = CriteriaInputOf(report, actual);
-  ProgressMeter meter(err);
+  ProgressMeter meter(err, "samples of comparison data");
   input.progress = [&](std::int64_t done, std::int64_t total) {
     meter(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)),
           static_cast<int>(std::min<std::int64_t>(total, INT_MAX)));

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
-#include "cli/options/command_line.h"
 #include "cli/io/interrupt_cleanup.h"
+#include "cli/options/command_line.h"
 #include "engine/number_forms.h"
 
 #if defined(_WIN32)
@@ -42,7 +43,8 @@ std::chrono::seconds RemainingTime(const RunProgress& progress) {
       std::chrono::duration<double>(later ? progress.elapsed - progress.firstElapsed : progress.elapsed)
           .count();
   const double perReplication = seconds / (later ? progress.done - progress.firstDone : progress.done);
-  return std::chrono::seconds(std::llround(perReplication * static_cast<double>(progress.total - progress.done)));
+  return std::chrono::seconds(
+      std::llround(perReplication * static_cast<double>(progress.total - progress.done)));
 }
 
 std::string DurationText(std::chrono::seconds duration) {
@@ -53,16 +55,26 @@ std::string DurationText(std::chrono::seconds duration) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
-std::string LongRunNotice(const RunProgress& progress) {
+std::string LongRunNotice(const RunProgress& progress, std::string_view counted) {
   const std::chrono::seconds remaining = RemainingTime(progress);
   if (progress.done <= 0 || progress.done >= progress.total || progress.elapsed + remaining <= kLongRun)
     return {};
   return "this run will take about " + DurationText(remaining) + " more, estimated from the first " +
-         Count(progress.done) + " of " + Count(progress.total) + " replications; Ctrl+C stops it";
+         Count(progress.done) + " of " + Count(progress.total) + " " + std::string(counted) +
+         "; Ctrl+C stops it";
 }
 
-ProgressMeter::ProgressMeter(std::ostream& err)
-    : err_(err), enabled_(&err == &std::cerr && StandardErrorIsTerminal()), start_(Clock::now()) {}
+std::string ProgressLine(const RunProgress& progress, std::string_view counted) {
+  const long long percent = 100LL * progress.done / progress.total;
+  return "simulating: " + Count(progress.done) + " of " + Count(progress.total) + " " + std::string(counted) +
+         " (" + std::to_string(percent) + "%), about " + DurationText(RemainingTime(progress)) + " left";
+}
+
+ProgressMeter::ProgressMeter(std::ostream& err, std::string counted)
+    : err_(err),
+      counted_(std::move(counted)),
+      enabled_(&err == &std::cerr && StandardErrorIsTerminal()),
+      start_(Clock::now()) {}
 
 ProgressMeter::~ProgressMeter() {
   Finish();
@@ -86,16 +98,14 @@ void ProgressMeter::operator()(int done, int total) {
   // already is long whatever its pace.
   if (!estimated_ && (done > progress.firstDone || progress.elapsed > kLongRun)) {
     estimated_ = true;
-    if (const std::string notice = LongRunNotice(progress); !notice.empty()) SayError(err_, notice);
+    if (const std::string notice = LongRunNotice(progress, counted_); !notice.empty()) SayError(err_, notice);
   }
   // The line shows the time left once it can be estimated.
   if (!estimated_ || (shown_ && now - lastShown_ < kInterval)) return;
   shown_ = true;
   SetProgressLineShown(true);
   lastShown_ = now;
-  const long long percent = 100LL * done / total;
-  err_ << "\rsimulating: " << Count(done) << " of " << Count(total) << " replications (" << percent
-       << "%), about " << DurationText(RemainingTime(progress)) << " left" << std::flush;
+  err_ << '\r' << ProgressLine(progress, counted_) << std::flush;
 }
 
 }  // namespace velmora::cli

@@ -65,6 +65,14 @@ analysis::StudyColumns ColumnsOf(const analysis::DataTable& data) {
   return columns;
 }
 
+// Items of five categories, as questionnaires have: the scores rounded.
+analysis::StudyColumns ItemsOf(analysis::StudyColumns columns) {
+  for (auto& column : columns) {
+    for (double& value : column) value = std::round(std::clamp(value * 1.2 + 3.0, 1.0, 5.0));
+  }
+  return columns;
+}
+
 analysis::SquareMatrix CorrelationOf(const analysis::StudyColumns& columns) {
   const auto v = Eigen::Index(columns.size());
   const auto n = Eigen::Index(columns.front().size());
@@ -157,6 +165,7 @@ class TestRetentionCriteria : public QObject {
   void populationKeepsDistributionsAndCorrelations();
   void comparisonDataFindKnownFactors_data();
   void comparisonDataFindKnownFactors();
+  void comparisonDataSameOnAnyThreadCount_data();
   void comparisonDataSameOnAnyThreadCount();
   void comparisonDataStateTheirLimits();
   void tableNamesEachCriterionOnce();
@@ -349,12 +358,7 @@ void TestRetentionCriteria::rankSumTestMatchesPairCounts() {
 }
 
 void TestRetentionCriteria::populationKeepsDistributionsAndCorrelations() {
-  const analysis::StudyColumns columns = ColumnsOf(FactorData(2, 8, 300, 0.7, 515));
-  // Items of a few categories, as questionnaires have: the values rounded.
-  analysis::StudyColumns items = columns;
-  for (auto& column : items) {
-    for (double& value : column) value = std::round(std::clamp(value * 1.2 + 3.0, 1.0, 5.0));
-  }
+  const analysis::StudyColumns items = ItemsOf(ColumnsOf(FactorData(2, 8, 300, 0.7, 515)));
   Eigen::MatrixXd data(300, 8);
   for (int c = 0; c < 8; ++c)
     data.col(c) = Eigen::Map<const Eigen::VectorXd>(items[std::size_t(c)].data(), 300);
@@ -410,8 +414,16 @@ void TestRetentionCriteria::comparisonDataFindKnownFactors() {
     QVERIFY(result.values[std::size_t(f)] < result.values[std::size_t(f - 1)]);
 }
 
+void TestRetentionCriteria::comparisonDataSameOnAnyThreadCount_data() {
+  QTest::addColumn<bool>("items");  // the scores rounded to items (see ItemsOf)
+  QTest::newRow("scores") << false;
+  QTest::newRow("items") << true;
+}
+
 void TestRetentionCriteria::comparisonDataSameOnAnyThreadCount() {
-  const analysis::StudyColumns columns = ColumnsOf(FactorData(2, 6, 150, 0.6, 3));
+  QFETCH(bool, items);
+  const analysis::StudyColumns scores = ColumnsOf(FactorData(2, 6, 150, 0.6, 3));
+  const analysis::StudyColumns columns = items ? ItemsOf(scores) : scores;
   criteria::ComparisonDataSettings settings;
   settings.seed = 42;
   settings.samples = 60;

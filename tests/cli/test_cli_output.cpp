@@ -24,8 +24,8 @@
 
 #include "cli/commands/analysis_command.h"
 #include "cli/io/output_file.h"
-#include "cli/output/parallel_report.h"
 #include "cli/io/progress_meter.h"
+#include "cli/output/parallel_report.h"
 #include "cli/output/reference_wording.h"
 #include "cli/output/scree_plot.h"
 #include "cli/output/text_format.h"
@@ -106,6 +106,8 @@ class TestCliOutput : public QObject {
   void signalDuringTheWriteLeavesNoTemporaryFile();
   void announcesALongRun_data();
   void announcesALongRun();
+  void progressLineNamesWhatItCounts_data();
+  void progressLineNamesWhatItCounts();
   void writesDurationsAtAGlance_data();
   void writesDurationsAtAGlance();
   void failedRenameKeepsWhatIsThere_data();
@@ -450,28 +452,35 @@ void TestCliOutput::announcesALongRun_data() {
   QTest::addColumn<int>("total");
   QTest::addColumn<int>("firstMs");
   QTest::addColumn<int>("firstDone");
+  QTest::addColumn<QByteArray>("counted");
   QTest::addColumn<QByteArray>("notice");
   const QByteArray none("");
-  QTest::newRow("short run") << 1000 << 50 << 100 << 20 << 1 << none;
-  QTest::newRow("10 s in all") << 1000 << 10 << 100 << 100 << 1 << none;
-  QTest::newRow("11 s in all") << 1000 << 10 << 110 << 100 << 1
+  const QByteArray replications("replications");
+  QTest::newRow("short run") << 1000 << 50 << 100 << 20 << 1 << replications << none;
+  QTest::newRow("10 s in all") << 1000 << 10 << 100 << 100 << 1 << replications << none;
+  QTest::newRow("11 s in all") << 1000 << 10 << 110 << 100 << 1 << replications
                                << QByteArray(
                                       "this run will take about 10 s more, estimated from the first 10 of "
                                       "110 replications; Ctrl+C stops it");
-  QTest::newRow("a slow start left out") << 2200 << 3 << 20000 << 2000 << 1
+  QTest::newRow("a slow start left out") << 2200 << 3 << 20000 << 2000 << 1 << replications
                                          << QByteArray(
                                                 "this run will take about 33 min more, estimated from the "
                                                 "first 3 of 20,000 replications; Ctrl+C stops it");
-  QTest::newRow("hours") << 2400 << 3 << 20000 << 1200 << 2
+  QTest::newRow("hours") << 2400 << 3 << 20000 << 1200 << 2 << replications
                          << QByteArray(
                                 "this run will take about 6 h 40 min more, estimated from the first 3 of "
                                 "20,000 replications; Ctrl+C stops it");
-  QTest::newRow("only the first report") << 12000 << 1 << 2 << 12000 << 1
+  QTest::newRow("only the first report") << 12000 << 1 << 2 << 12000 << 1 << replications
                                          << QByteArray(
                                                 "this run will take about 12 s more, estimated from the "
                                                 "first 1 of 2 replications; Ctrl+C stops it");
-  QTest::newRow("nothing done yet") << 60000 << 0 << 100 << 60000 << 0 << none;
-  QTest::newRow("all done") << 60000 << 100 << 100 << 100 << 1 << none;
+  QTest::newRow("what it counts")
+      << 3000 << 300 << 6500 << 1000 << 100 << QByteArray("samples of comparison data")
+      << QByteArray(
+             "this run will take about 1 min more, estimated from the first 300 of "
+             "6,500 samples of comparison data; Ctrl+C stops it");
+  QTest::newRow("nothing done yet") << 60000 << 0 << 100 << 60000 << 0 << replications << none;
+  QTest::newRow("all done") << 60000 << 100 << 100 << 100 << 1 << replications << none;
 }
 
 void TestCliOutput::announcesALongRun() {
@@ -480,10 +489,34 @@ void TestCliOutput::announcesALongRun() {
   QFETCH(int, total);
   QFETCH(int, firstMs);
   QFETCH(int, firstDone);
+  QFETCH(QByteArray, counted);
   QFETCH(QByteArray, notice);
   const velmora::cli::RunProgress progress{std::chrono::milliseconds(elapsedMs), done, total,
                                            std::chrono::milliseconds(firstMs), firstDone};
-  QCOMPARE(QByteArray::fromStdString(velmora::cli::LongRunNotice(progress)), notice);
+  QCOMPARE(QByteArray::fromStdString(velmora::cli::LongRunNotice(progress, counted.toStdString())), notice);
+}
+
+void TestCliOutput::progressLineNamesWhatItCounts_data() {
+  QTest::addColumn<int>("done");
+  QTest::addColumn<int>("total");
+  QTest::addColumn<QByteArray>("counted");
+  QTest::addColumn<QByteArray>("line");
+  QTest::newRow("replications") << 420 << 1000 << QByteArray("replications")
+                                << QByteArray("simulating: 420 of 1,000 replications (42%), about 1 s left");
+  QTest::newRow("comparison data")
+      << 1300 << 9000 << QByteArray("samples of comparison data")
+      << QByteArray("simulating: 1,300 of 9,000 samples of comparison data (14%), about 8 s left");
+}
+
+void TestCliOutput::progressLineNamesWhatItCounts() {
+  QFETCH(int, done);
+  QFETCH(int, total);
+  QFETCH(QByteArray, counted);
+  QFETCH(QByteArray, line);
+  // One report at the start, then `done` at a pace of 1 ms each.
+  const velmora::cli::RunProgress progress{std::chrono::milliseconds(done), done, total,
+                                           std::chrono::milliseconds(0), 0};
+  QCOMPARE(QByteArray::fromStdString(velmora::cli::ProgressLine(progress, counted.toStdString())), line);
 }
 
 void TestCliOutput::writesDurationsAtAGlance_data() {
