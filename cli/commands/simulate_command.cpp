@@ -1,5 +1,6 @@
 #include "cli/commands/simulate_command.h"
 
+#include "analysis/base/input_error.h"
 #include "cli/commands/analysis_command.h"
 #include "cli/options/option_values.h"
 
@@ -7,13 +8,16 @@ namespace velmora::cli {
 namespace {
 
 int RunSimulate(const ParsedOptions& options, Streams streams) {
-  ParallelReport report;
-  std::vector<analysis::EigenKind> kinds;
+  analysis::StudyRequest request;
   try {
-    report.size.variables = static_cast<int>(WholeNumberOption(options, "variables", 2, kMostVariables));
-    report.size.subjects = static_cast<int>(WholeNumberOption(options, "subjects", 3, kMostSubjects));
-    report.settings = RandomSettingsOptions(options);
-    kinds = KindsOption(options, "both");
+    analysis::RandomOnly study;
+    study.size.variables =
+        static_cast<int>(WholeNumberOption(options, "variables", 2, analysis::kMostVariables));
+    study.size.subjects =
+        static_cast<int>(WholeNumberOption(options, "subjects", 3, analysis::kMostSubjects));
+    request.source = study;
+    request.settings = RandomSettingsOptions(options);
+    request.kinds = KindsOption(options, "both");
   } catch (const OptionError& error) {
     return RefuseInput(error.message, streams.err);
   }
@@ -26,8 +30,13 @@ int RunSimulate(const ParsedOptions& options, Streams streams) {
   } catch (const OutputFileError& error) {
     return RefuseOutput(error.what(), streams.err);
   }
-  if (const int status = SimulateForReport(report, kinds, streams); status != kExitSuccess) return status;
-  return WriteReport(report, options, files, streams);
+  analysis::StudyResult study;
+  try {
+    study = RunStudyWithProgress(std::move(request), streams.err);
+  } catch (const analysis::InputError& error) {
+    return RefuseInput(error.what(), streams.err);
+  }
+  return WriteReport(study, options, files, streams);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@
 
 #include "cli/commands/analysis_command.h"
 #include "cli/io/output_file.h"
-#include "cli/output/parallel_report.h"
 #include "cli/io/progress_meter.h"
+#include "cli/output/parallel_report.h"
 #include "cli/output/reference_wording.h"
 #include "cli/output/scree_plot.h"
 #include "cli/output/text_format.h"
@@ -63,13 +63,13 @@ int readyPipe = -1;
 #endif
 
 // A comparison of three positions with the given actual eigenvalues.
-velmora::cli::ParallelReport comparison(std::vector<double> actual, std::string source) {
-  velmora::cli::ParallelReport report;
+velmora::analysis::StudyResult comparison(std::vector<double> actual, std::string source) {
+  velmora::analysis::StudyResult report;
   report.comparison = true;
   report.size = {3, 100};
   report.settings.replications = 100;
   report.actualSource = std::move(source);
-  velmora::cli::KindResult& result = report.kinds.emplace_back();
+  velmora::analysis::KindResult& result = report.kinds.emplace_back();
   result.actual = std::move(actual);
   result.randomMean = {1.2, 1.0, 0.8};
   result.randomMeanError = {0.01, 0.01, 0.01};
@@ -591,11 +591,11 @@ void TestCliOutput::methodsCountRetained() {
   QFETCH(QList<int>, byMean);
   QFETCH(QList<int>, byPercentile);
   QFETCH(QString, ending);
-  velmora::cli::ParallelReport report = comparison({1.1, 1.0, 0.9}, "three eigenvalues as given");
-  const velmora::cli::KindResult first = report.kinds.front();
+  velmora::analysis::StudyResult report = comparison({1.1, 1.0, 0.9}, "three eigenvalues as given");
+  const velmora::analysis::KindResult first = report.kinds.front();
   report.kinds.clear();
   for (qsizetype k = 0; k < kinds.size(); ++k) {
-    velmora::cli::KindResult& result = report.kinds.emplace_back(first);
+    velmora::analysis::KindResult& result = report.kinds.emplace_back(first);
     result.kind = velmora::analysis::EigenKind(kinds[k]);
     result.retainedByMean = byMean[k];
     result.retainedByPercentile = byPercentile[k];
