@@ -182,9 +182,8 @@ analysis::StudyResult RunStudyWithProgress(analysis::StudyRequest request, std::
   return analysis::RunStudy(request);
 }
 
-std::string OutputOptionsProblem(const ParsedOptions& options) {
-  if (options.flag("json") && options.flag("csv")) return "choose one of --json and --csv";
-  return {};
+void CheckOutputOptions(const ParsedOptions& options) {
+  if (options.flag("json") && options.flag("csv")) throw UsageError("choose one of --json and --csv");
 }
 
 ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::filesystem::path> inputs) {
@@ -194,11 +193,11 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
     const std::string& path = options.value(option);
     try {
       return OutputFile(path, inputs);
-    } catch (const OutputFileError& error) {
-      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
+    } catch (const CliError& error) {
+      throw OutputError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
     } catch (const std::filesystem::filesystem_error& error) {
-      throw OutputFileError("cannot write " + std::string(what) + " to '" + path +
-                            "': " + error.code().message());
+      throw OutputError("cannot write " + std::string(what) + " to '" + path +
+                        "': " + error.code().message());
     }
   };
   files.output = check("output", "the report");
@@ -212,13 +211,13 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
     const fs::path plot = fs::weakly_canonical(fs::absolute(files.plot->path()), plotError);
     if ((!outputError && !plotError && output == plot) ||
         fs::equivalent(files.output->path(), files.plot->path(), ignored)) {
-      throw OutputFileError("--output and --plot name the same file '" + options.value("plot") + "'");
+      throw OutputError("--output and --plot name the same file '" + options.value("plot") + "'");
     }
   }
   // After the checks of the files themselves, which say more.
   if (files.plot) {
     if (const std::string problem = PlotNameProblem(options.value("plot")); !problem.empty()) {
-      throw OutputFileError("cannot write the plot to '" + options.value("plot") + "': " + problem);
+      throw OutputError("cannot write the plot to '" + options.value("plot") + "': " + problem);
     }
   }
   return files;
@@ -226,8 +225,7 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
 
 int WriteReport(const analysis::StudyResult& report, const ParsedOptions& options, const ReportFiles& files,
                 Streams streams) {
-  if (const std::string fault = NonFiniteValue(report); !fault.empty())
-    return RefuseInput(fault, streams.err);
+  if (const std::string fault = NonFiniteValue(report); !fault.empty()) throw UsageError(fault);
   int status = kExitSuccess;
   if (files.plot) {
     std::string problem;
@@ -239,9 +237,9 @@ int WriteReport(const analysis::StudyResult& report, const ParsedOptions& option
       problem = error.what();
     }
     if (!problem.empty()) {
-      status = RefuseOutput("cannot write the plot to '" + options.value("plot") + "': " + problem +
-                                "; the file was left as it was",
-                            streams.err);
+      SayError(streams.err, "cannot write the plot to '" + options.value("plot") + "': " + problem +
+                                "; the file was left as it was");
+      status = kExitOutput;
     }
   }
   std::ostringstream text;
@@ -261,23 +259,13 @@ int WriteReport(const analysis::StudyResult& report, const ParsedOptions& option
   if (files.output) {
     const std::string problem = files.output->Replace(text.str());
     if (problem.empty()) return status;
-    status = RefuseOutput("cannot write the report to '" + options.value("output") + "': " + problem +
-                              "; the file was left as it was and the report follows on standard output",
-                          streams.err);
+    SayError(streams.err, "cannot write the report to '" + options.value("output") + "': " + problem +
+                              "; the file was left as it was and the report follows on standard output");
+    status = kExitOutput;
   }
   streams.out << text.str();
   streams.out.flush();
   return streams.out ? status : kExitOutput;
-}
-
-int RefuseInput(std::string_view message, std::ostream& err) {
-  SayError(err, message);
-  return kExitUsage;
-}
-
-int RefuseOutput(std::string_view message, std::ostream& err) {
-  RefuseInput(message, err);
-  return kExitOutput;
 }
 
 }  // namespace velmora::cli

@@ -22,7 +22,7 @@ std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own);
 analysis::StudyResult RunStudyWithProgress(analysis::StudyRequest request, std::ostream& err);
 
 // The files the options ask to write (--output FILE, --plot FILE.svg),
-// checked before any work: see OutputFile. Throws OutputFileError with the
+// checked before any work: see OutputFile. Throws an OutputError with the
 // whole message ("cannot write the plot to 'FILE': the folder ... does not
 // exist") when one of them cannot be written, is one of the `inputs`, or
 // both name the same file.
@@ -36,18 +36,12 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
 // --csv) to standard output or the --output file, and the scree plot to the
 // --plot file. A file that cannot be written keeps its old content; the
 // report then still goes to standard output, the reason to standard error,
-// and the exit status is 1.
+// and the exit status is 1. Throws a UsageError, before writing anything,
+// for a value that is not a finite number (see NonFiniteValue).
 int WriteReport(const analysis::StudyResult& report, const ParsedOptions& options, const ReportFiles& files,
                 Streams streams);
 
-// "velmora-cli: <message>" on the error stream; gives kExitOutput.
-int RefuseOutput(std::string_view message, std::ostream& err);
-
-// Refuses --json together with --csv; gives an empty text when the output
-// options are usable, otherwise the message.
-std::string OutputOptionsProblem(const ParsedOptions& options);
-
-// "velmora-cli: <message>" on the error stream; gives kExitUsage.
-int RefuseInput(std::string_view message, std::ostream& err);
+// Refuses --json together with --csv with a UsageError.
+void CheckOutputOptions(const ParsedOptions& options);
 
 }  // namespace velmora::cli

@@ -26,19 +26,19 @@ analysis::FactorDiagonal FactorDiagonalOption(const ParsedOptions& options,
                                               std::span<const EigenKind> kinds) {
   if (!options.values.contains("factor-eigenvalues")) return analysis::FactorDiagonal::Smc;
   if (std::find(kinds.begin(), kinds.end(), EigenKind::Factors) == kinds.end()) {
-    throw OptionError{
-        "--factor-eigenvalues says how factor eigenvalues are taken; it needs --kind factors or both"};
+    throw UsageError(
+        "--factor-eigenvalues says how factor eigenvalues are taken; it needs --kind factors or both");
   }
   const std::string& name = options.value("factor-eigenvalues");
   for (const auto diagonal : {analysis::FactorDiagonal::Smc, analysis::FactorDiagonal::Efa}) {
     if (name == analysis::FactorDiagonalName(diagonal)) return diagonal;
   }
-  throw OptionError{"--factor-eigenvalues must be smc or efa (got '" + name + "')"};
+  throw UsageError("--factor-eigenvalues must be smc or efa (got '" + name + "')");
 }
 
 int SubjectsOption(const ParsedOptions& options, std::string_view input) {
   if (!options.values.contains("subjects")) {
-    throw OptionError{"--subjects is required with --" + std::string(input)};
+    throw UsageError("--subjects is required with --" + std::string(input));
   }
   return static_cast<int>(WholeNumberOption(options, "subjects", 3, analysis::kMostSubjects));
 }
@@ -46,8 +46,7 @@ int SubjectsOption(const ParsedOptions& options, std::string_view input) {
 analysis::GivenEigenvalues GivenEigenvaluesOf(const ParsedOptions& options,
                                               std::span<const EigenKind> kinds) {
   if (kinds.size() != 1) {
-    throw OptionError{
-        "--eigenvalues lists one kind of eigenvalues: give --kind components or --kind factors"};
+    throw UsageError("--eigenvalues lists one kind of eigenvalues: give --kind components or --kind factors");
   }
   analysis::GivenEigenvalues given;
   given.values = analysis::ParseNumberList(options.value("eigenvalues"));
@@ -80,8 +79,8 @@ void CheckInputOptions(const ParsedOptions& options) {
     const auto only = DataOnlyOptions();
     const bool dataOnly = std::find(only.begin(), only.end(), option.name) != only.end();
     if (given && !(dataOnly ? data : file)) {
-      throw OptionError{"--" + std::string(option.name) + " goes only with " +
-                        (dataOnly ? "--data" : "--data or --correlation")};
+      throw UsageError("--" + std::string(option.name) + " goes only with " +
+                       (dataOnly ? "--data" : "--data or --correlation"));
     }
   }
 }
@@ -91,13 +90,13 @@ analysis::StudySource SourceOption(const ParsedOptions& options, std::span<const
   const int given = static_cast<int>(options.values.contains("eigenvalues")) +
                     static_cast<int>(options.values.contains("correlation")) +
                     static_cast<int>(options.values.contains("data"));
-  if (given != 1) throw OptionError{"give exactly one of --eigenvalues, --correlation and --data"};
+  if (given != 1) throw UsageError("give exactly one of --eigenvalues, --correlation and --data");
   CheckInputOptions(options);
   if (options.values.contains("eigenvalues")) return GivenEigenvaluesOf(options, kinds);
-  if (options.values.contains("variables")) throw OptionError{"--variables goes only with --eigenvalues"};
+  if (options.values.contains("variables")) throw UsageError("--variables goes only with --eigenvalues");
   if (options.values.contains("correlation")) return CorrelationSourceOf(options);
   if (options.values.contains("subjects"))
-    throw OptionError{"--subjects is taken from the rows of --data; leave it out"};
+    throw UsageError("--subjects is taken from the rows of --data; leave it out");
   return DataSourceOf(options);
 }
 
@@ -117,12 +116,12 @@ analysis::ReferenceData ReferenceOption(const ParsedOptions& options) {
                                analysis::ReferenceData::Resample}) {
     if (name != analysis::ReferenceDataName(reference)) continue;
     if (reference != analysis::ReferenceData::Normal && !options.values.contains("data")) {
-      throw OptionError{"--reference " + name +
-                        " draws the reference data from the raw scores: it needs --data"};
+      throw UsageError("--reference " + name +
+                       " draws the reference data from the raw scores: it needs --data");
     }
     return reference;
   }
-  throw OptionError{"--reference must be normal, permutation or resample (got '" + name + "')"};
+  throw UsageError("--reference must be normal, permutation or resample (got '" + name + "')");
 }
 
 // The study the options ask for.
@@ -132,10 +131,10 @@ analysis::StudyRequest RequestOf(const ParsedOptions& options) {
   request.alpha = AlphaOption(options);
   request.settings = RandomSettingsOptions(options);
   request.methodGiven = options.values.contains("method");
-  if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) throw OptionError{problem};
+  CheckOutputOptions(options);
   request.tableMeans = options.flag("table-means");
   if (request.tableMeans && options.flag("simulated-means")) {
-    throw OptionError{"choose one of --table-means and --simulated-means"};
+    throw UsageError("choose one of --table-means and --simulated-means");
   }
   request.kinds = KindsOption(options, options.values.contains("eigenvalues") ? "components" : "both");
   request.settings.reference = ReferenceOption(options);
@@ -144,19 +143,9 @@ analysis::StudyRequest RequestOf(const ParsedOptions& options) {
 }
 
 int RunCompare(const ParsedOptions& options, Streams streams) {
-  analysis::StudyRequest request;
-  ReportFiles files;
-  try {
-    request = RequestOf(options);
-    files = CheckReportFiles(options, InputFiles(options));
-    request.source = SourceOption(options, request.kinds);
-  } catch (const OptionError& error) {
-    return RefuseInput(error.message, streams.err);
-  } catch (const InputError& error) {
-    return RefuseInput(error.what(), streams.err);
-  } catch (const OutputFileError& error) {
-    return RefuseOutput(error.what(), streams.err);
-  }
+  analysis::StudyRequest request = RequestOf(options);
+  const ReportFiles files = CheckReportFiles(options, InputFiles(options));
+  request.source = SourceOption(options, request.kinds);
   if (!options.flag("csv")) {
     // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error
     // anyway.
@@ -164,12 +153,7 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
       for (const std::string& warning : DataWarnings(data)) SayError(streams.err, "warning: " + warning);
     };
   }
-  analysis::StudyResult study;
-  try {
-    study = RunStudyWithProgress(std::move(request), streams.err);
-  } catch (const InputError& error) {
-    return RefuseInput(error.what(), streams.err);
-  }
+  const analysis::StudyResult study = RunStudyWithProgress(std::move(request), streams.err);
   return WriteReport(study, options, files, streams);
 }
 

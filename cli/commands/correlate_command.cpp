@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "analysis/base/input_error.h"
 #include "analysis/study/study_data.h"
 #include "cli/commands/analysis_command.h"
 #include "cli/options/data_options.h"
@@ -32,32 +31,23 @@ std::string MatrixCsv(const input::DataCorrelation& correlation) {
 
 int RunCorrelate(const ParsedOptions& options, Streams streams) {
   std::optional<OutputFile> output;
-  analysis::StudyData study;
-  try {
-    const int threads = ThreadsOption(options);
-    if (options.values.contains("output")) {
-      const std::filesystem::path inputs[] = {options.value("data")};
-      try {
-        output.emplace(options.value("output"), inputs);
-      } catch (const OutputFileError& error) {
-        return RefuseOutput("cannot write the matrix to '" + options.value("output") + "': " + error.what(),
-                            streams.err);
-      }
+  const int threads = ThreadsOption(options);
+  if (options.values.contains("output")) {
+    const std::filesystem::path inputs[] = {options.value("data")};
+    try {
+      output.emplace(options.value("output"), inputs);
+    } catch (const CliError& error) {
+      throw OutputError("cannot write the matrix to '" + options.value("output") + "': " + error.what());
     }
-    study = analysis::ReadStudyData(DataSourceOf(options), threads, false);
-  } catch (const OptionError& error) {
-    return RefuseInput(error.message, streams.err);
-  } catch (const analysis::InputError& error) {
-    return RefuseInput(error.what(), streams.err);
   }
+  const analysis::StudyData study = analysis::ReadStudyData(DataSourceOf(options), threads, false);
   for (const std::string& note : DataNotes(study.description)) SayError(streams.err, note);
   const std::string text = MatrixCsv(study.description.correlation);
   if (output) {
     const std::string problem = output->Replace(text);
     if (problem.empty()) return kExitSuccess;
-    RefuseOutput("cannot write the matrix to '" + options.value("output") + "': " + problem +
-                     "; the file was left as it was and the matrix follows on standard output",
-                 streams.err);
+    SayError(streams.err, "cannot write the matrix to '" + options.value("output") + "': " + problem +
+                              "; the file was left as it was and the matrix follows on standard output");
     streams.out << text;
     return kExitOutput;
   }

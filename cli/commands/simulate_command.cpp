@@ -1,6 +1,5 @@
 #include "cli/commands/simulate_command.h"
 
-#include "analysis/base/input_error.h"
 #include "cli/commands/analysis_command.h"
 #include "cli/options/option_values.h"
 
@@ -9,34 +8,16 @@ namespace {
 
 int RunSimulate(const ParsedOptions& options, Streams streams) {
   analysis::StudyRequest request;
-  try {
-    analysis::RandomOnly study;
-    study.size.variables =
-        static_cast<int>(WholeNumberOption(options, "variables", 2, analysis::kMostVariables));
-    study.size.subjects =
-        static_cast<int>(WholeNumberOption(options, "subjects", 3, analysis::kMostSubjects));
-    request.source = study;
-    request.settings = RandomSettingsOptions(options);
-    request.kinds = KindsOption(options, "both");
-  } catch (const OptionError& error) {
-    return RefuseInput(error.message, streams.err);
-  }
-  if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) {
-    return RefuseInput(problem, streams.err);
-  }
-  ReportFiles files;
-  try {
-    files = CheckReportFiles(options, {});
-  } catch (const OutputFileError& error) {
-    return RefuseOutput(error.what(), streams.err);
-  }
-  analysis::StudyResult study;
-  try {
-    study = RunStudyWithProgress(std::move(request), streams.err);
-  } catch (const analysis::InputError& error) {
-    return RefuseInput(error.what(), streams.err);
-  }
-  return WriteReport(study, options, files, streams);
+  analysis::RandomOnly study;
+  study.size.variables =
+      static_cast<int>(WholeNumberOption(options, "variables", 2, analysis::kMostVariables));
+  study.size.subjects = static_cast<int>(WholeNumberOption(options, "subjects", 3, analysis::kMostSubjects));
+  request.source = study;
+  request.settings = RandomSettingsOptions(options);
+  request.kinds = KindsOption(options, "both");
+  CheckOutputOptions(options);
+  const ReportFiles files = CheckReportFiles(options, {});
+  return WriteReport(RunStudyWithProgress(std::move(request), streams.err), options, files, streams);
 }
 
 }  // namespace

@@ -66,21 +66,21 @@ input::DialectChoice DialectOption(const ParsedOptions& options) {
     } else if (name == "pipe" || name == "|") {
       choice.delimiter = '|';
     } else {
-      throw OptionError{"--delimiter must be comma, semicolon, tab or pipe (got '" + name + "')"};
+      throw UsageError("--delimiter must be comma, semicolon, tab or pipe (got '" + name + "')");
     }
   }
   if (options.values.contains("decimal")) {
     const std::string& name = options.value("decimal");
     if (name != "point" && name != "comma" && name != "." && name != ",") {
-      throw OptionError{"--decimal must be point or comma (got '" + name + "')"};
+      throw UsageError("--decimal must be point or comma (got '" + name + "')");
     }
     choice.decimalComma = name == "comma" || name == ",";
   }
   if (choice.delimiter == ',' && choice.decimalComma == true) {
-    throw OptionError{
+    throw UsageError(
         "--delimiter comma and --decimal comma cannot go together: a comma cannot both separate "
         "the cells and mark the decimals (a file with decimal commas has its cells separated by "
-        "semicolons, tabs or pipes)"};
+        "semicolons, tabs or pipes)");
   }
   return choice;
 }
@@ -114,14 +114,14 @@ input::MissingRule MissingRuleOption(const ParsedOptions& options) {
   const std::string& rule = options.value("missing");
   if (rule == "listwise") return input::MissingRule::Listwise;
   if (rule == "pairwise") return input::MissingRule::Pairwise;
-  throw OptionError{"--missing must be listwise or pairwise (got '" + rule + "')"};
+  throw UsageError("--missing must be listwise or pairwise (got '" + rule + "')");
 }
 
 std::vector<double> MissingCodeNumbers(const ParsedOptions& options) {
   std::vector<double> numbers;
   for (const std::string& code : options.all("missing-code")) {
     double value = 0.0;
-    if (code.empty()) throw OptionError{"--missing-code needs a value such as -99"};
+    if (code.empty()) throw UsageError("--missing-code needs a value such as -99");
     if (analysis::ParseNumber(code, value)) numbers.push_back(value);
   }
   return numbers;
@@ -136,8 +136,8 @@ analysis::CorrelationChoice CorrelationTypeOption(const ParsedOptions& options) 
     if (name == analysis::CorrelationTypeName(type)) return {How::Given, type};
   }
   if (name == "auto") return {How::Automatic, analysis::CorrelationType::Pearson};
-  throw OptionError{"--correlation-type must be pearson, polychoric, tetrachoric or auto (got '" + name +
-                    "')"};
+  throw UsageError("--correlation-type must be pearson, polychoric, tetrachoric or auto (got '" + name +
+                   "')");
 }
 
 analysis::DataSource DataSourceOf(const ParsedOptions& options) {
@@ -147,8 +147,8 @@ analysis::DataSource DataSourceOf(const ParsedOptions& options) {
   if (options.values.contains("columns")) {
     source.columns = options.value("columns");
     if (source.columns.empty()) {
-      throw OptionError{
-          "--columns is empty: name the columns to analyse, or leave it out to analyse them all"};
+      throw UsageError(
+          "--columns is empty: name the columns to analyse, or leave it out to analyse them all");
     }
   }
   if (options.values.contains("exclude")) source.exclude = options.value("exclude");

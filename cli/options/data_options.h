@@ -43,7 +43,7 @@ analysis::CorrelationChoice CorrelationTypeOption(const ParsedOptions& options);
 std::vector<double> MissingCodeNumbers(const ParsedOptions& options);
 
 // The --data file and everything that says how to read it and which of its
-// columns and values to analyse. Throws OptionError.
+// columns and values to analyse. Throws UsageError.
 analysis::DataSource DataSourceOf(const ParsedOptions& options);
 
 }  // namespace velmora::cli

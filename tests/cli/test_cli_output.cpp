@@ -36,8 +36,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using velmora::cli::CliError;
 using velmora::cli::OutputFile;
-using velmora::cli::OutputFileError;
 
 QByteArray readAll(const QString& path) {
   QFile file(path);
@@ -267,7 +267,7 @@ void TestCliOutput::refusesOutputFiles() {
   try {
     OutputFile file(path.toStdString(), inputs);
     QFAIL("accepted");
-  } catch (const OutputFileError& error) {
+  } catch (const CliError& error) {
     QVERIFY2(QByteArray(error.what()).contains(reason.replace("%", dir.path().toUtf8())), error.what());
   }
   QCOMPARE(readAll(input), QByteArray("a,b\n1,2\n"));
@@ -338,7 +338,7 @@ void TestCliOutput::takesNamesAsLongAsTheFolderTakes() {
   try {
     const OutputFile file(path.toStdString(), {});
     QCOMPARE(QByteArray::fromStdString(file.Replace("report")), QByteArray());
-  } catch (const OutputFileError& error) {
+  } catch (const CliError& error) {
     QFAIL(error.what());
   }
   QCOMPARE(readAll(path), QByteArray("report"));
@@ -374,7 +374,7 @@ void TestCliOutput::writesThroughSymbolicLinks() {
   try {
     const OutputFile target(output.toStdString(), {});
     QCOMPARE(QByteArray::fromStdString(target.Replace("matrix")), QByteArray());
-  } catch (const OutputFileError& error) {
+  } catch (const CliError& error) {
     QFAIL(error.what());
   }
   QCOMPARE(readAll(dir.filePath(file)), QByteArray("matrix"));
