@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,7 @@ class TestStudy : public QObject {
 
  private slots:
   void progressRisesToTheTotal();
+  void runsOnAWorkerThread();
   void cancellingStopsTheStudy_data();
   void cancellingStopsTheStudy();
   void givenEigenvaluesAreChecked_data();
@@ -100,6 +103,29 @@ void TestStudy::progressRisesToTheTotal() {
   QVERIFY(result.comparison);
   QCOMPARE(result.kinds.size(), std::size_t{2});
   QVERIFY(result.data.has_value());
+}
+
+// As a window runs it: on a thread of its own, the hooks called on that
+// thread, the result handed back whole.
+void TestStudy::runsOnAWorkerThread() {
+  QVERIFY(dir_.isValid());
+  StudyRequest request = DataStudy(dir_.path());
+  std::vector<std::thread::id> callers;
+  request.progress = [&](StudyStage, std::int64_t, std::int64_t) {
+    callers.push_back(std::this_thread::get_id());
+    return true;
+  };
+  std::thread::id worker;
+  std::future<StudyResult> running = std::async(std::launch::async, [&] {
+    worker = std::this_thread::get_id();
+    return RunStudy(request);
+  });
+  const StudyResult result = running.get();
+  QVERIFY(worker != std::this_thread::get_id());
+  QVERIFY(!callers.empty());
+  for (const std::thread::id caller : callers) QVERIFY(caller == worker);
+  QCOMPARE(result.kinds.size(), std::size_t{2});
+  QCOMPARE(result.kinds.front().actual.size(), std::size_t{6});
 }
 
 void TestStudy::cancellingStopsTheStudy_data() {
