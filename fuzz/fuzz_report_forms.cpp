@@ -27,7 +27,7 @@
 
 namespace {
 
-using velmora::cli::ParallelReport;
+using velmora::analysis::StudyResult;
 
 std::vector<double> Values(FuzzedDataProvider& in, std::size_t count) {
   std::vector<double> values(count);
@@ -39,8 +39,8 @@ std::vector<double> Values(FuzzedDataProvider& in, std::size_t count) {
   return values;
 }
 
-ParallelReport ReportFrom(FuzzedDataProvider& in) {
-  ParallelReport report;
+StudyResult ReportFrom(FuzzedDataProvider& in) {
+  StudyResult report;
   report.comparison = in.ConsumeBool();
   const int positions = in.ConsumeIntegralInRange<int>(1, 60);
   const auto count = static_cast<std::size_t>(positions);
@@ -59,24 +59,24 @@ ParallelReport ReportFrom(FuzzedDataProvider& in) {
   if (report.comparison && in.ConsumeBool()) {
     // A data file's description: names and reasons in any bytes, the
     // correlation type and its smoothing as the engine gives them.
-    velmora::cli::DataDescription& data = report.data.emplace();
+    velmora::analysis::DataDescription& data = report.data.emplace();
     data.reading = in.ConsumeRandomLengthString(80);
-    for (int i = 0; i < positions; ++i) data.analysed.push_back(in.ConsumeRandomLengthString(20));
-    data.type = report.settings.correlation;
+    for (int i = 0; i < positions; ++i) data.correlation.names.push_back(in.ConsumeRandomLengthString(20));
+    data.correlation.type = report.settings.correlation;
     data.typeReason = in.ConsumeBool() ? in.ConsumeRandomLengthString(80) : std::string();
     data.ordinalHint = in.ConsumeBool() ? in.ConsumeRandomLengthString(80) : std::string();
-    data.correctedPairs = in.ConsumeIntegralInRange<int>(0, positions * (positions - 1) / 2);
-    if (in.ConsumeBool()) data.smoothedFrom = in.ConsumeFloatingPointInRange<double>(-10.0, 1e-8);
+    data.correlation.correctedPairs = in.ConsumeIntegralInRange<int>(0, positions * (positions - 1) / 2);
+    if (in.ConsumeBool()) data.correlation.smoothedFrom = in.ConsumeFloatingPointInRange<double>(-10.0, 1e-8);
     data.referenceFromData = report.settings.reference != velmora::analysis::ReferenceData::Normal;
-    data.rows = in.ConsumeIntegralInRange<std::size_t>(3, 1'000'000);
-    data.subjects = report.size.subjects;
+    data.correlation.rows = in.ConsumeIntegralInRange<std::size_t>(3, 1'000'000);
+    data.correlation.subjects = report.size.subjects;
   }
   // One kind or both, components first, as the commands give them.
   const bool both = in.ConsumeBool();
   const bool factorsOnly = !both && in.ConsumeBool();
   for (const auto kind : {velmora::analysis::EigenKind::Components, velmora::analysis::EigenKind::Factors}) {
     if (!both && (kind == velmora::analysis::EigenKind::Factors) != factorsOnly) continue;
-    velmora::cli::KindResult& result = report.kinds.emplace_back();
+    velmora::analysis::KindResult& result = report.kinds.emplace_back();
     result.kind = kind;
     result.simulated.singularFallback = in.ConsumeBool();
     result.simulated.smoothedReplications = smoothed;
@@ -96,7 +96,7 @@ ParallelReport ReportFrom(FuzzedDataProvider& in) {
   return report;
 }
 
-std::string Written(const ParallelReport& report, void (*write)(const ParallelReport&, std::ostream&)) {
+std::string Written(const StudyResult& report, void (*write)(const StudyResult&, std::ostream&)) {
   std::ostringstream out;
   write(report, out);
   return out.str();
@@ -106,14 +106,14 @@ std::string Checked(std::string_view form, const std::string& fault) {
   return fault.empty() ? std::string() : std::string(form) + ": " + fault;
 }
 
-std::string ReportFault(const ParallelReport& report) {
+std::string ReportFault(const StudyResult& report) {
   if (std::string fault = Checked("text", PrintableUtf8Fault(Written(report, velmora::cli::WriteText)));
       !fault.empty()) {
     return fault;
   }
   const std::string json = Written(report, velmora::cli::WriteJson);
   if (std::string fault = Checked("JSON", JsonFault(json)); !fault.empty()) return fault;
-  for (const velmora::cli::KindResult& result : report.kinds) {
+  for (const velmora::analysis::KindResult& result : report.kinds) {
     for (const double value : report.comparison ? result.actual : result.simulated.mean) {
       if (json.find(": " + velmora::cli::ShortestText(value) + ",") == std::string::npos) {
         return "JSON: a value is not written in its shortest form";
@@ -125,7 +125,7 @@ std::string ReportFault(const ParallelReport& report) {
   }
   std::vector<velmora::cli::PlotPanel> panels;
   bool plottable = true;
-  for (const velmora::cli::KindResult& result : report.kinds) {
+  for (const velmora::analysis::KindResult& result : report.kinds) {
     velmora::cli::PlotPanel& panel = panels.emplace_back();
     panel.title = "Panel";
     panel.series = {{"Actual eigenvalues", report.comparison ? result.actual : result.simulated.mean},
@@ -153,7 +153,7 @@ std::string ReportFault(const ParallelReport& report) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const ParallelReport report = ReportFrom(in);
+  const StudyResult report = ReportFrom(in);
   const std::string input(reinterpret_cast<const char*>(data), size);
   if (!velmora::cli::NonFiniteValue(report).empty()) return 0;
   FailOnFault(ReportFault(report), input);

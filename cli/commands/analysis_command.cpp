@@ -1,6 +1,9 @@
 #include "cli/commands/analysis_command.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +11,11 @@
 #include <system_error>
 
 #include "analysis/base/input_error.h"
-#include "cli/output/criteria_report.h"
-#include "cli/output/plot_image.h"
 #include "cli/io/progress_meter.h"
+#include "cli/output/criteria_report.h"
+#include "cli/output/data_report.h"
+#include "cli/output/parallel_report.h"
+#include "cli/output/plot_image.h"
 #include "cli/output/scree_plot.h"
 #include "cli/output/text_format.h"
 #include "engine/number_forms.h"
@@ -18,7 +23,7 @@
 namespace velmora::cli {
 namespace {
 
-std::string PlotTitle(const ParallelReport& report) {
+std::string PlotTitle(const analysis::StudyResult& report) {
   return std::string(report.comparison ? "Parallel analysis" : "Random eigenvalues") + ": " +
          std::to_string(report.size.variables) + " variables, " +
          WithThousands(static_cast<std::uint64_t>(report.size.subjects)) + " subjects";
@@ -37,7 +42,7 @@ std::string RandomLabel(const analysis::RandomSettings& s) {
   }
 }
 
-std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
+std::vector<PlotPanel> PlotPanels(const analysis::StudyResult& report) {
   const std::string p = PercentileOrdinal(report.settings.percentile) + " percentile";
   const std::string random = RandomLabel(report.settings);
   const std::string actual =
@@ -47,7 +52,7 @@ std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
           : "Actual eigenvalues";
   const std::string randomPercentile = random + " " + p;
   std::vector<PlotPanel> panels;
-  for (const KindResult& result : report.kinds) {
+  for (const analysis::KindResult& result : report.kinds) {
     PlotPanel panel;
     panel.title = result.kind == analysis::EigenKind::Components ? "Components" : "Common factors";
     if (report.comparison) {
@@ -87,7 +92,7 @@ std::string PlotSubtitle(const analysis::RandomSettings& s) {
 }
 
 // Where the plot's values come from, so that the plot alone says it.
-PlotWords PlotWordsOf(const ParallelReport& report, const ParsedOptions& options) {
+PlotWords PlotWordsOf(const analysis::StudyResult& report, const ParsedOptions& options) {
   const analysis::RandomSettings& s = report.settings;
   std::string source = "simulated only";
   if (options.values.contains("data")) {
@@ -109,19 +114,12 @@ PlotWords PlotWordsOf(const ParallelReport& report, const ParsedOptions& options
   return words;
 }
 
-// Every simulated eigenvalue is kept until the percentiles are taken.
-constexpr std::int64_t kMostStoredValues = 20'000'000;
-
-// The study's values kept for reference data drawn from them, with one
-// drawn data set per thread.
-constexpr std::uint64_t kMostReferenceDataBytes = 4ull << 30;
-
 std::vector<OptionSpec> SimulationOptions() {
   static const std::string replicationsHelp =
       "random data sets to simulate, 2 to 1,000,000 (default " +
       WithThousands(static_cast<std::uint64_t>(simulation::kDefaultReplications)) + ")";
-  static const std::string seedHelp =
-      "seed of the random streams, 0 to 2^64-1 (default " + std::to_string(simulation::kDefaultSeed) + "); always printed";
+  static const std::string seedHelp = "seed of the random streams, 0 to 2^64-1 (default " +
+                                      std::to_string(simulation::kDefaultSeed) + "); always printed";
   return {
       {"replications", "R", false, replicationsHelp},
       {"seed", "S", false, seedHelp},
@@ -130,14 +128,17 @@ std::vector<OptionSpec> SimulationOptions() {
        "      ceil(P/100 x R)-th smallest of the R simulated values at each position"},
       {"kind", "components|factors|both", false,
        "components: eigenvalues of the correlation matrix; factors: of the reduced correlation matrix with\n"
-       "      squared multiple correlations on the diagonal (a singular matrix, as with no more subjects than\n"
-       "      variables, gets each variable's largest absolute correlation instead); both (default): the two\n"
+       "      squared multiple correlations on the diagonal (a singular matrix, as with no more subjects "
+       "than\n"
+       "      variables, gets each variable's largest absolute correlation instead); both (default): the "
+       "two\n"
        "      side by side from the same random data sets"},
       {"method", "wishart|data", false,
        "how the random correlation matrices are drawn, both exact for normal data: wishart (default) draws\n"
        "      the centred cross-products at once by Bartlett's decomposition, at a cost independent of N;\n"
        "      data draws every one of the N x V values"},
-      {"threads", "T", false, "threads to simulate on (default: the processor count); the results do not depend on it"},
+      {"threads", "T", false,
+       "threads to simulate on (default: the processor count); the results do not depend on it"},
   };
 }
 
@@ -163,44 +164,28 @@ std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own) {
   return own;
 }
 
-int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams,
-                      const analysis::StudyColumns& columns) {
-  if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
-    return RefuseInput("replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
-                       "is kept for the percentiles)",
-                       streams.err);
-  }
-  if (!columns.empty() &&
-      analysis::ReferenceDataBytes(report.settings, report.size, columns.front().size()) > kMostReferenceDataBytes) {
-    return RefuseInput("the reference data sets would take more than 4 GiB (the data's values kept once and one "
-                       "data set drawn from them per thread): give fewer --threads, or --reference normal",
-                       streams.err);
-  }
-  ProgressMeter meter(streams.err);
-  const auto progress = [&](int done, int total) { meter(done, total); };
-  std::vector<analysis::RandomEigenvalues> simulated;
-  try {
-    simulated = columns.empty() ? analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, progress)
-                                : analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, columns,
-                                                                      progress);
-  } catch (const analysis::InputError& error) {
-    meter.Finish();
-    return RefuseInput(error.what(), streams.err);
-  }
-  meter.Finish();
-  report.kinds.clear();
-  for (std::size_t k = 0; k < kinds.size(); ++k) {
-    KindResult result;
-    result.kind = kinds[k];
-    result.simulated = std::move(simulated[k]);
-    report.kinds.push_back(std::move(result));
-  }
-  return kExitSuccess;
+analysis::StudyResult RunStudyWithProgress(analysis::StudyRequest request, std::ostream& err) {
+  // A meter of its own per stage, each wiped when the next begins and when
+  // the study ends or fails.
+  std::optional<ProgressMeter> meter;
+  std::optional<analysis::StudyStage> stage;
+  request.progress = [&](analysis::StudyStage now, std::int64_t done, std::int64_t total) {
+    if (stage != now) {
+      meter.reset();
+      // Only comparison data report progress among the criteria.
+      meter.emplace(err,
+                    now == analysis::StudyStage::Criteria ? "samples of comparison data" : "replications");
+      stage = now;
+    }
+    (*meter)(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)),
+             static_cast<int>(std::min<std::int64_t>(total, INT_MAX)));
+    return true;
+  };
+  return analysis::RunStudy(request);
 }
 
-std::string OutputOptionsProblem(const ParsedOptions& options) {
-  if (options.flag("json") && options.flag("csv")) return "choose one of --json and --csv";
-  return {};
+void CheckOutputOptions(const ParsedOptions& options) {
+  if (options.flag("json") && options.flag("csv")) throw UsageError("choose one of --json and --csv");
 }
 
 ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::filesystem::path> inputs) {
@@ -210,10 +195,11 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
     const std::string& path = options.value(option);
     try {
       return OutputFile(path, inputs);
-    } catch (const OutputFileError& error) {
-      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
+    } catch (const CliError& error) {
+      throw OutputError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
     } catch (const std::filesystem::filesystem_error& error) {
-      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.code().message());
+      throw OutputError("cannot write " + std::string(what) + " to '" + path +
+                        "': " + error.code().message());
     }
   };
   files.output = check("output", "the report");
@@ -227,21 +213,21 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
     const fs::path plot = fs::weakly_canonical(fs::absolute(files.plot->path()), plotError);
     if ((!outputError && !plotError && output == plot) ||
         fs::equivalent(files.output->path(), files.plot->path(), ignored)) {
-      throw OutputFileError("--output and --plot name the same file '" + options.value("plot") + "'");
+      throw OutputError("--output and --plot name the same file '" + options.value("plot") + "'");
     }
   }
   // After the checks of the files themselves, which say more.
   if (files.plot) {
     if (const std::string problem = PlotNameProblem(options.value("plot")); !problem.empty()) {
-      throw OutputFileError("cannot write the plot to '" + options.value("plot") + "': " + problem);
+      throw OutputError("cannot write the plot to '" + options.value("plot") + "': " + problem);
     }
   }
   return files;
 }
 
-int WriteReport(const ParallelReport& report, const ParsedOptions& options, const ReportFiles& files,
+int WriteReport(const analysis::StudyResult& report, const ParsedOptions& options, const ReportFiles& files,
                 Streams streams) {
-  if (const std::string fault = NonFiniteValue(report); !fault.empty()) return RefuseInput(fault, streams.err);
+  if (const std::string fault = NonFiniteValue(report); !fault.empty()) throw UsageError(fault);
   int status = kExitSuccess;
   if (files.plot) {
     std::string problem;
@@ -253,9 +239,9 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, cons
       problem = error.what();
     }
     if (!problem.empty()) {
-      status = RefuseOutput("cannot write the plot to '" + options.value("plot") + "': " + problem +
-                                "; the file was left as it was",
-                            streams.err);
+      SayError(streams.err, "cannot write the plot to '" + options.value("plot") + "': " + problem +
+                                "; the file was left as it was");
+      status = kExitOutput;
     }
   }
   std::ostringstream text;
@@ -275,23 +261,13 @@ int WriteReport(const ParallelReport& report, const ParsedOptions& options, cons
   if (files.output) {
     const std::string problem = files.output->Replace(text.str());
     if (problem.empty()) return status;
-    status = RefuseOutput("cannot write the report to '" + options.value("output") + "': " + problem +
-                              "; the file was left as it was and the report follows on standard output",
-                          streams.err);
+    SayError(streams.err, "cannot write the report to '" + options.value("output") + "': " + problem +
+                              "; the file was left as it was and the report follows on standard output");
+    status = kExitOutput;
   }
   streams.out << text.str();
   streams.out.flush();
   return streams.out ? status : kExitOutput;
-}
-
-int RefuseInput(std::string_view message, std::ostream& err) {
-  SayError(err, message);
-  return kExitUsage;
-}
-
-int RefuseOutput(std::string_view message, std::ostream& err) {
-  RefuseInput(message, err);
-  return kExitOutput;
 }
 
 }  // namespace velmora::cli

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "analysis/base/input_error.h"
+#include "analysis/study/study_data.h"
 #include "cli/commands/analysis_command.h"
 #include "cli/options/data_options.h"
 #include "cli/options/option_values.h"
-#include "cli/commands/study_data.h"
+#include "cli/output/data_report.h"
 #include "cli/output/text_format.h"
 
 namespace velmora::cli {
@@ -31,32 +31,23 @@ std::string MatrixCsv(const input::DataCorrelation& correlation) {
 
 int RunCorrelate(const ParsedOptions& options, Streams streams) {
   std::optional<OutputFile> output;
-  StudyData study;
-  try {
-    const int threads = ThreadsOption(options);
-    if (options.values.contains("output")) {
-      const std::filesystem::path inputs[] = {options.value("data")};
-      try {
-        output.emplace(options.value("output"), inputs);
-      } catch (const OutputFileError& error) {
-        return RefuseOutput("cannot write the matrix to '" + options.value("output") + "': " + error.what(),
-                            streams.err);
-      }
+  const int threads = ThreadsOption(options);
+  if (options.values.contains("output")) {
+    const std::filesystem::path inputs[] = {options.value("data")};
+    try {
+      output.emplace(options.value("output"), inputs);
+    } catch (const CliError& error) {
+      throw OutputError("cannot write the matrix to '" + options.value("output") + "': " + error.what());
     }
-    study = ReadStudyData(options, threads, false);
-  } catch (const OptionError& error) {
-    return RefuseInput(error.message, streams.err);
-  } catch (const analysis::InputError& error) {
-    return RefuseInput(error.what(), streams.err);
   }
+  const analysis::StudyData study = analysis::ReadStudyData(DataSourceOf(options), threads, false);
   for (const std::string& note : DataNotes(study.description)) SayError(streams.err, note);
-  const std::string text = MatrixCsv(study.correlation);
+  const std::string text = MatrixCsv(study.description.correlation);
   if (output) {
     const std::string problem = output->Replace(text);
     if (problem.empty()) return kExitSuccess;
-    RefuseOutput("cannot write the matrix to '" + options.value("output") + "': " + problem +
-                     "; the file was left as it was and the matrix follows on standard output",
-                 streams.err);
+    SayError(streams.err, "cannot write the matrix to '" + options.value("output") + "': " + problem +
+                              "; the file was left as it was and the matrix follows on standard output");
     streams.out << text;
     return kExitOutput;
   }
@@ -74,15 +65,17 @@ Subcommand CorrelateCommand() {
        "      missing values and the correlation type)"},
       {"threads", "T", false, "threads for ordinal correlations (default: the processor count)"},
       {"output", "FILE.csv", false,
-       "write the matrix to FILE.csv instead of standard output (replaced only once complete, never an input)"},
+       "write the matrix to FILE.csv instead of standard output (replaced only once complete, never an "
+       "input)"},
   };
   for (const OptionSpec& option : DataOptions()) options.push_back(option);
-  return {"correlate",
-          "The correlation matrix of the analysed columns of a data file, as compare analyses it (Pearson,\n"
-          "polychoric or tetrachoric, after the same choice of columns and missing-value rule), written as CSV\n"
-          "with a header row and a first column of names, which compare --correlation reads back. What was\n"
-          "read and left out goes to standard error.",
-          std::move(options), RunCorrelate};
+  return {
+      "correlate",
+      "The correlation matrix of the analysed columns of a data file, as compare analyses it (Pearson,\n"
+      "polychoric or tetrachoric, after the same choice of columns and missing-value rule), written as CSV\n"
+      "with a header row and a first column of names, which compare --correlation reads back. What was\n"
+      "read and left out goes to standard error.",
+      std::move(options), RunCorrelate};
 }
 
 }  // namespace velmora::cli

@@ -1,7 +1,7 @@
 #include "cli/commands/report_command.h"
 
-#include "engine/calculate.h"
 #include "cli/io/local_date.h"
+#include "engine/calculate.h"
 
 namespace velmora::cli {
 namespace {

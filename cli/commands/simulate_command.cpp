@@ -7,27 +7,17 @@ namespace velmora::cli {
 namespace {
 
 int RunSimulate(const ParsedOptions& options, Streams streams) {
-  ParallelReport report;
-  std::vector<analysis::EigenKind> kinds;
-  try {
-    report.size.variables = static_cast<int>(WholeNumberOption(options, "variables", 2, kMostVariables));
-    report.size.subjects = static_cast<int>(WholeNumberOption(options, "subjects", 3, kMostSubjects));
-    report.settings = RandomSettingsOptions(options);
-    kinds = KindsOption(options, "both");
-  } catch (const OptionError& error) {
-    return RefuseInput(error.message, streams.err);
-  }
-  if (const std::string problem = OutputOptionsProblem(options); !problem.empty()) {
-    return RefuseInput(problem, streams.err);
-  }
-  ReportFiles files;
-  try {
-    files = CheckReportFiles(options, {});
-  } catch (const OutputFileError& error) {
-    return RefuseOutput(error.what(), streams.err);
-  }
-  if (const int status = SimulateForReport(report, kinds, streams); status != kExitSuccess) return status;
-  return WriteReport(report, options, files, streams);
+  analysis::StudyRequest request;
+  analysis::RandomOnly study;
+  study.size.variables =
+      static_cast<int>(WholeNumberOption(options, "variables", 2, analysis::kMostVariables));
+  study.size.subjects = static_cast<int>(WholeNumberOption(options, "subjects", 3, analysis::kMostSubjects));
+  request.source = study;
+  request.settings = RandomSettingsOptions(options);
+  request.kinds = KindsOption(options, "both");
+  CheckOutputOptions(options);
+  const ReportFiles files = CheckReportFiles(options, {});
+  return WriteReport(RunStudyWithProgress(std::move(request), streams.err), options, files, streams);
 }
 
 }  // namespace

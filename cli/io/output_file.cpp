@@ -113,8 +113,8 @@ class TemporaryFile {
       }
       if (errno != EEXIST) break;
     }
-    throw OutputFileError("cannot create a file in the folder " + Quoted(FolderOf(target)) + ": " +
-                          LastSystemError());
+    throw OutputError("cannot create a file in the folder " + Quoted(FolderOf(target)) + ": " +
+                      LastSystemError());
   }
 
   ~TemporaryFile() {
@@ -178,10 +178,9 @@ fs::path LinkedFile(fs::path path) {
   std::error_code error;
   for (int links = 0; fs::is_symlink(fs::symlink_status(path, error)); ++links) {
     if (links == kMostLinks)
-      throw OutputFileError("it is a chain of more than " + std::to_string(kMostLinks) + " symbolic links");
+      throw OutputError("it is a chain of more than " + std::to_string(kMostLinks) + " symbolic links");
     const fs::path next = fs::read_symlink(path, error);
-    if (error)
-      throw OutputFileError("cannot read the symbolic link " + Quoted(path) + ": " + error.message());
+    if (error) throw OutputError("cannot read the symbolic link " + Quoted(path) + ": " + error.message());
     path = next.is_absolute() ? next : FolderOf(path) / next;
   }
   return path;
@@ -192,10 +191,10 @@ void CheckFolder(const fs::path& target) {
   std::error_code error;
   const fs::file_status status = fs::status(folder, error);
   if (status.type() == fs::file_type::not_found) {
-    throw OutputFileError("the folder " + Quoted(folder) + " does not exist");
+    throw OutputError("the folder " + Quoted(folder) + " does not exist");
   }
-  if (error) throw OutputFileError("cannot use the folder " + Quoted(folder) + ": " + error.message());
-  if (!fs::is_directory(status)) throw OutputFileError(Quoted(folder) + " is not a folder");
+  if (error) throw OutputError("cannot use the folder " + Quoted(folder) + ": " + error.message());
+  if (!fs::is_directory(status)) throw OutputError(Quoted(folder) + " is not a folder");
   // A file made and removed again: the one sure test that the folder takes
   // new files (permissions, read-only file systems, quotas and ACLs alike).
   const TemporaryFile probe(target);
@@ -204,20 +203,20 @@ void CheckFolder(const fs::path& target) {
 }  // namespace
 
 OutputFile::OutputFile(fs::path target, std::span<const fs::path> inputs) : target_(std::move(target)) {
-  if (target_.empty()) throw OutputFileError("no file name given");
+  if (target_.empty()) throw OutputError("no file name given");
   target_ = LinkedFile(target_);
   std::error_code error;
   const fs::file_status status = fs::status(target_, error);
   if (status.type() != fs::file_type::not_found) {
-    if (error) throw OutputFileError(error.message());
-    if (fs::is_directory(status)) throw OutputFileError("it is a folder");
-    if (!fs::is_regular_file(status)) throw OutputFileError("it is not a regular file");
+    if (error) throw OutputError(error.message());
+    if (fs::is_directory(status)) throw OutputError("it is a folder");
+    if (!fs::is_regular_file(status)) throw OutputError("it is not a regular file");
     if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-      throw OutputFileError("it is read-only");
+      throw OutputError("it is read-only");
     }
     for (const fs::path& input : inputs) {
       if (fs::equivalent(target_, input, error)) {
-        throw OutputFileError("it is the input file " + Quoted(input) + ", which would be overwritten");
+        throw OutputError("it is the input file " + Quoted(input) + ", which would be overwritten");
       }
     }
   }
@@ -228,7 +227,7 @@ std::string OutputFile::Replace(std::string_view content) const {
   std::optional<TemporaryFile> file;
   try {
     file.emplace(target_);
-  } catch (const OutputFileError& failure) {
+  } catch (const CliError& failure) {
     return failure.what();
   }
   if (whileWriting != nullptr) whileWriting();

@@ -2,18 +2,12 @@
 
 #include <filesystem>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace velmora::cli {
+#include "cli/io/cli_error.h"
 
-// An output file that cannot be written; the message gives the reason in
-// words fit to show after "cannot write ... to 'FILE': ".
-class OutputFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace velmora::cli {
 
 // A file an output of the program (the report, the plot) goes to. It is
 // checked when made, before any work, so that a long run never ends in an
@@ -22,7 +16,7 @@ class OutputFileError : public std::runtime_error {
 // complete. Every writer of a file goes through here.
 class OutputFile {
  public:
-  // Checks that `target` can take an output, or throws OutputFileError: its
+  // Checks that `target` can take an output, or throws an OutputError with the reason: its
   // folder exists and a file can be created there; it is not a folder, a
   // device or other special file, nor read-only; and it is not the same file
   // (by device and inode, so links and other names for it count too) as any

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/base/input_error.h"
 #include "cli/io/standard_output.h"
 #include "cli/output/text_format.h"
 
@@ -142,7 +143,15 @@ int RunCommandLine(std::span<const Subcommand> commands, std::span<const std::st
   std::string error;
   const std::optional<ParsedOptions> options = ParseOptions(*command, rest, error);
   if (!options) return usageError(error, streams.err);
-  return checkedOutput(command->run(*options, streams), streams);
+  try {
+    return checkedOutput(command->run(*options, streams), streams);
+  } catch (const CliError& failure) {
+    SayError(streams.err, failure.what());
+    return checkedOutput(failure.status(), streams);
+  } catch (const analysis::InputError& failure) {
+    SayError(streams.err, failure.what());
+    return checkedOutput(kExitUsage, streams);
+  }
 }
 
 }  // namespace velmora::cli

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/io/cli_error.h"
+
 namespace velmora::cli {
 
 // One option of a subcommand: "--name VALUE" (or "--name=VALUE") when it
@@ -48,10 +50,6 @@ struct Subcommand {
   int (*run)(const ParsedOptions& options, Streams streams);
 };
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitOutput = 1;  // an output file cannot be written
-inline constexpr int kExitUsage = 2;   // also: the typed numbers were rejected
-
 // Writes "velmora-cli: MESSAGE" and a line end to the error stream. Messages
 // quote names, cells and paths from the user's files and arguments: their
 // control characters are replaced, so that no byte of a file can move the
@@ -64,7 +62,10 @@ std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<c
                                           std::string& error);
 
 // Runs the program on its arguments (without the program name) and gives its
-// exit status: kExitOutput, at least, when standard output failed.
+// exit status: kExitOutput, at least, when standard output failed. A
+// CliError or an analysis::InputError from the command ends it here: its
+// message goes to the error stream, with the error's status (kExitUsage for
+// input).
 int RunCommandLine(std::span<const Subcommand> commands, std::span<const std::string> args, Streams streams);
 
 }  // namespace velmora::cli

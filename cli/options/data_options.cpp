@@ -35,8 +35,10 @@ std::vector<OptionSpec> DataOptions() {
        "--data: a value that marks a missing cell, such as -99; give it once per code", true},
       {"correlation-type", "pearson|polychoric|tetrachoric|auto", false,
        "--data: the correlations analysed (default pearson). polychoric suits ordinal items such as Likert\n"
-       "      scales (at most 20 categories), tetrachoric yes/no items; both are estimated by maximum likelihood\n"
-       "      on the bivariate normal with each item's thresholds from its proportions. auto takes tetrachoric\n"
+       "      scales (at most 20 categories), tetrachoric yes/no items; both are estimated by maximum "
+       "likelihood\n"
+       "      on the bivariate normal with each item's thresholds from its proportions. auto takes "
+       "tetrachoric\n"
        "      when every column holds two values, polychoric when every one holds at most 10 whole numbers,\n"
        "      pearson otherwise, and says why"},
       {"max-file-mb", "MB", false, "the largest input file read, in megabytes (default 1,024)"},
@@ -47,7 +49,8 @@ std::vector<OptionSpec> DataOptions() {
 }
 
 std::vector<std::string> DataOnlyOptions() {
-  return {"no-header", "sheet", "columns", "exclude", "missing", "missing-code", "correlation-type", "max-memory-mb"};
+  return {"no-header", "sheet",        "columns",          "exclude",
+          "missing",   "missing-code", "correlation-type", "max-memory-mb"};
 }
 
 input::DialectChoice DialectOption(const ParsedOptions& options) {
@@ -63,21 +66,21 @@ input::DialectChoice DialectOption(const ParsedOptions& options) {
     } else if (name == "pipe" || name == "|") {
       choice.delimiter = '|';
     } else {
-      throw OptionError{"--delimiter must be comma, semicolon, tab or pipe (got '" + name + "')"};
+      throw UsageError("--delimiter must be comma, semicolon, tab or pipe (got '" + name + "')");
     }
   }
   if (options.values.contains("decimal")) {
     const std::string& name = options.value("decimal");
     if (name != "point" && name != "comma" && name != "." && name != ",") {
-      throw OptionError{"--decimal must be point or comma (got '" + name + "')"};
+      throw UsageError("--decimal must be point or comma (got '" + name + "')");
     }
     choice.decimalComma = name == "comma" || name == ",";
   }
   if (choice.delimiter == ',' && choice.decimalComma == true) {
-    throw OptionError{
+    throw UsageError(
         "--delimiter comma and --decimal comma cannot go together: a comma cannot both separate "
         "the cells and mark the decimals (a file with decimal commas has its cells separated by "
-        "semicolons, tabs or pipes)"};
+        "semicolons, tabs or pipes)");
   }
   return choice;
 }
@@ -111,28 +114,49 @@ input::MissingRule MissingRuleOption(const ParsedOptions& options) {
   const std::string& rule = options.value("missing");
   if (rule == "listwise") return input::MissingRule::Listwise;
   if (rule == "pairwise") return input::MissingRule::Pairwise;
-  throw OptionError{"--missing must be listwise or pairwise (got '" + rule + "')"};
+  throw UsageError("--missing must be listwise or pairwise (got '" + rule + "')");
 }
 
 std::vector<double> MissingCodeNumbers(const ParsedOptions& options) {
   std::vector<double> numbers;
   for (const std::string& code : options.all("missing-code")) {
     double value = 0.0;
-    if (code.empty()) throw OptionError{"--missing-code needs a value such as -99"};
+    if (code.empty()) throw UsageError("--missing-code needs a value such as -99");
     if (analysis::ParseNumber(code, value)) numbers.push_back(value);
   }
   return numbers;
 }
 
-std::optional<analysis::CorrelationType> CorrelationTypeOption(const ParsedOptions& options) {
-  if (!options.values.contains("correlation-type")) return analysis::CorrelationType::Pearson;
+analysis::CorrelationChoice CorrelationTypeOption(const ParsedOptions& options) {
+  using How = analysis::CorrelationChoice::How;
+  if (!options.values.contains("correlation-type")) return {How::Default, analysis::CorrelationType::Pearson};
   const std::string& name = options.value("correlation-type");
   for (const auto type : {analysis::CorrelationType::Pearson, analysis::CorrelationType::Polychoric,
                           analysis::CorrelationType::Tetrachoric}) {
-    if (name == analysis::CorrelationTypeName(type)) return type;
+    if (name == analysis::CorrelationTypeName(type)) return {How::Given, type};
   }
-  if (name == "auto") return std::nullopt;
-  throw OptionError{"--correlation-type must be pearson, polychoric, tetrachoric or auto (got '" + name + "')"};
+  if (name == "auto") return {How::Automatic, analysis::CorrelationType::Pearson};
+  throw UsageError("--correlation-type must be pearson, polychoric, tetrachoric or auto (got '" + name +
+                   "')");
+}
+
+analysis::DataSource DataSourceOf(const ParsedOptions& options) {
+  analysis::DataSource source;
+  source.path = options.value("data");
+  // An empty list (a script's variable that came out empty) would otherwise read as no list: every column.
+  if (options.values.contains("columns")) {
+    source.columns = options.value("columns");
+    if (source.columns.empty()) {
+      throw UsageError(
+          "--columns is empty: name the columns to analyse, or leave it out to analyse them all");
+    }
+  }
+  if (options.values.contains("exclude")) source.exclude = options.value("exclude");
+  source.missing = MissingRuleOption(options);
+  source.missingCodes = MissingCodeNumbers(options);
+  source.correlation = CorrelationTypeOption(options);
+  source.file = DataFileOptionsOf(options);
+  return source;
 }
 
 }  // namespace velmora::cli

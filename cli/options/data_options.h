@@ -8,6 +8,7 @@
 #include "analysis/input/data_file.h"
 #include "analysis/input/delimited_text.h"
 #include "analysis/input/missing_values.h"
+#include "analysis/study/study_data.h"
 #include "cli/options/command_line.h"
 
 namespace velmora::cli {
@@ -34,11 +35,15 @@ input::DataFileOptions DataFileOptionsOf(const ParsedOptions& options);
 // --missing listwise|pairwise (none given: refuse missing values).
 input::MissingRule MissingRuleOption(const ParsedOptions& options);
 
-// --correlation-type (default pearson); std::nullopt for auto, which the
-// data decide.
-std::optional<analysis::CorrelationType> CorrelationTypeOption(const ParsedOptions& options);
+// --correlation-type: pearson by default, auto for the one the data
+// suggest, or the type given.
+analysis::CorrelationChoice CorrelationTypeOption(const ParsedOptions& options);
 
 // The numbers among the --missing-code values.
 std::vector<double> MissingCodeNumbers(const ParsedOptions& options);
+
+// The --data file and everything that says how to read it and which of its
+// columns and values to analyse. Throws UsageError.
+analysis::DataSource DataSourceOf(const ParsedOptions& options);
 
 }  // namespace velmora::cli

@@ -41,10 +41,10 @@ analysis::PercentileHundredths PercentileOption(const ParsedOptions& options) {
   if (!options.values.contains("percentile")) return 9500;
   const int hundredths = Hundredths(options.value("percentile"));
   if (hundredths < 1 || hundredths > 9999) {
-    throw OptionError{
+    throw UsageError(
         "--percentile must be a number above 0 and below 100 with at most two decimals, written "
         "with digits and a point such as 95, 99.5 or .5" +
-        Got(options, "percentile")};
+        Got(options, "percentile"));
   }
   return hundredths;
 }
@@ -54,7 +54,7 @@ analysis::ReferenceMethod MethodOption(const ParsedOptions& options) {
     return analysis::ReferenceMethod::Wishart;
   }
   if (options.value("method") == "data") return analysis::ReferenceMethod::Data;
-  throw OptionError{"--method must be 'wishart' or 'data'" + Got(options, "method")};
+  throw UsageError("--method must be 'wishart' or 'data'" + Got(options, "method"));
 }
 
 std::uint64_t SeedOption(const ParsedOptions& options) {
@@ -63,7 +63,7 @@ std::uint64_t SeedOption(const ParsedOptions& options) {
   std::uint64_t seed = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
   if (!AllDigits(text) || error != std::errc() || end != text.data() + text.size()) {
-    throw OptionError{"--seed must be a whole number from 0 to 18446744073709551615" + Got(options, "seed")};
+    throw UsageError("--seed must be a whole number from 0 to 18446744073709551615" + Got(options, "seed"));
   }
   return seed;
 }
@@ -77,9 +77,9 @@ std::int64_t WholeNumberOption(const ParsedOptions& options, std::string_view na
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (!AllDigits(text) || error != std::errc() || end != text.data() + text.size() || value < least ||
       value > most) {
-    throw OptionError{"--" + std::string(name) + " must be a whole number from " +
-                      WithThousands(static_cast<std::uint64_t>(least)) + " to " +
-                      WithThousands(static_cast<std::uint64_t>(most)) + Got(options, name)};
+    throw UsageError("--" + std::string(name) + " must be a whole number from " +
+                     WithThousands(static_cast<std::uint64_t>(least)) + " to " +
+                     WithThousands(static_cast<std::uint64_t>(most)) + Got(options, name));
   }
   return value;
 }
@@ -108,7 +108,7 @@ std::vector<analysis::EigenKind> KindsOption(const ParsedOptions& options, std::
   if (kind == "both") return {analysis::EigenKind::Components, analysis::EigenKind::Factors};
   if (kind == "components") return {analysis::EigenKind::Components};
   if (kind == "factors") return {analysis::EigenKind::Factors};
-  throw OptionError{"--kind must be 'components', 'factors' or 'both'" + Got(options, "kind")};
+  throw UsageError("--kind must be 'components', 'factors' or 'both'" + Got(options, "kind"));
 }
 
 }  // namespace velmora::cli

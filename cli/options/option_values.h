@@ -7,19 +7,14 @@
 
 #include "analysis/base/eigen_kind.h"
 #include "analysis/parallel/random_eigenvalues.h"
+#include "cli/io/cli_error.h"
 #include "cli/options/command_line.h"
 #include "engine/number_forms.h"
 
 namespace velmora::cli {
 
-// A value of an option that cannot be used; the message names the option
-// and what it should be.
-struct OptionError {
-  std::string message;
-};
-
 // A whole number written as plain digits, from `least` to `most`; throws
-// OptionError otherwise.
+// a UsageError otherwise.
 std::int64_t WholeNumberOption(const ParsedOptions& options, std::string_view name, std::int64_t least,
                                std::int64_t most);
 

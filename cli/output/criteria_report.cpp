@@ -72,25 +72,25 @@ std::vector<std::string> CriteriaOption(const ParsedOptions& options) {
   std::stringstream list(given);
   for (std::string name; std::getline(list, name, ',');) {
     if (!criteria::FindCriterion(name)) {
-      throw OptionError{"--criteria: no criterion is called '" + PrintableText(name) +
-                        "'; give all or a comma list of " + KnownNames()};
+      throw UsageError("--criteria: no criterion is called '" + PrintableText(name) +
+                       "'; give all or a comma list of " + KnownNames());
     }
     if (std::find(names.begin(), names.end(), name) != names.end()) {
-      throw OptionError{"--criteria names '" + name + "' twice"};
+      throw UsageError("--criteria names '" + name + "' twice");
     }
     names.push_back(name);
   }
-  if (names.empty()) throw OptionError{"--criteria needs all or a comma list of " + KnownNames()};
+  if (names.empty()) throw UsageError("--criteria needs all or a comma list of " + KnownNames());
   return names;
 }
 
 double AlphaOption(const ParsedOptions& options) {
   if (!options.values.contains("alpha")) return 0.05;
-  if (!options.values.contains("criteria")) throw OptionError{"--alpha goes only with --criteria"};
+  if (!options.values.contains("criteria")) throw UsageError("--alpha goes only with --criteria");
   double alpha = 0.0;
   const std::string& text = options.value("alpha");
   if (!analysis::ParseNumber(text, alpha) || !(alpha > 0.0 && alpha < 1.0)) {
-    throw OptionError{"--alpha must be a number above 0 and below 1 (got '" + PrintableText(text) + "')"};
+    throw UsageError("--alpha must be a number above 0 and below 1 (got '" + PrintableText(text) + "')");
   }
   return alpha;
 }

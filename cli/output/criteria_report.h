@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/criteria/criterion.h"
+#include "cli/io/cli_error.h"
 #include "cli/options/command_line.h"
 
 namespace velmora::cli {
@@ -14,12 +15,12 @@ namespace velmora::cli {
 // how each output form shows them.
 
 // --criteria: "all" (every criterion, in the table's order) or a comma
-// list of names, each once; no option gives none. Throws OptionError
+// list of names, each once; no option gives none. Throws a UsageError
 // naming the unknown or repeated name and the known ones.
 std::vector<std::string> CriteriaOption(const ParsedOptions& options);
 
 // --alpha: the level of the sequential model tests, above 0 and below 1
-// (default 0.05); refused without --criteria. Throws OptionError.
+// (default 0.05); refused without --criteria. Throws a UsageError.
 double AlphaOption(const ParsedOptions& options);
 
 // The help of --criteria: each criterion's name, what it does and its reference.

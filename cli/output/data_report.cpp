@@ -34,50 +34,60 @@ std::string NameList(const std::vector<std::string>& names) {
   return text;
 }
 
-std::string PairRows(const DataDescription& data) {
-  return data.fewestPairRows == data.mostPairRows
-             ? WithThousands(data.fewestPairRows) + " rows each"
-             : WithThousands(data.fewestPairRows) + " to " + WithThousands(data.mostPairRows) + " rows";
+std::string PairRows(const analysis::DataDescription& data) {
+  return data.correlation.fewestPairRows == data.correlation.mostPairRows
+             ? WithThousands(data.correlation.fewestPairRows) + " rows each"
+             : WithThousands(data.correlation.fewestPairRows) + " to " +
+                   WithThousands(data.correlation.mostPairRows) + " rows";
 }
 
 // The missing values, the rule and N.
-std::string MissingNote(const DataDescription& data) {
-  if (data.missingCells == 0) {
+std::string MissingNote(const analysis::DataDescription& data) {
+  if (data.correlation.missingCells == 0) {
     return "Missing values: none among the analysed columns (" + MissingMarkers(data) +
-           " count as missing); N = " + WithThousands(data.rows) + ".";
+           " count as missing); N = " + WithThousands(data.correlation.rows) + ".";
   }
   std::string missing = "Missing values (" + MissingMarkers(data) +
-                        "): " + Count(data.missingCells, "cell", "cells") + " in " +
-                        WithThousands(data.incompleteRows) + " of " + Count(data.rows, "row", "rows") + "; ";
-  if (data.rule == input::MissingRule::Listwise) {
-    return missing + "listwise: the " + Count(data.incompleteRows, "incomplete row", "incomplete rows") +
-           " set aside, N = " + WithThousands(static_cast<std::size_t>(data.subjects)) + ".";
+                        "): " + Count(data.correlation.missingCells, "cell", "cells") + " in " +
+                        WithThousands(data.correlation.incompleteRows) + " of " +
+                        Count(data.correlation.rows, "row", "rows") + "; ";
+  if (data.correlation.rule == input::MissingRule::Listwise) {
+    return missing + "listwise: the " +
+           Count(data.correlation.incompleteRows, "incomplete row", "incomplete rows") +
+           " set aside, N = " + WithThousands(static_cast<std::size_t>(data.correlation.subjects)) + ".";
   }
   missing += "pairwise: each correlation from the rows complete for its pair (" + PairRows(data) + "); ";
   if (data.referenceFromData) {
-    return missing + "the reference data sets are drawn from all " + WithThousands(data.rows) +
+    return missing + "the reference data sets are drawn from all " + WithThousands(data.correlation.rows) +
            " rows, their missing values moving with the others, and correlated the same way.";
   }
-  return missing + "the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
+  return missing +
+         "the simulation takes N = " + WithThousands(static_cast<std::size_t>(data.correlation.subjects)) +
          ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
          "supported "
          "correlation gives.";
 }
 
-std::string TypeName(const DataDescription& data) {
-  return data.type == analysis::CorrelationType::Pearson ? "Pearson"
-                                                         : std::string(analysis::CorrelationTypeName(data.type));
+std::string TypeName(const analysis::DataDescription& data) {
+  return data.correlation.type == analysis::CorrelationType::Pearson
+             ? "Pearson"
+             : std::string(analysis::CorrelationTypeName(data.correlation.type));
 }
 
-std::size_t Pairs(const DataDescription& data) { return data.analysed.size() * (data.analysed.size() - 1) / 2; }
+std::size_t Pairs(const analysis::DataDescription& data) {
+  return data.correlation.names.size() * (data.correlation.names.size() - 1) / 2;
+}
 
-std::string SmallestEigenvalue(double value) { return Format(value, NumberForm::ZeroPointFour); }
+std::string SmallestEigenvalue(double value) {
+  return Format(value, NumberForm::ZeroPointFour);
+}
 
-std::string SmoothingSteps(const DataDescription& data) {
+std::string SmoothingSteps(const analysis::DataDescription& data) {
   std::ostringstream floor;
   floor << ordinal::kSmoothingFloor;
   return "eigenvalues below " + floor.str() + " raised to it, all rescaled to sum to " +
-         std::to_string(data.analysed.size()) + ", the matrix rebuilt from them and rescaled to a unit diagonal";
+         std::to_string(data.correlation.names.size()) +
+         ", the matrix rebuilt from them and rescaled to a unit diagonal";
 }
 
 // A coefficient to 4 significant digits, without a leading 1.
@@ -143,31 +153,6 @@ std::string LikelyCodeWarning(const std::vector<const input::LikelyCode*>& group
 
 }  // namespace
 
-DataDescription DescribeData(std::string reading, const input::ColumnChoice& choice,
-                             const input::DataCorrelation& correlation, std::vector<std::string> missingCodes,
-                             std::vector<input::LikelyCode> likelyCodes) {
-  DataDescription data;
-  data.reading = std::move(reading);
-  data.analysed = correlation.names;
-  data.leftOut = choice.leftOut;
-  data.columnNotes = choice.notes;
-  data.missingCodes = std::move(missingCodes);
-  data.rule = correlation.rule;
-  data.rows = correlation.rows;
-  data.missingCells = correlation.missingCells;
-  data.incompleteRows = correlation.incompleteRows;
-  data.fewestPairRows = correlation.fewestPairRows;
-  data.mostPairRows = correlation.mostPairRows;
-  data.subjects = correlation.subjects;
-  data.indefinite = correlation.indefinite;
-  data.likelyCodes = std::move(likelyCodes);
-  data.type = correlation.type;
-  data.correctedPairs = correlation.correctedPairs;
-  data.dependences = correlation.dependences;
-  data.smoothedFrom = correlation.smoothedFrom;
-  return data;
-}
-
 std::string_view MissingRuleName(input::MissingRule rule) {
   switch (rule) {
     case input::MissingRule::Listwise:
@@ -179,19 +164,7 @@ std::string_view MissingRuleName(input::MissingRule rule) {
   }
 }
 
-std::optional<std::vector<std::string>> FileMissingMarkers(const input::ColumnTable& table,
-                                                           const input::ColumnChoice& choice) {
-  if (!table.ownMissingMarkers) return std::nullopt;
-  std::vector<std::string> markers;
-  for (const std::size_t column : choice.analysed) {
-    for (const std::string& marker : table.columns[column].missingMarkers) {
-      if (std::find(markers.begin(), markers.end(), marker) == markers.end()) markers.push_back(marker);
-    }
-  }
-  return markers;
-}
-
-std::string MissingMarkers(const DataDescription& data) {
+std::string MissingMarkers(const analysis::DataDescription& data) {
   std::string text = "empty, NA, NaN, '.', '?'";
   if (data.fileMarkers) {
     text.clear();
@@ -202,10 +175,10 @@ std::string MissingMarkers(const DataDescription& data) {
   return text;
 }
 
-std::vector<std::string> DataNotes(const DataDescription& data) {
+std::vector<std::string> DataNotes(const analysis::DataDescription& data) {
   std::vector<std::string> notes;
-  notes.push_back("Analysed: " + Count(data.analysed.size(), "variable", "variables") + " (" +
-                  NameList(data.analysed) + ").");
+  notes.push_back("Analysed: " + Count(data.correlation.names.size(), "variable", "variables") + " (" +
+                  NameList(data.correlation.names) + ").");
   // Columns left out for the same reason share a note.
   std::vector<std::pair<std::string, std::vector<std::string>>> byReason;
   for (const input::LeftOutColumn& column : data.leftOut) {
@@ -225,20 +198,20 @@ std::vector<std::string> DataNotes(const DataDescription& data) {
   return notes;
 }
 
-std::vector<std::string> DataWarnings(const DataDescription& data) {
+std::vector<std::string> DataWarnings(const analysis::DataDescription& data) {
   std::vector<std::string> warnings;
-  if (data.indefinite) {
+  if (data.correlation.indefinite) {
     warnings.push_back("The pairwise correlation matrix is not positive definite (smallest eigenvalue " +
-                       Format(*data.indefinite, NumberForm::ZeroPointFour) +
+                       Format(*data.correlation.indefinite, NumberForm::ZeroPointFour) +
                        "): no complete data set has these correlations, and its eigenvalues may mislead; "
                        "consider --missing listwise.");
   }
-  for (std::size_t d = 0; d < data.dependences.size() && d < kDependencesShown; ++d) {
-    warnings.push_back(DependenceWarning(data.dependences[d], data.analysed));
+  for (std::size_t d = 0; d < data.correlation.dependences.size() && d < kDependencesShown; ++d) {
+    warnings.push_back(DependenceWarning(data.correlation.dependences[d], data.correlation.names));
   }
-  if (data.dependences.size() > kDependencesShown) {
-    warnings.push_back(Count(data.dependences.size() - kDependencesShown, "more column is a linear combination",
-                             "more columns are linear combinations") +
+  if (data.correlation.dependences.size() > kDependencesShown) {
+    warnings.push_back(Count(data.correlation.dependences.size() - kDependencesShown,
+                             "more column is a linear combination", "more columns are linear combinations") +
                        " of earlier columns; leave them out.");
   }
   // One warning per code: the option that marks it covers all its columns.
@@ -254,67 +227,71 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
   return warnings;
 }
 
-std::vector<std::string> CorrelationNotes(const DataDescription& data) {
+std::vector<std::string> CorrelationNotes(const analysis::DataDescription& data) {
   std::vector<std::string> notes;
-  if (!data.typeReason.empty()) notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
+  if (!data.typeReason.empty())
+    notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
   if (!data.ordinalHint.empty()) {
     notes.push_back("Correlations: Pearson. " + data.ordinalHint +
                     ", which suit ordinal items such as Likert scales better.");
   }
-  if (data.correctedPairs > 0) {
-    notes.push_back("The two-by-two tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) +
-                    " of the " + Count(Pairs(data), "pair", "pairs") +
+  if (data.correlation.correctedPairs > 0) {
+    notes.push_back("The two-by-two tables of " +
+                    WithThousands(static_cast<std::size_t>(data.correlation.correctedPairs)) + " of the " +
+                    Count(Pairs(data), "pair", "pairs") +
                     " had empty cells; each was counted as 0.5 (without it the correlation would be +-1).");
   }
-  if (data.smoothedFrom) {
-    notes.push_back("The " + TypeName(data) + " correlation matrix was not positive definite (smallest eigenvalue " +
-                    SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ".");
+  if (data.correlation.smoothedFrom) {
+    notes.push_back("The " + TypeName(data) +
+                    " correlation matrix was not positive definite (smallest eigenvalue " +
+                    SmallestEigenvalue(*data.correlation.smoothedFrom) +
+                    ") and was smoothed: " + SmoothingSteps(data) + ".");
   }
   return notes;
 }
 
-std::string CorrelationMethods(const DataDescription& data) {
-  if (!analysis::IsOrdinal(data.type)) return {};
+std::string CorrelationMethods(const analysis::DataDescription& data) {
+  if (!analysis::IsOrdinal(data.correlation.type)) return {};
   std::string name = TypeName(data);
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   std::string text = name +
                      " correlations were estimated in two steps: each item's thresholds from its cumulative "
                      "proportions, then each correlation by maximum likelihood on the bivariate normal "
                      "distribution with the thresholds held fixed (Olsson, 1979)";
-  if (data.correctedPairs > 0) {
+  if (data.correlation.correctedPairs > 0) {
     text += "; empty cells in the two-by-two tables of " +
-            WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " + WithThousands(Pairs(data)) +
-            " pairs were counted as 0.5";
+            WithThousands(static_cast<std::size_t>(data.correlation.correctedPairs)) + " of the " +
+            WithThousands(Pairs(data)) + " pairs were counted as 0.5";
   }
   text += ". ";
-  if (data.smoothedFrom) {
+  if (data.correlation.smoothedFrom) {
     text += "The correlation matrix was not positive definite (smallest eigenvalue " +
-            SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ". ";
+            SmallestEigenvalue(*data.correlation.smoothedFrom) +
+            ") and was smoothed: " + SmoothingSteps(data) + ". ";
   }
   return text;
 }
 
-std::string MissingMethods(const DataDescription& data) {
-  if (data.missingCells == 0) return "No value of the analysed variables was missing. ";
-  const std::string cells = Count(data.missingCells, "missing value", "missing values");
-  if (data.rule == input::MissingRule::Listwise) {
+std::string MissingMethods(const analysis::DataDescription& data) {
+  if (data.correlation.missingCells == 0) return "No value of the analysed variables was missing. ";
+  const std::string cells = Count(data.correlation.missingCells, "missing value", "missing values");
+  if (data.correlation.rule == input::MissingRule::Listwise) {
     return "The " + cells + " (" + MissingMarkers(data) +
-           ") were handled by listwise deletion: " + WithThousands(data.incompleteRows) + " of the " +
-           WithThousands(data.rows) +
-           " cases were set aside, leaving N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
-           ". ";
+           ") were handled by listwise deletion: " + WithThousands(data.correlation.incompleteRows) +
+           " of the " + WithThousands(data.correlation.rows) + " cases were set aside, leaving N = " +
+           WithThousands(static_cast<std::size_t>(data.correlation.subjects)) + ". ";
   }
   std::string text =
       "The " + cells + " (" + MissingMarkers(data) +
       ") were handled by pairwise deletion: each correlation was computed from the cases complete "
       "for its pair of variables (" +
-      PairRows(data) + " of " + WithThousands(data.rows) + ")" +
-      (data.referenceFromData
-           ? ", and so was each correlation of the reference data sets, drawn from all " + WithThousands(data.rows) +
-                 " cases. "
-           : ", and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
-                 ", the smallest of these counts. ");
-  if (data.indefinite) text += "The pairwise correlation matrix was not positive definite. ";
+      PairRows(data) + " of " + WithThousands(data.correlation.rows) + ")" +
+      (data.referenceFromData ? ", and so was each correlation of the reference data sets, drawn from all " +
+                                    WithThousands(data.correlation.rows) + " cases. "
+                              : ", and the random data sets had N = " +
+                                    WithThousands(static_cast<std::size_t>(data.correlation.subjects)) +
+                                    ", the smallest of these counts. ");
+  if (data.correlation.indefinite) text += "The pairwise correlation matrix was not positive definite. ";
   return text;
 }
 

@@ -3,62 +3,71 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
-#include <utility>
 #include <sstream>
+#include <utility>
 
-#include "engine/number_forms.h"
 #include "cli/output/criteria_report.h"
+#include "cli/output/data_report.h"
 #include "cli/output/reference_wording.h"
 #include "cli/output/text_format.h"
+#include "engine/number_forms.h"
 
 namespace velmora::cli {
 namespace {
 
 using analysis::EigenKind;
 
-
 // Four or five decimals in the tables; see FixedText for values too large
 // for them.
-std::string Fixed(double value, int decimals) { return FixedText(value, decimals); }
+std::string Fixed(double value, int decimals) {
+  return FixedText(value, decimals);
+}
 
 // The shortest text that reads back as the same double.
-std::string Exact(double value) { return ShortestText(value); }
+std::string Exact(double value) {
+  return ShortestText(value);
+}
 
-std::size_t Positions(const ParallelReport& report, const KindResult& result) {
+std::size_t Positions(const analysis::StudyResult& report, const analysis::KindResult& result) {
   return report.comparison ? result.actual.size() : result.simulated.mean.size();
 }
 
 // compare names the option that chose the factor eigenvalues; simulate has only one kind of them.
-std::string KindDescription(const ParallelReport& report, EigenKind kind) {
+std::string KindDescription(const analysis::StudyResult& report, EigenKind kind) {
   const analysis::FactorDiagonal diagonal = report.settings.factorDiagonal;
   if (kind == EigenKind::Components) return "components (eigenvalues of the correlation matrix)";
   return "factors (eigenvalues of the reduced correlation matrix: " + FactorDiagonalPhrase(diagonal) +
-         (report.comparison ? ", --factor-eigenvalues " + std::string(analysis::FactorDiagonalName(diagonal)) : "") +
+         (report.comparison ? ", --factor-eigenvalues " + std::string(analysis::FactorDiagonalName(diagonal))
+                            : "") +
          ")";
 }
 
-std::string KindsDescription(const ParallelReport& report) {
+std::string KindsDescription(const analysis::StudyResult& report) {
   std::string text;
-  for (const KindResult& result : report.kinds) text += (text.empty() ? "" : " and ") + KindDescription(report, result.kind);
+  for (const analysis::KindResult& result : report.kinds)
+    text += (text.empty() ? "" : " and ") + KindDescription(report, result.kind);
   return text;
 }
 
-std::string KindNames(const ParallelReport& report) {
+std::string KindNames(const analysis::StudyResult& report) {
   std::string text;
-  for (const KindResult& result : report.kinds) text += (text.empty() ? "" : " and ") + std::string(analysis::KindName(result.kind));
+  for (const analysis::KindResult& result : report.kinds)
+    text += (text.empty() ? "" : " and ") + std::string(analysis::KindName(result.kind));
   return text;
 }
 
-std::string PercentileLabel(const ParallelReport& report) {
+std::string PercentileLabel(const analysis::StudyResult& report) {
   std::string label = "P";
   return label.append(PercentileNumber(report.settings.percentile));
 }
 
-std::string MeanSource(const KindResult& result, std::size_t position) {
+std::string MeanSource(const analysis::KindResult& result, std::size_t position) {
   return static_cast<int>(position) < result.tablePositions ? "tables" : "simulation";
 }
 
-bool Retained(int count, std::size_t position) { return static_cast<int>(position) < count; }
+bool Retained(int count, std::size_t position) {
+  return static_cast<int>(position) < count;
+}
 
 // "position 6" or "positions 6-9".
 std::string PositionRange(int first, int last) {
@@ -66,14 +75,15 @@ std::string PositionRange(int first, int last) {
                        : "positions " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-std::string RandomMeanSources(const ParallelReport& report) {
+std::string RandomMeanSources(const analysis::StudyResult& report) {
   std::string text;
-  for (const KindResult& result : report.kinds) {
+  for (const analysis::KindResult& result : report.kinds) {
     if (result.tablePositions == 0) continue;
     const int positions = static_cast<int>(Positions(report, result));
-    text = PositionRange(1, result.tablePositions) +
-           " of the components from the built-in tables (interpolated between grid points; biased at the last "
-           "positions they cover when the study lies between two variables levels)";
+    text =
+        PositionRange(1, result.tablePositions) +
+        " of the components from the built-in tables (interpolated between grid points; biased at the last "
+        "positions they cover when the study lies between two variables levels)";
     if (positions > result.tablePositions) {
       text += ", " + PositionRange(result.tablePositions + 1, positions) +
               " from the simulation (the tables list only as many positions as their lower variables level)";
@@ -83,22 +93,23 @@ std::string RandomMeanSources(const ParallelReport& report) {
   return text.empty() ? "all positions from the simulation" : text;
 }
 
-std::vector<std::string> Notes(const ParallelReport& report) {
+std::vector<std::string> Notes(const analysis::StudyResult& report) {
   std::vector<std::string> notes;
   const analysis::StudySize size = report.size;
-  for (const KindResult& result : report.kinds) {
+  for (const analysis::KindResult& result : report.kinds) {
     if (result.kind == EigenKind::Components && size.subjects <= size.variables) {
       notes.push_back("With " + std::to_string(size.subjects) + " subjects the correlation matrix has rank " +
                       std::to_string(size.subjects - 1) + " at most: component eigenvalues past position " +
                       std::to_string(size.subjects - 1) + " are 0.");
     }
     if (result.simulated.singularFallback) {
-      notes.push_back(std::string(size.subjects <= size.variables
-                                      ? "The simulated correlation matrices are singular (no more subjects than "
-                                        "variables)"
-                                      : "Some simulated correlation matrices are singular") +
-                      ": their reduced diagonals hold each variable's largest absolute correlation with another "
-                      "variable instead of its squared multiple correlation.");
+      notes.push_back(
+          std::string(size.subjects <= size.variables
+                          ? "The simulated correlation matrices are singular (no more subjects than "
+                            "variables)"
+                          : "Some simulated correlation matrices are singular") +
+          ": their reduced diagonals hold each variable's largest absolute correlation with another "
+          "variable instead of its squared multiple correlation.");
     }
     if (result.simulated.unconvergedFits > 0) {
       notes.push_back("In " + WithThousands(static_cast<std::uint64_t>(result.simulated.unconvergedFits)) +
@@ -118,7 +129,8 @@ std::vector<std::string> Notes(const ParallelReport& report) {
     }
     if (result.tablePositions > 0) {
       notes.emplace_back(
-          "The table means (--table-means) are interpolated between grid points: between two variables levels "
+          "The table means (--table-means) are interpolated between grid points: between two variables "
+          "levels "
           "they are biased at the last positions the tables cover (for 9 variables position 5 reads 0.9746 "
           "where the simulation gives 0.9902, 18 standard errors); the simulated means are not.");
     }
@@ -142,17 +154,19 @@ std::string KindHeading(EigenKind kind, analysis::FactorDiagonal diagonal) {
                                              FactorDiagonalPhrase(diagonal) + ")";
 }
 
-void WriteSimulationTable(const ParallelReport& report, const KindResult& result, std::ostream& out) {
+void WriteSimulationTable(const analysis::StudyResult& report, const analysis::KindResult& result,
+                          std::ostream& out) {
   const std::string p = PercentileLabel(report);
   out << "Position        Mean   SE of mean  " << std::setw(10) << p << '\n';
   for (std::size_t i = 0; i < Positions(report, result); ++i) {
     out << std::setw(8) << i + 1 << std::setw(12) << Fixed(result.simulated.mean[i], 4) << std::setw(13)
-        << Fixed(result.simulated.standardError[i], 5) << std::setw(12) << Fixed(result.simulated.percentile[i], 4)
-        << '\n';
+        << Fixed(result.simulated.standardError[i], 5) << std::setw(12)
+        << Fixed(result.simulated.percentile[i], 4) << '\n';
   }
 }
 
-void WriteComparisonTable(const ParallelReport& report, const KindResult& result, std::ostream& out) {
+void WriteComparisonTable(const analysis::StudyResult& report, const analysis::KindResult& result,
+                          std::ostream& out) {
   const std::string p = PercentileLabel(report);
   out << "Position      Actual  Random mean  " << std::left << std::setw(10) << "Mean from" << std::right
       << std::setw(12) << "Random " + p << "  Mean rule  " << p << " rule\n";
@@ -167,38 +181,44 @@ void WriteComparisonTable(const ParallelReport& report, const KindResult& result
 
 // The "data" member: the analysed variables, the columns left out and why,
 // and the missing values.
-void WriteDataJson(const DataDescription& data, std::ostream& out) {
-  out << ",\n  \"data\": {\"reading\": " << JsonString(data.reading) << ", \"variableCount\": " << data.analysed.size()
-      << ", \"variables\": [";
-  for (std::size_t i = 0; i < data.analysed.size(); ++i) out << (i ? ", " : "") << JsonString(data.analysed[i]);
+void WriteDataJson(const analysis::DataDescription& data, std::ostream& out) {
+  out << ",\n  \"data\": {\"reading\": " << JsonString(data.reading)
+      << ", \"variableCount\": " << data.correlation.names.size() << ", \"variables\": [";
+  for (std::size_t i = 0; i < data.correlation.names.size(); ++i)
+    out << (i ? ", " : "") << JsonString(data.correlation.names[i]);
   out << "],\n    \"leftOut\": [";
   for (std::size_t i = 0; i < data.leftOut.size(); ++i) {
     const input::LeftOutColumn& column = data.leftOut[i];
     out << (i ? ", " : "") << "{\"column\": " << column.position << ", \"name\": " << JsonString(column.name)
         << ", \"reason\": " << JsonString(column.reason) << '}';
   }
-  out << "],\n    \"correlation\": {\"type\": " << JsonString(analysis::CorrelationTypeName(data.type))
+  out << "],\n    \"correlation\": {\"type\": "
+      << JsonString(analysis::CorrelationTypeName(data.correlation.type))
       << ", \"automatic\": " << (data.typeReason.empty() ? "false" : "true")
       << ", \"reason\": " << JsonString(data.typeReason.empty() ? data.ordinalHint : data.typeReason)
-      << ", \"correctedPairs\": " << data.correctedPairs
-      << ", \"smoothed\": " << (data.smoothedFrom ? "true" : "false");
-  if (data.smoothedFrom) out << ", \"smallestEigenvalueBeforeSmoothing\": " << Exact(*data.smoothedFrom);
-  out << "},\n    \"missing\": {\"rule\": " << JsonString(MissingRuleName(data.rule))
-      << ", \"markers\": " << JsonString(MissingMarkers(data)) << ", \"rows\": " << data.rows
-      << ", \"cells\": " << data.missingCells << ", \"incompleteRows\": " << data.incompleteRows
-      << ", \"rowsSetAside\": " << (data.rule == input::MissingRule::Listwise ? data.incompleteRows : 0)
-      << ", \"subjects\": " << data.subjects;
-  if (data.rule == input::MissingRule::Pairwise) {
-    out << ", \"fewestPairRows\": " << data.fewestPairRows << ", \"mostPairRows\": " << data.mostPairRows
-        << ", \"positiveDefinite\": " << (data.indefinite ? "false" : "true");
-    if (data.indefinite) out << ", \"smallestEigenvalue\": " << Exact(*data.indefinite);
+      << ", \"correctedPairs\": " << data.correlation.correctedPairs
+      << ", \"smoothed\": " << (data.correlation.smoothedFrom ? "true" : "false");
+  if (data.correlation.smoothedFrom)
+    out << ", \"smallestEigenvalueBeforeSmoothing\": " << Exact(*data.correlation.smoothedFrom);
+  out << "},\n    \"missing\": {\"rule\": " << JsonString(MissingRuleName(data.correlation.rule))
+      << ", \"markers\": " << JsonString(MissingMarkers(data)) << ", \"rows\": " << data.correlation.rows
+      << ", \"cells\": " << data.correlation.missingCells
+      << ", \"incompleteRows\": " << data.correlation.incompleteRows << ", \"rowsSetAside\": "
+      << (data.correlation.rule == input::MissingRule::Listwise ? data.correlation.incompleteRows : 0)
+      << ", \"subjects\": " << data.correlation.subjects;
+  if (data.correlation.rule == input::MissingRule::Pairwise) {
+    out << ", \"fewestPairRows\": " << data.correlation.fewestPairRows
+        << ", \"mostPairRows\": " << data.correlation.mostPairRows
+        << ", \"positiveDefinite\": " << (data.correlation.indefinite ? "false" : "true");
+    if (data.correlation.indefinite)
+      out << ", \"smallestEigenvalue\": " << Exact(*data.correlation.indefinite);
   }
   out << "}}";
 }
 
 }  // namespace
 
-std::string SettingsLine(const ParallelReport& report) {
+std::string SettingsLine(const analysis::StudyResult& report) {
   return "seed " + std::to_string(report.settings.seed) + ", " +
          WithThousands(static_cast<std::uint64_t>(report.settings.replications)) + " replications, " +
          KindNames(report) +
@@ -210,10 +230,10 @@ std::string SettingsLine(const ParallelReport& report) {
          " percentile by " + PercentileDefinition(report.settings);
 }
 
-void WriteText(const ParallelReport& report, std::ostream& out) {
+void WriteText(const analysis::StudyResult& report, std::ostream& out) {
   const analysis::RandomSettings& s = report.settings;
-  out << ProgramName() << " - " << (report.comparison ? "parallel analysis" : "random eigenvalues by simulation")
-      << "\n\n";
+  out << ProgramName() << " - "
+      << (report.comparison ? "parallel analysis" : "random eigenvalues by simulation") << "\n\n";
   out << "Study:         " << report.size.variables << " variables, "
       << WithThousands(static_cast<std::uint64_t>(report.size.subjects)) << " subjects\n";
   out << "Eigenvalues:   " << KindsDescription(report) << '\n';
@@ -221,30 +241,33 @@ void WriteText(const ParallelReport& report, std::ostream& out) {
     out << "Actual:        " << PrintableText(report.actualSource) << '\n';
     out << "Random means:  " << RandomMeanSources(report) << '\n';
   }
-  out << "Simulation:    " << WithThousands(static_cast<std::uint64_t>(s.replications)) << " replications, seed "
-      << s.seed << ", " << ReferenceDescription(s) << '\n';
+  out << "Simulation:    " << WithThousands(static_cast<std::uint64_t>(s.replications))
+      << " replications, seed " << s.seed << ", " << ReferenceDescription(s) << '\n';
   out << "Percentile:    " << PercentileOrdinal(s.percentile) << ", " << PercentileDefinition(s) << '\n';
   for (const std::string& note : Notes(report)) out << "Note:          " << PrintableText(note) << '\n';
-  for (const KindResult& result : report.kinds) {
+  for (const analysis::KindResult& result : report.kinds) {
     out << '\n' << KindHeading(result.kind, s.factorDiagonal) << "\n\n";
     if (!report.comparison) {
       WriteSimulationTable(report, result, out);
       continue;
     }
     WriteComparisonTable(report, result, out);
-    out << "\nNumber of " << Unit(result.kind) << "s to retain: " << result.retainedByMean << " by the mean rule, "
-        << result.retainedByPercentile << " by the " << PercentileOrdinal(s.percentile) << " percentile rule.\n";
+    out << "\nNumber of " << Unit(result.kind) << "s to retain: " << result.retainedByMean
+        << " by the mean rule, " << result.retainedByPercentile << " by the "
+        << PercentileOrdinal(s.percentile) << " percentile rule.\n";
   }
   if (!report.criteria.empty()) WriteCriteriaText(report.criteria, out);
   if (report.comparison) out << "\nMethods:\n" << PrintableText(MethodsParagraph(report)) << '\n';
 }
 
-void WriteJson(const ParallelReport& report, std::ostream& out) {
+void WriteJson(const analysis::StudyResult& report, std::ostream& out) {
   const analysis::RandomSettings& s = report.settings;
-  out << "{\n  \"program\": " << JsonString(ProgramName()) << ",\n  \"command\": "
-      << JsonString(report.comparison ? "compare" : "simulate") << ",\n  \"variables\": " << report.size.variables
-      << ",\n  \"subjects\": " << report.size.subjects << ",\n  \"kinds\": [";
-  for (std::size_t k = 0; k < report.kinds.size(); ++k) out << (k ? ", " : "") << JsonString(analysis::KindName(report.kinds[k].kind));
+  out << "{\n  \"program\": " << JsonString(ProgramName())
+      << ",\n  \"command\": " << JsonString(report.comparison ? "compare" : "simulate")
+      << ",\n  \"variables\": " << report.size.variables << ",\n  \"subjects\": " << report.size.subjects
+      << ",\n  \"kinds\": [";
+  for (std::size_t k = 0; k < report.kinds.size(); ++k)
+    out << (k ? ", " : "") << JsonString(analysis::KindName(report.kinds[k].kind));
   out << ']';
   if (report.comparison && HasFactors(report)) {
     out << ",\n  \"factorEigenvalues\": " << JsonString(analysis::FactorDiagonalName(s.factorDiagonal));
@@ -264,17 +287,19 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
   if (report.data) WriteDataJson(*report.data, out);
   out << ",\n  \"results\": [";
   for (std::size_t k = 0; k < report.kinds.size(); ++k) {
-    const KindResult& result = report.kinds[k];
+    const analysis::KindResult& result = report.kinds[k];
     out << (k ? ",\n" : "\n") << "    {\"kind\": " << JsonString(analysis::KindName(result.kind));
     if (report.comparison) {
-      out << ", \"tablePositions\": " << result.tablePositions << ", \"retainedByMean\": " << result.retainedByMean
+      out << ", \"tablePositions\": " << result.tablePositions
+          << ", \"retainedByMean\": " << result.retainedByMean
           << ", \"retainedByPercentile\": " << result.retainedByPercentile;
     }
     out << ", \"positions\": [";
     for (std::size_t i = 0; i < Positions(report, result); ++i) {
       out << (i ? ",\n" : "\n") << "      {\"position\": " << i + 1;
       if (report.comparison) {
-        out << ", \"actual\": " << Exact(result.actual[i]) << ", \"randomMean\": " << Exact(result.randomMean[i])
+        out << ", \"actual\": " << Exact(result.actual[i])
+            << ", \"randomMean\": " << Exact(result.randomMean[i])
             << ", \"randomMeanStandardError\": " << Exact(result.randomMeanError[i])
             << ", \"randomMeanSource\": " << JsonString(MeanSource(result, i))
             << ", \"randomPercentile\": " << Exact(result.simulated.percentile[i])
@@ -298,7 +323,7 @@ void WriteJson(const ParallelReport& report, std::ostream& out) {
   out << "\n}\n";
 }
 
-void WriteCsv(const ParallelReport& report, std::ostream& out) {
+void WriteCsv(const analysis::StudyResult& report, std::ostream& out) {
   const std::string seed = std::to_string(report.settings.seed);
   const std::string percentile = PercentileNumber(report.settings.percentile);
   out << (report.comparison
@@ -306,7 +331,7 @@ void WriteCsv(const ParallelReport& report, std::ostream& out) {
                 "percentile,random_percentile_value,retain_by_mean,retain_by_percentile,"
                 "retained_count_by_mean,retained_count_by_percentile\n"
               : "seed,kind,position,mean,standard_error,percentile,percentile_value\n");
-  for (const KindResult& result : report.kinds) {
+  for (const analysis::KindResult& result : report.kinds) {
     const std::string kind(analysis::KindName(result.kind));
     for (std::size_t i = 0; i < Positions(report, result); ++i) {
       out << seed << ',' << kind << ',' << i + 1 << ',';
@@ -326,8 +351,8 @@ void WriteCsv(const ParallelReport& report, std::ostream& out) {
   if (!report.criteria.empty()) WriteCriteriaCsv(report.criteria, out);
 }
 
-std::string NonFiniteValue(const ParallelReport& report) {
-  for (const KindResult& result : report.kinds) {
+std::string NonFiniteValue(const analysis::StudyResult& report) {
+  for (const analysis::KindResult& result : report.kinds) {
     const std::pair<const char*, const std::vector<double>*> columns[] = {
         {"actual eigenvalue", &result.actual},
         {"random mean", &result.randomMean},

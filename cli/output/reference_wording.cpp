@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/output/criteria_report.h"
+#include "cli/output/data_report.h"
 #include "cli/output/report_terms.h"
 #include "cli/output/text_format.h"
 #include "engine/number_forms.h"
@@ -14,8 +15,9 @@ namespace {
 using analysis::EigenKind;
 
 std::string TypeName(const analysis::RandomSettings& s) {
-  return s.correlation == analysis::CorrelationType::Pearson ? "Pearson"
-                                                             : std::string(analysis::CorrelationTypeName(s.correlation));
+  return s.correlation == analysis::CorrelationType::Pearson
+             ? "Pearson"
+             : std::string(analysis::CorrelationTypeName(s.correlation));
 }
 
 // What the actual eigenvalues were compared with, for the methods paragraph.
@@ -23,7 +25,8 @@ std::string ReferencePhrase(const analysis::RandomSettings& s) {
   const std::string asActual = ", with " + TypeName(s) + " correlations as for the actual data";
   switch (s.reference) {
     case analysis::ReferenceData::Permutation:
-      return "reference data sets in which each variable's values were permuted independently (Buja & Eyuboglu, "
+      return "reference data sets in which each variable's values were permuted independently (Buja & "
+             "Eyuboglu, "
              "1992), which keeps every variable's distribution and breaks the correlations" +
              asActual;
     case analysis::ReferenceData::Resample:
@@ -34,7 +37,8 @@ std::string ReferencePhrase(const analysis::RandomSettings& s) {
       break;
   }
   if (analysis::IsOrdinal(s.correlation)) {
-    return "random data of the same size: independent normal variables cut at each item's thresholds, so that "
+    return "random data of the same size: independent normal variables cut at each item's thresholds, so "
+           "that "
            "every item kept its category proportions" +
            asActual;
   }
@@ -59,7 +63,8 @@ std::string ReferenceDescription(const analysis::RandomSettings& s) {
       break;
   }
   if (analysis::IsOrdinal(s.correlation)) {
-    return "each data set subjects x variables normal values drawn one by one, each variable cut at its item's "
+    return "each data set subjects x variables normal values drawn one by one, each variable cut at its "
+           "item's "
            "thresholds so that its categories keep their proportions, with " +
            TypeName(s) + " correlations";
   }
@@ -78,14 +83,14 @@ std::string ReferenceSummary(const analysis::RandomSettings& s) {
          std::string(analysis::ReferenceDataName(s.reference)) + " reference data";
 }
 
-std::string MethodsParagraph(const ParallelReport& report) {
+std::string MethodsParagraph(const analysis::StudyResult& report) {
   const analysis::RandomSettings& s = report.settings;
   const std::string replications = WithThousands(static_cast<std::uint64_t>(s.replications));
   const bool both = report.kinds.size() > 1;
   std::string units;
   std::string matrices;
   bool fallback = false;
-  for (const KindResult& result : report.kinds) {
+  for (const analysis::KindResult& result : report.kinds) {
     const bool components = result.kind == EigenKind::Components;
     units += (units.empty() ? "" : " and ") + std::string(components ? "components" : "common factors");
     matrices += (matrices.empty() ? "" : " and of the ") +
@@ -101,16 +106,18 @@ std::string MethodsParagraph(const ParallelReport& report) {
        << ") were compared with those of " << ReferencePhrase(s)
        << (both ? ", both kinds from the same random data sets. " : ". ");
   if (report.data) text << CorrelationMethods(*report.data) << MissingMethods(*report.data);
-  const auto tables = std::find_if(report.kinds.begin(), report.kinds.end(),
-                                   [](const KindResult& result) { return result.tablePositions > 0; });
+  const auto tables =
+      std::find_if(report.kinds.begin(), report.kinds.end(),
+                   [](const analysis::KindResult& result) { return result.tablePositions > 0; });
   if (tables != report.kinds.end()) {
     text << "Mean random eigenvalues of the components for positions 1 to " << tables->tablePositions
          << " were interpolated from the program's built-in reference tables of Monte Carlo random "
             "eigenvalues; the other mean random eigenvalues and the "
-         << PercentileOrdinal(s.percentile) << " percentiles were obtained by simulation with " << replications
-         << " replications (seed " << s.seed << "). ";
+         << PercentileOrdinal(s.percentile) << " percentiles were obtained by simulation with "
+         << replications << " replications (seed " << s.seed << "). ";
   } else {
-    text << "Mean random eigenvalues and " << PercentileOrdinal(s.percentile) << " percentiles were obtained by "
+    text << "Mean random eigenvalues and " << PercentileOrdinal(s.percentile)
+         << " percentiles were obtained by "
          << "simulation with " << replications << " replications (seed " << s.seed << "). ";
   }
   if (const int smoothed = SmoothedReplications(report); smoothed > 0) {
@@ -124,25 +131,27 @@ std::string MethodsParagraph(const ParallelReport& report) {
             "(Bartlett decomposition). ";
   }
   const int rank = analysis::PercentileRank(s.percentile, s.replications);
-  text << "The percentile was taken as the nearest-rank order statistic, the " << Ordinal(static_cast<std::uint64_t>(rank))
-       << " smallest of the " << replications << " simulated values at each position. ";
+  text << "The percentile was taken as the nearest-rank order statistic, the "
+       << Ordinal(static_cast<std::uint64_t>(rank)) << " smallest of the " << replications
+       << " simulated values at each position. ";
   if (s.factorDiagonal == analysis::FactorDiagonal::Efa && HasFactors(report)) {
     text << "The communalities on the diagonal were those of a one-factor minimum-residual (unweighted least "
             "squares) solution, fitted alike to the actual and to every random correlation matrix, with "
             "uniquenesses bounded to 0.005..1. ";
   }
   if (fallback) {
-    text << "Where a correlation matrix was singular, each variable's largest absolute correlation with another "
+    text << "Where a correlation matrix was singular, each variable's largest absolute correlation with "
+            "another "
             "variable took the place of its squared multiple correlation. ";
   }
   text << "Counting from the first, a " << (both ? "component or factor" : Unit(report.kinds.front().kind))
        << " was retained while its actual eigenvalue exceeded the random one: ";
   for (std::size_t k = 0; k < report.kinds.size(); ++k) {
-    const KindResult& result = report.kinds[k];
+    const analysis::KindResult& result = report.kinds[k];
     const std::string unit = Unit(result.kind);
-    text << (k ? "; " : "") << Plural(result.retainedByMean, unit, unit + "s") << " by the mean criterion and "
-         << Plural(result.retainedByPercentile, unit, unit + "s") << " by the " << PercentileOrdinal(s.percentile)
-         << " percentile criterion";
+    text << (k ? "; " : "") << Plural(result.retainedByMean, unit, unit + "s")
+         << " by the mean criterion and " << Plural(result.retainedByPercentile, unit, unit + "s")
+         << " by the " << PercentileOrdinal(s.percentile) << " percentile criterion";
   }
   text << '.';
   if (!report.criteria.empty()) text << ' ' << CriteriaMethods(report.criteria);

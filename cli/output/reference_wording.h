@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/output/report_model.h"
+#include "analysis/study/study_result.h"
 
 namespace velmora::cli {
 
@@ -18,6 +18,6 @@ std::string ReferenceDescription(const analysis::RandomSettings& settings);
 std::string ReferenceSummary(const analysis::RandomSettings& settings);
 
 // A paragraph on the method and its outcome to paste into a paper.
-std::string MethodsParagraph(const ParallelReport& report);
+std::string MethodsParagraph(const analysis::StudyResult& report);
 
 }  // namespace velmora::cli

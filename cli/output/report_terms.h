@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/output/report_model.h"
+#include "analysis/study/study_result.h"
 
 namespace velmora::cli {
 
@@ -18,7 +18,7 @@ std::string_view ProgramName();
 std::string Unit(analysis::EigenKind kind);
 
 // Whether the report has factor eigenvalues.
-bool HasFactors(const ParallelReport& report);
+bool HasFactors(const analysis::StudyResult& report);
 
 // What the reduced correlation matrix holds on its diagonal: "squared
 // multiple correlations on the diagonal" or "the communalities of a
@@ -27,6 +27,6 @@ std::string FactorDiagonalPhrase(analysis::FactorDiagonal diagonal);
 
 // The reference correlation matrices that were smoothed to be positive
 // definite (ordinal correlations).
-int SmoothedReplications(const ParallelReport& report);
+int SmoothedReplications(const analysis::StudyResult& report);
 
 }  // namespace velmora::cli

@@ -36,8 +36,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using velmora::cli::CliError;
 using velmora::cli::OutputFile;
-using velmora::cli::OutputFileError;
 
 QByteArray readAll(const QString& path) {
   QFile file(path);
@@ -63,13 +63,13 @@ int readyPipe = -1;
 #endif
 
 // A comparison of three positions with the given actual eigenvalues.
-velmora::cli::ParallelReport comparison(std::vector<double> actual, std::string source) {
-  velmora::cli::ParallelReport report;
+velmora::analysis::StudyResult comparison(std::vector<double> actual, std::string source) {
+  velmora::analysis::StudyResult report;
   report.comparison = true;
   report.size = {3, 100};
   report.settings.replications = 100;
   report.actualSource = std::move(source);
-  velmora::cli::KindResult& result = report.kinds.emplace_back();
+  velmora::analysis::KindResult& result = report.kinds.emplace_back();
   result.actual = std::move(actual);
   result.randomMean = {1.2, 1.0, 0.8};
   result.randomMeanError = {0.01, 0.01, 0.01};
@@ -269,7 +269,7 @@ void TestCliOutput::refusesOutputFiles() {
   try {
     OutputFile file(path.toStdString(), inputs);
     QFAIL("accepted");
-  } catch (const OutputFileError& error) {
+  } catch (const CliError& error) {
     QVERIFY2(QByteArray(error.what()).contains(reason.replace("%", dir.path().toUtf8())), error.what());
   }
   QCOMPARE(readAll(input), QByteArray("a,b\n1,2\n"));
@@ -340,7 +340,7 @@ void TestCliOutput::takesNamesAsLongAsTheFolderTakes() {
   try {
     const OutputFile file(path.toStdString(), {});
     QCOMPARE(QByteArray::fromStdString(file.Replace("report")), QByteArray());
-  } catch (const OutputFileError& error) {
+  } catch (const CliError& error) {
     QFAIL(error.what());
   }
   QCOMPARE(readAll(path), QByteArray("report"));
@@ -376,7 +376,7 @@ void TestCliOutput::writesThroughSymbolicLinks() {
   try {
     const OutputFile target(output.toStdString(), {});
     QCOMPARE(QByteArray::fromStdString(target.Replace("matrix")), QByteArray());
-  } catch (const OutputFileError& error) {
+  } catch (const CliError& error) {
     QFAIL(error.what());
   }
   QCOMPARE(readAll(dir.filePath(file)), QByteArray("matrix"));
@@ -624,11 +624,11 @@ void TestCliOutput::methodsCountRetained() {
   QFETCH(QList<int>, byMean);
   QFETCH(QList<int>, byPercentile);
   QFETCH(QString, ending);
-  velmora::cli::ParallelReport report = comparison({1.1, 1.0, 0.9}, "three eigenvalues as given");
-  const velmora::cli::KindResult first = report.kinds.front();
+  velmora::analysis::StudyResult report = comparison({1.1, 1.0, 0.9}, "three eigenvalues as given");
+  const velmora::analysis::KindResult first = report.kinds.front();
   report.kinds.clear();
   for (qsizetype k = 0; k < kinds.size(); ++k) {
-    velmora::cli::KindResult& result = report.kinds.emplace_back(first);
+    velmora::analysis::KindResult& result = report.kinds.emplace_back(first);
     result.kind = velmora::analysis::EigenKind(kinds[k]);
     result.retainedByMean = byMean[k];
     result.retainedByPercentile = byPercentile[k];
