@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "analysis/base/input_error.h"
+#include "analysis/base/quoted.h"
 #include "analysis/input/file_pieces.h"
 #include "analysis/input/statistical_dates.h"
 #include "engine/number_forms.h"
@@ -21,6 +22,7 @@ namespace velmora::input {
 namespace {
 
 using analysis::InputError;
+using analysis::Quoted;
 
 // The 32 bytes every SAS7BDAT file starts with.
 constexpr std::array<unsigned char, 32> kSasMagic = {
@@ -54,10 +56,6 @@ bool HasPortableTag(std::string_view start) {
     if (content.size() == kTagPlace + kTag.size()) break;
   }
   return content.size() == kTagPlace + kTag.size() && content.ends_with(kTag);
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
 }
 
 }  // namespace

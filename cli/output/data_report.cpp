@@ -5,18 +5,17 @@
 #include <iomanip>
 #include <sstream>
 
+#include "analysis/base/quoted.h"
 #include "analysis/ordinal/smoothing_floor.h"
 #include "engine/number_forms.h"
 
 namespace velmora::cli {
 namespace {
 
+using analysis::Quoted;
+
 constexpr std::size_t kNamesShown = 12;
 constexpr std::size_t kDependencesShown = 5;
-
-std::string Quoted(const std::string& name) {
-  return "'" + name + "'";
-}
 
 std::string Count(std::size_t count, std::string_view one, std::string_view many) {
   return WithThousands(count) + " " + std::string(count == 1 ? one : many);
@@ -65,19 +64,25 @@ std::string MissingNote(const DataDescription& data) {
 }
 
 std::string TypeName(const DataDescription& data) {
-  return data.type == analysis::CorrelationType::Pearson ? "Pearson"
-                                                         : std::string(analysis::CorrelationTypeName(data.type));
+  return data.type == analysis::CorrelationType::Pearson
+             ? "Pearson"
+             : std::string(analysis::CorrelationTypeName(data.type));
 }
 
-std::size_t Pairs(const DataDescription& data) { return data.analysed.size() * (data.analysed.size() - 1) / 2; }
+std::size_t Pairs(const DataDescription& data) {
+  return data.analysed.size() * (data.analysed.size() - 1) / 2;
+}
 
-std::string SmallestEigenvalue(double value) { return Format(value, NumberForm::ZeroPointFour); }
+std::string SmallestEigenvalue(double value) {
+  return Format(value, NumberForm::ZeroPointFour);
+}
 
 std::string SmoothingSteps(const DataDescription& data) {
   std::ostringstream floor;
   floor << ordinal::kSmoothingFloor;
   return "eigenvalues below " + floor.str() + " raised to it, all rescaled to sum to " +
-         std::to_string(data.analysed.size()) + ", the matrix rebuilt from them and rescaled to a unit diagonal";
+         std::to_string(data.analysed.size()) +
+         ", the matrix rebuilt from them and rescaled to a unit diagonal";
 }
 
 // A coefficient to 4 significant digits, without a leading 1.
@@ -237,8 +242,8 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
     warnings.push_back(DependenceWarning(data.dependences[d], data.analysed));
   }
   if (data.dependences.size() > kDependencesShown) {
-    warnings.push_back(Count(data.dependences.size() - kDependencesShown, "more column is a linear combination",
-                             "more columns are linear combinations") +
+    warnings.push_back(Count(data.dependences.size() - kDependencesShown,
+                             "more column is a linear combination", "more columns are linear combinations") +
                        " of earlier columns; leave them out.");
   }
   // One warning per code: the option that marks it covers all its columns.
@@ -256,19 +261,22 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
 
 std::vector<std::string> CorrelationNotes(const DataDescription& data) {
   std::vector<std::string> notes;
-  if (!data.typeReason.empty()) notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
+  if (!data.typeReason.empty())
+    notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
   if (!data.ordinalHint.empty()) {
     notes.push_back("Correlations: Pearson. " + data.ordinalHint +
                     ", which suit ordinal items such as Likert scales better.");
   }
   if (data.correctedPairs > 0) {
-    notes.push_back("The two-by-two tables of " + WithThousands(static_cast<std::size_t>(data.correctedPairs)) +
-                    " of the " + Count(Pairs(data), "pair", "pairs") +
+    notes.push_back("The two-by-two tables of " +
+                    WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " +
+                    Count(Pairs(data), "pair", "pairs") +
                     " had empty cells; each was counted as 0.5 (without it the correlation would be +-1).");
   }
   if (data.smoothedFrom) {
-    notes.push_back("The " + TypeName(data) + " correlation matrix was not positive definite (smallest eigenvalue " +
-                    SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ".");
+    notes.push_back(
+        "The " + TypeName(data) + " correlation matrix was not positive definite (smallest eigenvalue " +
+        SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ".");
   }
   return notes;
 }
@@ -283,8 +291,8 @@ std::string CorrelationMethods(const DataDescription& data) {
                      "distribution with the thresholds held fixed (Olsson, 1979)";
   if (data.correctedPairs > 0) {
     text += "; empty cells in the two-by-two tables of " +
-            WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " + WithThousands(Pairs(data)) +
-            " pairs were counted as 0.5";
+            WithThousands(static_cast<std::size_t>(data.correctedPairs)) + " of the " +
+            WithThousands(Pairs(data)) + " pairs were counted as 0.5";
   }
   text += ". ";
   if (data.smoothedFrom) {
@@ -310,8 +318,8 @@ std::string MissingMethods(const DataDescription& data) {
       "for its pair of variables (" +
       PairRows(data) + " of " + WithThousands(data.rows) + ")" +
       (data.referenceFromData
-           ? ", and so was each correlation of the reference data sets, drawn from all " + WithThousands(data.rows) +
-                 " cases. "
+           ? ", and so was each correlation of the reference data sets, drawn from all " +
+                 WithThousands(data.rows) + " cases. "
            : ", and the random data sets had N = " + WithThousands(static_cast<std::size_t>(data.subjects)) +
                  ", the smallest of these counts. ");
   if (data.indefinite) text += "The pairwise correlation matrix was not positive definite. ";
