@@ -38,10 +38,6 @@ std::string TooManyCategories(const std::string& name, const std::string& type) 
   return text + " correlations (use --correlation-type pearson)";
 }
 
-std::string TypeName(CorrelationType type) {
-  return std::string(analysis::CorrelationTypeName(type));
-}
-
 }  // namespace
 
 CorrelationTypeChoice AutoCorrelationType(const ColumnTable& table, const ColumnChoice& choice) {
@@ -66,7 +62,7 @@ CorrelationTypeChoice AutoCorrelationType(const ColumnTable& table, const Column
 }
 
 void OrdinalCorrelation(const analysis::StudyColumns& columns, int threads, DataCorrelation& result) {
-  const std::string type = TypeName(result.type);
+  const std::string type(analysis::CorrelationTypeName(result.type));
   std::vector<ordinal::OrdinalColumn> coded;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     std::optional<ordinal::OrdinalColumn> column = ordinal::CodeOrdinal(columns[k]);

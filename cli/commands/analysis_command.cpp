@@ -8,9 +8,10 @@
 #include <system_error>
 
 #include "analysis/base/input_error.h"
+#include "cli/io/progress_meter.h"
 #include "cli/output/criteria_report.h"
 #include "cli/output/plot_image.h"
-#include "cli/io/progress_meter.h"
+#include "cli/output/report_terms.h"
 #include "cli/output/scree_plot.h"
 #include "cli/output/text_format.h"
 #include "engine/number_forms.h"
@@ -72,9 +73,7 @@ std::vector<PlotPanel> PlotPanels(const ParallelReport& report) {
 // "Pearson correlations; reference data: normal (wishart method)": what
 // sets plots of the same study apart, said under the title.
 std::string PlotSubtitle(const analysis::RandomSettings& s) {
-  const std::string type = s.correlation == analysis::CorrelationType::Pearson
-                               ? "Pearson"
-                               : std::string(analysis::CorrelationTypeName(s.correlation));
+  const std::string type = CorrelationWord(s.correlation);
   std::string reference(analysis::ReferenceDataName(s.reference));
   if (s.reference == analysis::ReferenceData::Normal) {
     reference += " (" + std::string(analysis::MethodName(s.method)) + " method)";
@@ -120,8 +119,8 @@ std::vector<OptionSpec> SimulationOptions() {
   static const std::string replicationsHelp =
       "random data sets to simulate, 2 to 1,000,000 (default " +
       WithThousands(static_cast<std::uint64_t>(simulation::kDefaultReplications)) + ")";
-  static const std::string seedHelp =
-      "seed of the random streams, 0 to 2^64-1 (default " + std::to_string(simulation::kDefaultSeed) + "); always printed";
+  static const std::string seedHelp = "seed of the random streams, 0 to 2^64-1 (default " +
+                                      std::to_string(simulation::kDefaultSeed) + "); always printed";
   return {
       {"replications", "R", false, replicationsHelp},
       {"seed", "S", false, seedHelp},
@@ -130,14 +129,17 @@ std::vector<OptionSpec> SimulationOptions() {
        "      ceil(P/100 x R)-th smallest of the R simulated values at each position"},
       {"kind", "components|factors|both", false,
        "components: eigenvalues of the correlation matrix; factors: of the reduced correlation matrix with\n"
-       "      squared multiple correlations on the diagonal (a singular matrix, as with no more subjects than\n"
-       "      variables, gets each variable's largest absolute correlation instead); both (default): the two\n"
+       "      squared multiple correlations on the diagonal (a singular matrix, as with no more subjects "
+       "than\n"
+       "      variables, gets each variable's largest absolute correlation instead); both (default): the "
+       "two\n"
        "      side by side from the same random data sets"},
       {"method", "wishart|data", false,
        "how the random correlation matrices are drawn, both exact for normal data: wishart (default) draws\n"
        "      the centred cross-products at once by Bartlett's decomposition, at a cost independent of N;\n"
        "      data draws every one of the N x V values"},
-      {"threads", "T", false, "threads to simulate on (default: the processor count); the results do not depend on it"},
+      {"threads", "T", false,
+       "threads to simulate on (default: the processor count); the results do not depend on it"},
   };
 }
 
@@ -166,23 +168,26 @@ std::vector<OptionSpec> WithSharedOptions(std::vector<OptionSpec> own) {
 int SimulateForReport(ParallelReport& report, std::span<const analysis::EigenKind> kinds, Streams streams,
                       const analysis::StudyColumns& columns) {
   if (static_cast<std::int64_t>(report.settings.replications) * report.size.variables > kMostStoredValues) {
-    return RefuseInput("replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
-                       "is kept for the percentiles)",
-                       streams.err);
+    return RefuseInput(
+        "replications times variables must not exceed 20,000,000 (every simulated eigenvalue "
+        "is kept for the percentiles)",
+        streams.err);
   }
-  if (!columns.empty() &&
-      analysis::ReferenceDataBytes(report.settings, report.size, columns.front().size()) > kMostReferenceDataBytes) {
-    return RefuseInput("the reference data sets would take more than 4 GiB (the data's values kept once and one "
-                       "data set drawn from them per thread): give fewer --threads, or --reference normal",
-                       streams.err);
+  if (!columns.empty() && analysis::ReferenceDataBytes(report.settings, report.size, columns.front().size()) >
+                              kMostReferenceDataBytes) {
+    return RefuseInput(
+        "the reference data sets would take more than 4 GiB (the data's values kept once and one "
+        "data set drawn from them per thread): give fewer --threads, or --reference normal",
+        streams.err);
   }
   ProgressMeter meter(streams.err);
   const auto progress = [&](int done, int total) { meter(done, total); };
   std::vector<analysis::RandomEigenvalues> simulated;
   try {
-    simulated = columns.empty() ? analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, progress)
-                                : analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, columns,
-                                                                      progress);
+    simulated =
+        columns.empty()
+            ? analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, progress)
+            : analysis::SimulateRandomEigenvalues(report.settings, report.size, kinds, columns, progress);
   } catch (const analysis::InputError& error) {
     meter.Finish();
     return RefuseInput(error.what(), streams.err);
@@ -213,7 +218,8 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
     } catch (const OutputFileError& error) {
       throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.what());
     } catch (const std::filesystem::filesystem_error& error) {
-      throw OutputFileError("cannot write " + std::string(what) + " to '" + path + "': " + error.code().message());
+      throw OutputFileError("cannot write " + std::string(what) + " to '" + path +
+                            "': " + error.code().message());
     }
   };
   files.output = check("output", "the report");
@@ -241,7 +247,8 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
 
 int WriteReport(const ParallelReport& report, const ParsedOptions& options, const ReportFiles& files,
                 Streams streams) {
-  if (const std::string fault = NonFiniteValue(report); !fault.empty()) return RefuseInput(fault, streams.err);
+  if (const std::string fault = NonFiniteValue(report); !fault.empty())
+    return RefuseInput(fault, streams.err);
   int status = kExitSuccess;
   if (files.plot) {
     std::string problem;

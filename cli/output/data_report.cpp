@@ -7,6 +7,7 @@
 
 #include "analysis/base/quoted.h"
 #include "analysis/ordinal/smoothing_floor.h"
+#include "cli/output/report_terms.h"
 #include "engine/number_forms.h"
 
 namespace velmora::cli {
@@ -61,12 +62,6 @@ std::string MissingNote(const DataDescription& data) {
          ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
          "supported "
          "correlation gives.";
-}
-
-std::string TypeName(const DataDescription& data) {
-  return data.type == analysis::CorrelationType::Pearson
-             ? "Pearson"
-             : std::string(analysis::CorrelationTypeName(data.type));
 }
 
 std::size_t Pairs(const DataDescription& data) {
@@ -262,7 +257,7 @@ std::vector<std::string> DataWarnings(const DataDescription& data) {
 std::vector<std::string> CorrelationNotes(const DataDescription& data) {
   std::vector<std::string> notes;
   if (!data.typeReason.empty())
-    notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
+    notes.push_back("Correlations: " + CorrelationWord(data.type) + ", by " + data.typeReason + ".");
   if (!data.ordinalHint.empty()) {
     notes.push_back("Correlations: Pearson. " + data.ordinalHint +
                     ", which suit ordinal items such as Likert scales better.");
@@ -274,16 +269,17 @@ std::vector<std::string> CorrelationNotes(const DataDescription& data) {
                     " had empty cells; each was counted as 0.5 (without it the correlation would be +-1).");
   }
   if (data.smoothedFrom) {
-    notes.push_back(
-        "The " + TypeName(data) + " correlation matrix was not positive definite (smallest eigenvalue " +
-        SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) + ".");
+    notes.push_back("The " + CorrelationWord(data.type) +
+                    " correlation matrix was not positive definite (smallest eigenvalue " +
+                    SmallestEigenvalue(*data.smoothedFrom) + ") and was smoothed: " + SmoothingSteps(data) +
+                    ".");
   }
   return notes;
 }
 
 std::string CorrelationMethods(const DataDescription& data) {
   if (!analysis::IsOrdinal(data.type)) return {};
-  std::string name = TypeName(data);
+  std::string name = CorrelationWord(data.type);
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   std::string text = name +
                      " correlations were estimated in two steps: each item's thresholds from its cumulative "

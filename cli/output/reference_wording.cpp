@@ -13,17 +13,14 @@ namespace {
 
 using analysis::EigenKind;
 
-std::string TypeName(const analysis::RandomSettings& s) {
-  return s.correlation == analysis::CorrelationType::Pearson ? "Pearson"
-                                                             : std::string(analysis::CorrelationTypeName(s.correlation));
-}
-
 // What the actual eigenvalues were compared with, for the methods paragraph.
 std::string ReferencePhrase(const analysis::RandomSettings& s) {
-  const std::string asActual = ", with " + TypeName(s) + " correlations as for the actual data";
+  const std::string asActual =
+      ", with " + CorrelationWord(s.correlation) + " correlations as for the actual data";
   switch (s.reference) {
     case analysis::ReferenceData::Permutation:
-      return "reference data sets in which each variable's values were permuted independently (Buja & Eyuboglu, "
+      return "reference data sets in which each variable's values were permuted independently (Buja & "
+             "Eyuboglu, "
              "1992), which keeps every variable's distribution and breaks the correlations" +
              asActual;
     case analysis::ReferenceData::Resample:
@@ -34,7 +31,8 @@ std::string ReferencePhrase(const analysis::RandomSettings& s) {
       break;
   }
   if (analysis::IsOrdinal(s.correlation)) {
-    return "random data of the same size: independent normal variables cut at each item's thresholds, so that "
+    return "random data of the same size: independent normal variables cut at each item's thresholds, so "
+           "that "
            "every item kept its category proportions" +
            asActual;
   }
@@ -50,18 +48,19 @@ std::string Plural(int count, std::string_view one, std::string_view many) {
 std::string ReferenceDescription(const analysis::RandomSettings& s) {
   switch (s.reference) {
     case analysis::ReferenceData::Permutation:
-      return "each data set the study's own columns, each permuted independently, with " + TypeName(s) +
-             " correlations";
+      return "each data set the study's own columns, each permuted independently, with " +
+             CorrelationWord(s.correlation) + " correlations";
     case analysis::ReferenceData::Resample:
       return "each data set drawn from each column's own values with replacement, column by column, with " +
-             TypeName(s) + " correlations";
+             CorrelationWord(s.correlation) + " correlations";
     default:
       break;
   }
   if (analysis::IsOrdinal(s.correlation)) {
-    return "each data set subjects x variables normal values drawn one by one, each variable cut at its item's "
+    return "each data set subjects x variables normal values drawn one by one, each variable cut at its "
+           "item's "
            "thresholds so that its categories keep their proportions, with " +
-           TypeName(s) + " correlations";
+           CorrelationWord(s.correlation) + " correlations";
   }
   return s.method == analysis::ReferenceMethod::Wishart
              ? "each correlation matrix from cross-products drawn as Wishart (Bartlett's decomposition)"
@@ -107,10 +106,11 @@ std::string MethodsParagraph(const ParallelReport& report) {
     text << "Mean random eigenvalues of the components for positions 1 to " << tables->tablePositions
          << " were interpolated from the program's built-in reference tables of Monte Carlo random "
             "eigenvalues; the other mean random eigenvalues and the "
-         << PercentileOrdinal(s.percentile) << " percentiles were obtained by simulation with " << replications
-         << " replications (seed " << s.seed << "). ";
+         << PercentileOrdinal(s.percentile) << " percentiles were obtained by simulation with "
+         << replications << " replications (seed " << s.seed << "). ";
   } else {
-    text << "Mean random eigenvalues and " << PercentileOrdinal(s.percentile) << " percentiles were obtained by "
+    text << "Mean random eigenvalues and " << PercentileOrdinal(s.percentile)
+         << " percentiles were obtained by "
          << "simulation with " << replications << " replications (seed " << s.seed << "). ";
   }
   if (const int smoothed = SmoothedReplications(report); smoothed > 0) {
@@ -124,15 +124,17 @@ std::string MethodsParagraph(const ParallelReport& report) {
             "(Bartlett decomposition). ";
   }
   const int rank = analysis::PercentileRank(s.percentile, s.replications);
-  text << "The percentile was taken as the nearest-rank order statistic, the " << Ordinal(static_cast<std::uint64_t>(rank))
-       << " smallest of the " << replications << " simulated values at each position. ";
+  text << "The percentile was taken as the nearest-rank order statistic, the "
+       << Ordinal(static_cast<std::uint64_t>(rank)) << " smallest of the " << replications
+       << " simulated values at each position. ";
   if (s.factorDiagonal == analysis::FactorDiagonal::Efa && HasFactors(report)) {
     text << "The communalities on the diagonal were those of a one-factor minimum-residual (unweighted least "
             "squares) solution, fitted alike to the actual and to every random correlation matrix, with "
             "uniquenesses bounded to 0.005..1. ";
   }
   if (fallback) {
-    text << "Where a correlation matrix was singular, each variable's largest absolute correlation with another "
+    text << "Where a correlation matrix was singular, each variable's largest absolute correlation with "
+            "another "
             "variable took the place of its squared multiple correlation. ";
   }
   text << "Counting from the first, a " << (both ? "component or factor" : Unit(report.kinds.front().kind))
@@ -140,9 +142,9 @@ std::string MethodsParagraph(const ParallelReport& report) {
   for (std::size_t k = 0; k < report.kinds.size(); ++k) {
     const KindResult& result = report.kinds[k];
     const std::string unit = Unit(result.kind);
-    text << (k ? "; " : "") << Plural(result.retainedByMean, unit, unit + "s") << " by the mean criterion and "
-         << Plural(result.retainedByPercentile, unit, unit + "s") << " by the " << PercentileOrdinal(s.percentile)
-         << " percentile criterion";
+    text << (k ? "; " : "") << Plural(result.retainedByMean, unit, unit + "s")
+         << " by the mean criterion and " << Plural(result.retainedByPercentile, unit, unit + "s")
+         << " by the " << PercentileOrdinal(s.percentile) << " percentile criterion";
   }
   text << '.';
   if (!report.criteria.empty()) text << ' ' << CriteriaMethods(report.criteria);

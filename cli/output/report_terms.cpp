@@ -10,13 +10,22 @@ namespace velmora::cli {
 
 using analysis::EigenKind;
 
-std::string_view ProgramName() { return "Velmora Analysis " VELMORA_VERSION_MAJOR_MINOR; }
+std::string_view ProgramName() {
+  return "Velmora Analysis " VELMORA_VERSION_MAJOR_MINOR;
+}
 
 int SmoothedReplications(const ParallelReport& report) {
   return report.kinds.empty() ? 0 : report.kinds.front().simulated.smoothedReplications;
 }
 
-std::string Unit(EigenKind kind) { return kind == EigenKind::Components ? "component" : "factor"; }
+std::string CorrelationWord(analysis::CorrelationType type) {
+  return type == analysis::CorrelationType::Pearson ? "Pearson"
+                                                    : std::string(analysis::CorrelationTypeName(type));
+}
+
+std::string Unit(EigenKind kind) {
+  return kind == EigenKind::Components ? "component" : "factor";
+}
 
 bool HasFactors(const ParallelReport& report) {
   return std::any_of(report.kinds.begin(), report.kinds.end(),
@@ -30,7 +39,8 @@ std::string FactorDiagonalPhrase(analysis::FactorDiagonal diagonal) {
 }
 
 std::string PercentileDefinition(const analysis::RandomSettings& settings) {
-  const std::string ordinal = Ordinal(static_cast<std::uint64_t>(analysis::PercentileRank(settings.percentile, settings.replications)));
+  const std::string ordinal = Ordinal(
+      static_cast<std::uint64_t>(analysis::PercentileRank(settings.percentile, settings.replications)));
   return "nearest rank: at each position the " + ordinal + " smallest of the " +
          WithThousands(static_cast<std::uint64_t>(settings.replications)) +
          " simulated values (rank = ceil(P/100 x replications))";
