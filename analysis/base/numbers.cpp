@@ -17,7 +17,7 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool ParseNumber(std::string_view text, double& value) {
+bool ParseStrictNumber(std::string_view text, double& value) {
   text = Trimmed(text);
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty() || text.starts_with('+')) return false;
@@ -43,7 +43,7 @@ std::vector<double> ParseNumberList(std::string_view text) {
     const std::string_view piece =
         text.substr(position, comma == std::string_view::npos ? comma : comma - position);
     double value = 0.0;
-    if (!ParseNumber(piece, value)) {
+    if (!ParseStrictNumber(piece, value)) {
       throw InputError("eigenvalue " + std::to_string(item) + " is not a number: " + Quoted(Trimmed(piece)));
     }
     numbers.push_back(value);

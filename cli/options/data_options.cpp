@@ -35,8 +35,10 @@ std::vector<OptionSpec> DataOptions() {
        "--data: a value that marks a missing cell, such as -99; give it once per code", true},
       {"correlation-type", "pearson|polychoric|tetrachoric|auto", false,
        "--data: the correlations analysed (default pearson). polychoric suits ordinal items such as Likert\n"
-       "      scales (at most 20 categories), tetrachoric yes/no items; both are estimated by maximum likelihood\n"
-       "      on the bivariate normal with each item's thresholds from its proportions. auto takes tetrachoric\n"
+       "      scales (at most 20 categories), tetrachoric yes/no items; both are estimated by maximum "
+       "likelihood\n"
+       "      on the bivariate normal with each item's thresholds from its proportions. auto takes "
+       "tetrachoric\n"
        "      when every column holds two values, polychoric when every one holds at most 10 whole numbers,\n"
        "      pearson otherwise, and says why"},
       {"max-file-mb", "MB", false, "the largest input file read, in megabytes (default 1,024)"},
@@ -47,7 +49,8 @@ std::vector<OptionSpec> DataOptions() {
 }
 
 std::vector<std::string> DataOnlyOptions() {
-  return {"no-header", "sheet", "columns", "exclude", "missing", "missing-code", "correlation-type", "max-memory-mb"};
+  return {"no-header", "sheet",        "columns",          "exclude",
+          "missing",   "missing-code", "correlation-type", "max-memory-mb"};
 }
 
 input::DialectChoice DialectOption(const ParsedOptions& options) {
@@ -119,7 +122,7 @@ std::vector<double> MissingCodeNumbers(const ParsedOptions& options) {
   for (const std::string& code : options.all("missing-code")) {
     double value = 0.0;
     if (code.empty()) throw OptionError{"--missing-code needs a value such as -99"};
-    if (analysis::ParseNumber(code, value)) numbers.push_back(value);
+    if (analysis::ParseStrictNumber(code, value)) numbers.push_back(value);
   }
   return numbers;
 }
@@ -132,7 +135,8 @@ std::optional<analysis::CorrelationType> CorrelationTypeOption(const ParsedOptio
     if (name == analysis::CorrelationTypeName(type)) return type;
   }
   if (name == "auto") return std::nullopt;
-  throw OptionError{"--correlation-type must be pearson, polychoric, tetrachoric or auto (got '" + name + "')"};
+  throw OptionError{"--correlation-type must be pearson, polychoric, tetrachoric or auto (got '" + name +
+                    "')"};
 }
 
 }  // namespace velmora::cli
