@@ -10,6 +10,7 @@
 #include "gui/canvas.h"
 #include "gui/input_field.h"
 #include "gui/text_area.h"
+#include "gui/utf8_text.h"
 
 namespace velmora::gui {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 QString textOf(const ControlSettings& row) {
-  return normalizedLineBreaks(QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size())));
+  return normalizedLineBreaks(FromUtf8(row.text));
 }
 
 QWidget* makeLabel(const ControlSettings& row, QWidget* parent) {
@@ -78,7 +79,7 @@ QWidget* makeHiddenText(const ControlSettings& row, QWidget* parent) {
   auto* carrier = new QLineEdit(parent);
   carrier->setFont(SystemFont(row.fontSize));
   carrier->setFrame(false);
-  carrier->setText(QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size())));
+  carrier->setText(FromUtf8(row.text));
   carrier->setFocusPolicy(Qt::NoFocus);
   carrier->setEnabled(false);
   carrier->setVisible(false);

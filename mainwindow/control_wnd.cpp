@@ -26,6 +26,7 @@
 #include "gui/page_graphics.h"
 #include "gui/pictures.h"
 #include "gui/print_dialog.h"
+#include "gui/utf8_text.h"
 #include "mainwindow/report_page.h"
 #include "mainwindow/window_texts.h"
 
@@ -34,10 +35,6 @@ namespace {
 
 constexpr int kContentWidth = 470;
 constexpr int kContentHeight = 420;
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const QColor kLabelBlue(0x0F, 0x7F, 0xFE);
 const QColor kCreditBlue(0x33, 0x99, 0xFF);
@@ -270,7 +267,7 @@ void ControlWnd::CalculateBtn_Action() {
                 {now.shortDate.toStdString(), now.longTime.toStdString()});
   for (const Rejection& rejection : outcome.rejections) {
     if (rejection.beep == Rejection::Beep::BeforeMessage) gui::Beep();
-    gui::MsgBox(fromUtf8(rejection.message));
+    gui::MsgBox(gui::FromUtf8(rejection.message));
     if (rejection.beep == Rejection::Beep::AfterMessage) gui::Beep();
     // The refused text selected, so that what is typed next replaces it.
     QLineEdit* refused = rejection.field == InputField::Subjects ? subjectsField_ : variablesField_;
@@ -282,7 +279,7 @@ void ControlWnd::CalculateBtn_Action() {
   if (!outcome.report) return;
   // The report is written into the emptied field and read from its top: the
   // date, the counts, the first eigenvalue.
-  output_->resetText(fromUtf8(*outcome.report), gui::TextArea::FormatFrom::OldStart);
+  output_->resetText(gui::FromUtf8(*outcome.report), gui::TextArea::FormatFrom::OldStart);
   outputField_->verticalScrollBar()->setValue(0);
   variablesField_->setFocus();
 }

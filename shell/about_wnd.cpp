@@ -24,19 +24,11 @@ namespace {
 
 constexpr int kContentWidth = 249;
 constexpr int kContentHeight = 200;
-const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kNoticeGrey(0x55, 0x55, 0x55);
 
 std::chrono::milliseconds& splashPeriod() {
   static std::chrono::milliseconds period = AboutWnd::kSplashPeriod;
   return period;
-}
-
-void paintWhite(QWidget* widget) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, kWhite);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
 }
 
 // The pictures and the rights notice, in creation order. A press on any of
@@ -134,9 +126,10 @@ void AboutWnd::Layout() {
   content_ = new QWidget(this);
   content_->setObjectName(QStringLiteral("content"));
   content_->setFixedSize(kContentWidth, kContentHeight);
-  paintWhite(content_);
+  gui::PaintAsField(content_);
+  content_->setAutoFillBackground(true);
   setCentralWidget(content_);
-  paintWhite(this);
+  gui::PaintAsField(this);
   // The window takes the size of its content and its menu bar and cannot be
   // resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
