@@ -81,15 +81,25 @@ std::vector<gui::ControlSettings> controlTable() {
   // clang-format on
 }
 
+std::function<void(ControlWnd&)>& onBuilt() {
+  static std::function<void(ControlWnd&)> connect;
+  return connect;
+}
+
 }  // namespace
 
 ControlWnd* ControlWnd::instance() {
   static QPointer<ControlWnd> window;
   if (!window) {
     window = new ControlWnd;
+    if (onBuilt()) onBuilt()(*window);
     window->show();
   }
   return window;
+}
+
+void ControlWnd::setOnBuilt(std::function<void(ControlWnd&)> connect) {
+  onBuilt() = std::move(connect);
 }
 
 ControlWnd::ControlWnd(QWidget* parent) : QMainWindow(parent) {

@@ -9,15 +9,12 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "gui/application.h"
 #include "gui/application_control.h"
 #include "gui/canvas.h"
 #include "gui/control_table.h"
-#include "gui/menu_bar.h"
 #include "gui/pictures.h"
 #include "mainwindow/control_wnd.h"
 #include "mainwindow/window_texts.h"
-#include "shell/velmora.h"
 
 namespace velmora {
 namespace {
@@ -78,21 +75,6 @@ bool dismisses(const QKeyEvent& event) {
     default:
       return !(event.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
   }
-}
-
-// Lets the main window's About command show this window, and binds the
-// application menu's About entry to the main window. Once per main window.
-void connectMainWindow(ControlWnd* window) {
-  static QPointer<ControlWnd> connected;
-  if (connected == window) return;
-  connected = window;
-  QObject::connect(window, &ControlWnd::aboutRequested, window, [] { AboutWnd::instance()->Show(); });
-  const gui::Application* app = gui::Application::registered();
-  if (app == nullptr || app->menuBar() == nullptr) return;
-  if (gui::MenuItem* about = AboutVelmora()) window->AddMenuHandlers(*about);
-  QObject::connect(app->menuBar(), &gui::MenuBar::enablingMenuItems, window, [window](QWidget* frontWindow) {
-    if (frontWindow == window) window->Event_EnableMenuItems();
-  });
 }
 
 }  // namespace
@@ -190,7 +172,6 @@ void AboutWnd::keyPressEvent(QKeyEvent* event) {
 void AboutWnd::dismiss() {
   instance()->Hide();
   ControlWnd* main = ControlWnd::instance();
-  connectMainWindow(main);
   main->show();
   main->raise();
   main->activateWindow();
