@@ -440,10 +440,6 @@ ColumnTable ReadFrom(ByteSource& source, StatisticalFormat format, const Statist
 
 }  // namespace
 
-bool CanReadStatisticalFiles() {
-  return true;
-}
-
 ColumnTable ReadStatisticalData(std::string_view content, StatisticalFormat format,
                                 const StatisticalLimits& limits) {
   if (content.size() > limits.mostBytes) {
@@ -454,10 +450,6 @@ ColumnTable ReadStatisticalData(std::string_view content, StatisticalFormat form
 }
 
 #else
-
-bool CanReadStatisticalFiles() {
-  return false;
-}
 
 ColumnTable ReadStatisticalData(std::string_view /*content*/, StatisticalFormat format,
                                 const StatisticalLimits& /*limits*/) {
