@@ -1,7 +1,9 @@
 #include "gui/control_table.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -156,6 +158,18 @@ QWidget* FindControl(const QWidget* content, const char* name) {
   auto* control = content->findChild<QWidget*>(QLatin1String(name));
   if (control == nullptr) throw NilObjectException(std::string("no control named ") + name);
   return control;
+}
+
+QWidget* SetFixedContent(QMainWindow* window, QSize size) {
+  auto* content = new QWidget(window);
+  content->setObjectName(QStringLiteral("content"));
+  content->setFixedSize(size);
+  PaintAsField(content);
+  content->setAutoFillBackground(true);
+  window->setCentralWidget(content);
+  PaintAsField(window);
+  window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  return content;
 }
 
 void PaintAsField(QWidget* widget) {

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -113,16 +112,7 @@ void ControlWnd::Layout() {
   setWindowTitle(QStringLiteral("Velmora Analysis"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  content_ = new QWidget(this);
-  content_->setObjectName(QStringLiteral("content"));
-  content_->setFixedSize(kContentWidth, kContentHeight);
-  gui::PaintAsField(content_);
-  content_->setAutoFillBackground(true);
-  setCentralWidget(content_);
-  gui::PaintAsField(this);
-  // The window takes the size of its content (and of a menu bar, if it gets
-  // one) and cannot be resized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  content_ = gui::SetFixedContent(this, QSize(kContentWidth, kContentHeight));
 }
 
 // Builds the controls from the table and keeps each one under a name that

@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -105,16 +104,7 @@ void AboutWnd::Layout() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString());
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
-  content_ = new QWidget(this);
-  content_->setObjectName(QStringLiteral("content"));
-  content_->setFixedSize(kContentWidth, kContentHeight);
-  gui::PaintAsField(content_);
-  content_->setAutoFillBackground(true);
-  setCentralWidget(content_);
-  gui::PaintAsField(this);
-  // The window takes the size of its content and its menu bar and cannot be
-  // resized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  content_ = gui::SetFixedContent(this, QSize(kContentWidth, kContentHeight));
 }
 
 // The controls from the table, then the splash timer, whose count starts
