@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace velmora::generator;
 using namespace velmora::simulation;
 
 // Replications per second at one study size (state.range: variables, subjects).
@@ -22,7 +23,11 @@ void BM_Replications(benchmark::State& state) {
   state.counters["replications/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * replications, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Replications)->Args({100, 2500})->Args({100, 100})->Args({50, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Replications)
+    ->Args({100, 2500})
+    ->Args({100, 100})
+    ->Args({50, 500})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole grid of the tables on two threads, with 1/20 of the
 // replications: the full run takes about 20 times as long.
@@ -32,8 +37,9 @@ void BM_WholeGridReduced(benchmark::State& state) {
     benchmark::DoNotOptimize(SimulateStudies({kDefaultSeed, 50}, grid, 2));
   }
   // An inverted rate is seconds per unit: one unit per 1/20 of a run.
-  state.counters["full grid s (x20)"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) / 20.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["full grid s (x20)"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 20.0,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholeGridReduced)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -1,7 +1,9 @@
 #include "gui/control_table.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -10,6 +12,7 @@
 #include "gui/canvas.h"
 #include "gui/input_field.h"
 #include "gui/text_area.h"
+#include "gui/utf8_text.h"
 
 namespace velmora::gui {
 namespace {
@@ -17,7 +20,7 @@ namespace {
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 QString textOf(const ControlSettings& row) {
-  return normalizedLineBreaks(QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size())));
+  return normalizedLineBreaks(FromUtf8(row.text));
 }
 
 QWidget* makeLabel(const ControlSettings& row, QWidget* parent) {
@@ -78,7 +81,7 @@ QWidget* makeHiddenText(const ControlSettings& row, QWidget* parent) {
   auto* carrier = new QLineEdit(parent);
   carrier->setFont(SystemFont(row.fontSize));
   carrier->setFrame(false);
-  carrier->setText(QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size())));
+  carrier->setText(FromUtf8(row.text));
   carrier->setFocusPolicy(Qt::NoFocus);
   carrier->setEnabled(false);
   carrier->setVisible(false);
@@ -155,6 +158,18 @@ QWidget* FindControl(const QWidget* content, const char* name) {
   auto* control = content->findChild<QWidget*>(QLatin1String(name));
   if (control == nullptr) throw NilObjectException(std::string("no control named ") + name);
   return control;
+}
+
+QWidget* SetFixedContent(QMainWindow* window, QSize size) {
+  auto* content = new QWidget(window);
+  content->setObjectName(QStringLiteral("content"));
+  content->setFixedSize(size);
+  PaintAsField(content);
+  content->setAutoFillBackground(true);
+  window->setCentralWidget(content);
+  PaintAsField(window);
+  window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  return content;
 }
 
 void PaintAsField(QWidget* widget) {

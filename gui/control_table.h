@@ -5,11 +5,14 @@
 
 #include <QColor>
 #include <QRect>
+#include <QSize>
 
 #include <QWidget>
 
 #include "gui/picture.h"
 #include "gui/runtime.h"
+
+class QMainWindow;
 
 namespace velmora::gui {
 
@@ -62,5 +65,10 @@ Control* FindControl(const QWidget* content, const char* name) {
 
 // A white field with black text, in every colour group.
 void PaintAsField(QWidget* widget);
+
+// Makes a white content area of `size`, named "content", the window's
+// central widget and paints the window white too; the window then takes the
+// size of its content (and of a menu bar) and cannot be resized.
+QWidget* SetFixedContent(QMainWindow* window, QSize size);
 
 }  // namespace velmora::gui

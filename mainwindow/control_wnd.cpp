@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,6 +25,7 @@
 #include "gui/page_graphics.h"
 #include "gui/pictures.h"
 #include "gui/print_dialog.h"
+#include "gui/utf8_text.h"
 #include "mainwindow/report_page.h"
 #include "mainwindow/window_texts.h"
 
@@ -34,10 +34,6 @@ namespace {
 
 constexpr int kContentWidth = 470;
 constexpr int kContentHeight = 420;
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const QColor kLabelBlue(0x0F, 0x7F, 0xFE);
 const QColor kCreditBlue(0x33, 0x99, 0xFF);
@@ -84,15 +80,25 @@ std::vector<gui::ControlSettings> controlTable() {
   // clang-format on
 }
 
+std::function<void(ControlWnd&)>& onBuilt() {
+  static std::function<void(ControlWnd&)> connect;
+  return connect;
+}
+
 }  // namespace
 
 ControlWnd* ControlWnd::instance() {
   static QPointer<ControlWnd> window;
   if (!window) {
     window = new ControlWnd;
+    if (onBuilt()) onBuilt()(*window);
     window->show();
   }
   return window;
+}
+
+void ControlWnd::setOnBuilt(std::function<void(ControlWnd&)> connect) {
+  onBuilt() = std::move(connect);
 }
 
 ControlWnd::ControlWnd(QWidget* parent) : QMainWindow(parent) {
@@ -106,16 +112,7 @@ void ControlWnd::Layout() {
   setWindowTitle(QStringLiteral("Velmora Analysis"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  content_ = new QWidget(this);
-  content_->setObjectName(QStringLiteral("content"));
-  content_->setFixedSize(kContentWidth, kContentHeight);
-  gui::PaintAsField(content_);
-  content_->setAutoFillBackground(true);
-  setCentralWidget(content_);
-  gui::PaintAsField(this);
-  // The window takes the size of its content (and of a menu bar, if it gets
-  // one) and cannot be resized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  content_ = gui::SetFixedContent(this, QSize(kContentWidth, kContentHeight));
 }
 
 // Builds the controls from the table and keeps each one under a name that
@@ -270,7 +267,7 @@ void ControlWnd::CalculateBtn_Action() {
                 {now.shortDate.toStdString(), now.longTime.toStdString()});
   for (const Rejection& rejection : outcome.rejections) {
     if (rejection.beep == Rejection::Beep::BeforeMessage) gui::Beep();
-    gui::MsgBox(fromUtf8(rejection.message));
+    gui::MsgBox(gui::FromUtf8(rejection.message));
     if (rejection.beep == Rejection::Beep::AfterMessage) gui::Beep();
     // The refused text selected, so that what is typed next replaces it.
     QLineEdit* refused = rejection.field == InputField::Subjects ? subjectsField_ : variablesField_;
@@ -282,7 +279,7 @@ void ControlWnd::CalculateBtn_Action() {
   if (!outcome.report) return;
   // The report is written into the emptied field and read from its top: the
   // date, the counts, the first eigenvalue.
-  output_->resetText(fromUtf8(*outcome.report), gui::TextArea::FormatFrom::OldStart);
+  output_->resetText(gui::FromUtf8(*outcome.report), gui::TextArea::FormatFrom::OldStart);
   outputField_->verticalScrollBar()->setValue(0);
   variablesField_->setFocus();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QAction>
@@ -29,6 +30,11 @@ class ControlWnd : public QMainWindow {
  public:
   // The one window: created, built and shown on first use.
   static ControlWnd* instance();
+
+  // Called with each window instance() builds, before it shows; start-up
+  // connects the window to the menu bar and the About window here. An empty
+  // function removes it.
+  static void setOnBuilt(std::function<void(ControlWnd&)> connect);
 
   explicit ControlWnd(QWidget* parent = nullptr);
   ~ControlWnd() override;

@@ -12,6 +12,7 @@
 #include "engine/report.h"
 #include "gui/page_graphics.h"
 #include "gui/styled_text_printer.h"
+#include "gui/utf8_text.h"
 #include "mainwindow/window_texts.h"
 
 namespace velmora {
@@ -33,10 +34,6 @@ constexpr qreal kLaterBlockTop = 0;
 constexpr qreal kPageNumberBand = 24;
 constexpr qreal kEdgeClearance = 18;
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The lowest point a page of more than one draws at.
 qreal pageBottom(const gui::PageGraphics& page) {
   return std::min(page.size().height(), page.paper().bottom() - kEdgeClearance);
@@ -55,8 +52,8 @@ struct TableHead {
 };
 
 std::optional<TableHead> tableHead(const QTextDocument& output, const gui::StyledTextPrinter& text) {
-  const QString header = fromUtf8(kReportHeader);
-  const QString rule = fromUtf8(kReportRule);
+  const QString header = gui::FromUtf8(kReportHeader);
+  const QString rule = gui::FromUtf8(kReportRule);
   for (QTextBlock block = output.begin(); block.isValid(); block = block.next()) {
     const QTextBlock above = block.previous();
     const QTextBlock below = block.next();
@@ -113,7 +110,7 @@ void DrawReportPage(gui::PageGraphics& page, const gui::Picture& title, const QT
   page.DrawPicture(title, kTitleAt);
   page.setFontName(QStringLiteral("Courier"));
   page.setFontSize(kNoticeSize);
-  page.DrawText(fromUtf8(kRightsNotice), kNoticeBaselineAt);
+  page.DrawText(gui::FromUtf8(kRightsNotice), kNoticeBaselineAt);
   gui::StyledTextPrinter text(output, page, kBlockWidth);
   const std::optional<TableHead> head = tableHead(output, text);
   const std::vector<Block> blocks = pageBlocks(text, head, page);

@@ -4,39 +4,27 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
-#include "gui/application.h"
 #include "gui/application_control.h"
 #include "gui/canvas.h"
 #include "gui/control_table.h"
-#include "gui/menu_bar.h"
 #include "gui/pictures.h"
 #include "mainwindow/control_wnd.h"
 #include "mainwindow/window_texts.h"
-#include "shell/velmora.h"
 
 namespace velmora {
 namespace {
 
 constexpr int kContentWidth = 249;
 constexpr int kContentHeight = 200;
-const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kNoticeGrey(0x55, 0x55, 0x55);
 
 std::chrono::milliseconds& splashPeriod() {
   static std::chrono::milliseconds period = AboutWnd::kSplashPeriod;
   return period;
-}
-
-void paintWhite(QWidget* widget) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, kWhite);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
 }
 
 // The pictures and the rights notice, in creation order. A press on any of
@@ -88,21 +76,6 @@ bool dismisses(const QKeyEvent& event) {
   }
 }
 
-// Lets the main window's About command show this window, and binds the
-// application menu's About entry to the main window. Once per main window.
-void connectMainWindow(ControlWnd* window) {
-  static QPointer<ControlWnd> connected;
-  if (connected == window) return;
-  connected = window;
-  QObject::connect(window, &ControlWnd::aboutRequested, window, [] { AboutWnd::instance()->Show(); });
-  const gui::Application* app = gui::Application::registered();
-  if (app == nullptr || app->menuBar() == nullptr) return;
-  if (gui::MenuItem* about = AboutVelmora()) window->AddMenuHandlers(*about);
-  QObject::connect(app->menuBar(), &gui::MenuBar::enablingMenuItems, window, [window](QWidget* frontWindow) {
-    if (frontWindow == window) window->Event_EnableMenuItems();
-  });
-}
-
 }  // namespace
 
 AboutWnd* AboutWnd::instance() {
@@ -131,15 +104,7 @@ void AboutWnd::Layout() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString());
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
-  content_ = new QWidget(this);
-  content_->setObjectName(QStringLiteral("content"));
-  content_->setFixedSize(kContentWidth, kContentHeight);
-  paintWhite(content_);
-  setCentralWidget(content_);
-  paintWhite(this);
-  // The window takes the size of its content and its menu bar and cannot be
-  // resized.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  content_ = gui::SetFixedContent(this, QSize(kContentWidth, kContentHeight));
 }
 
 // The controls from the table, then the splash timer, whose count starts
@@ -197,7 +162,6 @@ void AboutWnd::keyPressEvent(QKeyEvent* event) {
 void AboutWnd::dismiss() {
   instance()->Hide();
   ControlWnd* main = ControlWnd::instance();
-  connectMainWindow(main);
   main->show();
   main->raise();
   main->activateWindow();

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 
+#include "gui/application.h"
+#include "gui/menu_bar.h"
+#include "gui/runtime.h"
+#include "mainwindow/control_wnd.h"
 #include "shell/about_wnd.h"
 #include "shell/app_icon.h"
 #include "shell/menu.h"
-#include "gui/runtime.h"
 #include "shell/velmora.h"
 
 namespace velmora::startup {
@@ -13,6 +16,19 @@ namespace {
 
 const char* const kShortVersion = "Velmora";
 const char* const kDisplayName = "Velmora Analysis";
+
+// The main window's About command shows the About window; the application
+// menu's About entry acts on the main window, which enables it when in front.
+void ConnectMainWindow(ControlWnd& window) {
+  QObject::connect(&window, &ControlWnd::aboutRequested, &window, [] { AboutWnd::instance()->Show(); });
+  const gui::Application* app = gui::Application::registered();
+  if (app == nullptr || app->menuBar() == nullptr) return;
+  if (gui::MenuItem* about = AboutVelmora()) window.AddMenuHandlers(*about);
+  QObject::connect(app->menuBar(), &gui::MenuBar::enablingMenuItems, &window,
+                   [&window](QWidget* frontWindow) {
+                     if (frontWindow == &window) window.Event_EnableMenuItems();
+                   });
+}
 
 }  // namespace
 
@@ -50,8 +66,10 @@ void NewAppInstance() {
   gui::Application::registerApplication(app);
 }
 
-// The About window is the first window; it shows as it is built.
+// The About window is the first window; it shows as it is built. Its
+// dismissal opens the main window, which is connected as it is built.
 void LateStartup() {
+  ControlWnd::setOnBuilt(ConnectMainWindow);
   AboutWnd::instance();
 }
 

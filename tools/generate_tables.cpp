@@ -20,15 +20,19 @@ using namespace velmora;
 
 struct Options {
   std::filesystem::path output = ".";
-  simulation::SimulationSettings settings;
+  generator::SimulationSettings settings;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 };
 
 const std::string kUsage =
     "usage: velmora-generate-tables [--output DIR] [--seed N] [--replications R] [--threads T]\n"
     "  --output DIR        where to write the two tables (default: .)\n"
-    "  --seed N            master seed of the simulation (default: " + std::to_string(simulation::kDefaultSeed) + ")\n"
-    "  --replications R    replications per grid point (default: " + std::to_string(simulation::kDefaultReplications) + ")\n"
+    "  --seed N            master seed of the simulation (default: " +
+    std::to_string(simulation::kDefaultSeed) +
+    ")\n"
+    "  --replications R    replications per grid point (default: " +
+    std::to_string(simulation::kDefaultReplications) +
+    ")\n"
     "  --threads T         worker threads (default: the number of cores)\n";
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -79,9 +83,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-void PrintDeparture(const char* what, const simulation::Departure& d) {
-  std::printf("%-46s lines %5lld  largest %.6f  total %.6f\n", what, static_cast<long long>(d.lines), d.largest,
-              d.total);
+void PrintDeparture(const char* what, const generator::Departure& d) {
+  std::printf("%-46s lines %5lld  largest %.6f  total %.6f\n", what, static_cast<long long>(d.lines),
+              d.largest, d.total);
 }
 
 }  // namespace
@@ -90,11 +94,12 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   try {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<simulation::StudySize> grid = simulation::ReferenceGrid();
-    const std::vector<simulation::EigenvalueEstimates> estimates =
-        simulation::SimulateStudies(options.settings, grid, options.threads);
+    const std::vector<simulation::StudySize> grid = generator::ReferenceGrid();
+    const std::vector<generator::EigenvalueEstimates> estimates =
+        generator::SimulateStudies(options.settings, grid, options.threads);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const simulation::AssembledTables tables = simulation::AssembleTables(estimates, tools::TheGivenLines().Rules());
+    const generator::AssembledTables tables =
+        generator::AssembleTables(estimates, generator::TheGivenLines().Rules());
     std::filesystem::create_directories(options.output);
     WriteFile(options.output / "random_eigenvalues.txt", tables.eigenvalues);
     WriteFile(options.output / "standard_errors.txt", tables.standardErrors);

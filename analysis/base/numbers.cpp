@@ -7,13 +7,9 @@
 #include <sstream>
 
 #include "analysis/base/input_error.h"
+#include "analysis/base/quoted.h"
 
 namespace velmora::analysis {
-namespace {
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-}  // namespace
 
 std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -21,7 +17,7 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool ParseNumber(std::string_view text, double& value) {
+bool ParseStrictNumber(std::string_view text, double& value) {
   text = Trimmed(text);
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty() || text.starts_with('+')) return false;
@@ -44,9 +40,10 @@ std::vector<double> ParseNumberList(std::string_view text) {
   std::size_t position = 0;
   for (int item = 1;; ++item) {
     const std::size_t comma = text.find(',', position);
-    const std::string_view piece = text.substr(position, comma == std::string_view::npos ? comma : comma - position);
+    const std::string_view piece =
+        text.substr(position, comma == std::string_view::npos ? comma : comma - position);
     double value = 0.0;
-    if (!ParseNumber(piece, value)) {
+    if (!ParseStrictNumber(piece, value)) {
       throw InputError("eigenvalue " + std::to_string(item) + " is not a number: " + Quoted(Trimmed(piece)));
     }
     numbers.push_back(value);

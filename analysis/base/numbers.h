@@ -26,7 +26,12 @@ std::vector<double> ParseNumberList(std::string_view text);
 // The text without spaces and tabs around it.
 std::string_view Trimmed(std::string_view text);
 
-// A finite decimal number with nothing around it but spaces, or nothing.
-bool ParseNumber(std::string_view text, double& value);
+// The text as one finite decimal number with nothing around it but spaces
+// and tabs ("1.5", "+2", "-3e4"), locale-free; false for anything else
+// ("12abc", "1,5", "inf", the empty text). Stricter than the window core's
+// Val on purpose: Val reads the leading number of a field and ignores the
+// rest, while a data cell or an option's value that holds more than a
+// number must be refused, not read in part.
+bool ParseStrictNumber(std::string_view text, double& value);
 
 }  // namespace velmora::analysis

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <Eigen/Dense>
+#include <functional>
 #include <vector>
+
+#include "analysis/factor/bounded_minimizer.h"
 
 namespace velmora::factor {
 
@@ -29,5 +32,22 @@ struct FactorSolution {
 
 // The variables whose uniqueness sits at the least allowed.
 std::vector<int> HeywoodCases(const Eigen::VectorXd& uniquenesses);
+
+// The loadings of the `factors` leading eigenvectors of a decomposition,
+// largest eigenvalue first: column f is rowScale (element by element) times
+// the eigenvector, times the square root of its eigenvalue less `shift`
+// (0 when that is negative).
+Eigen::MatrixXd LeadingLoadings(const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>& solver, int factors,
+                                const Eigen::VectorXd& rowScale, double shift);
+
+// The loadings a fit gives at the given uniquenesses.
+using LoadingsAt = std::function<Eigen::MatrixXd(const Eigen::VectorXd& uniquenesses)>;
+
+// Searches the uniquenesses between kLeastUniqueness and kMostUniqueness
+// from `start` for the least `discrepancy` (to a projected gradient of
+// 1e-10, in at most `mostIterations` steps), and takes the loadings at the
+// point found from `loadingsAt`.
+FactorSolution FitUniquenesses(const SmoothFunction& discrepancy, const Eigen::VectorXd& start,
+                               int mostIterations, const LoadingsAt& loadingsAt);
 
 }  // namespace velmora::factor

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/factor/bounded_minimizer.h"
 #include "analysis/factor/chi_square_tail.h"
 
 namespace velmora::factor {
@@ -41,15 +40,10 @@ class LikelihoodFunction {
     solver_.compute(scaled_);  // reads the lower triangle
   }
 
+  // The scaled matrix's leading eigenvectors scaled back by sqrt(u), each
+  // times the square root of its eigenvalue less 1.
   Eigen::MatrixXd Loadings(const Eigen::VectorXd& uniquenesses) const {
-    const Eigen::Index p = solver_.eigenvalues().size();
-    Eigen::MatrixXd loadings(p, factors_);
-    for (int f = 0; f < factors_; ++f) {
-      const Eigen::Index k = p - 1 - f;
-      loadings.col(f) = uniquenesses.cwiseSqrt().cwiseProduct(solver_.eigenvectors().col(k)) *
-                        std::sqrt(std::max(solver_.eigenvalues()[k] - 1.0, 0.0));
-    }
-    return loadings;
+    return LeadingLoadings(solver_, factors_, uniquenesses.cwiseSqrt(), 1.0);
   }
 
  private:
@@ -64,18 +58,13 @@ class LikelihoodFunction {
 FactorSolution MaximumLikelihoodFit(const Eigen::MatrixXd& correlation, int factors,
                                     const Eigen::VectorXd& start) {
   LikelihoodFunction likelihood(correlation, factors);
-  const BoxMinimum minimum = MinimizeInBox(
+  return FitUniquenesses(
       [&](const Eigen::VectorXd& u, Eigen::VectorXd& gradient) { return likelihood(u, gradient); }, start,
-      BoxLimits{kLeastUniqueness, kMostUniqueness, 1e-10, 2000});
-  likelihood.Decompose(minimum.point);
-  FactorSolution solution;
-  solution.uniquenesses = minimum.point;
-  solution.loadings = likelihood.Loadings(minimum.point);
-  solution.discrepancy = minimum.value;
-  solution.iterations = minimum.iterations;
-  solution.converged = minimum.converged;
-  solution.heywood = HeywoodCases(minimum.point);
-  return solution;
+      2000,
+      [&](const Eigen::VectorXd& u) {
+        likelihood.Decompose(u);
+        return likelihood.Loadings(u);
+      });
 }
 
 int ModelDegreesOfFreedom(int variables, int factors) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/factor/bounded_minimizer.h"
-
 namespace velmora::factor {
 namespace {
 
@@ -39,13 +37,7 @@ class ResidualFunction {
 
   // The leading eigenvectors scaled by the square roots of their (positive) eigenvalues.
   Eigen::MatrixXd Loadings() const {
-    const Eigen::Index p = solver_.eigenvalues().size();
-    Eigen::MatrixXd loadings(p, factors_);
-    for (int f = 0; f < factors_; ++f) {
-      const Eigen::Index k = p - 1 - f;
-      loadings.col(f) = solver_.eigenvectors().col(k) * std::sqrt(std::max(solver_.eigenvalues()[k], 0.0));
-    }
-    return loadings;
+    return LeadingLoadings(solver_, factors_, Eigen::VectorXd::Ones(solver_.eigenvalues().size()), 0.0);
   }
 
  private:
@@ -60,18 +52,12 @@ class ResidualFunction {
 FactorSolution MinimumResidualFit(const Eigen::MatrixXd& correlation, int factors,
                                   const Eigen::VectorXd& start) {
   ResidualFunction residual(correlation, factors);
-  const BoxMinimum minimum = MinimizeInBox(
-      [&](const Eigen::VectorXd& u, Eigen::VectorXd& gradient) { return residual(u, gradient); }, start,
-      BoxLimits{kLeastUniqueness, kMostUniqueness, 1e-10, 1000});
-  residual.Decompose(minimum.point);
-  FactorSolution solution;
-  solution.uniquenesses = minimum.point;
-  solution.loadings = residual.Loadings();
-  solution.discrepancy = minimum.value;
-  solution.iterations = minimum.iterations;
-  solution.converged = minimum.converged;
-  solution.heywood = HeywoodCases(minimum.point);
-  return solution;
+  return FitUniquenesses(
+      [&](const Eigen::VectorXd& u, Eigen::VectorXd& gradient) { return residual(u, gradient); }, start, 1000,
+      [&](const Eigen::VectorXd& u) {
+        residual.Decompose(u);
+        return residual.Loadings();
+      });
 }
 
 }  // namespace velmora::factor

@@ -69,12 +69,12 @@ bool NumberWithMark(std::string_view cell, char mark) {
   std::string text(cell);
   std::replace(text.begin(), text.end(), mark, '.');
   double ignored = 0.0;
-  return analysis::ParseNumber(text, ignored);
+  return analysis::ParseStrictNumber(text, ignored);
 }
 
 bool NumericOrEmpty(std::string_view cell, char delimiter) {
   double ignored = 0.0;
-  return cell.empty() || analysis::ParseNumber(cell, ignored) ||
+  return cell.empty() || analysis::ParseStrictNumber(cell, ignored) ||
          (delimiter != ',' && NumberWithMark(cell, ','));
 }
 

@@ -8,6 +8,7 @@
 #include "analysis/base/input_error.h"
 #include "analysis/base/linear_dependence.h"
 #include "analysis/base/numbers.h"
+#include "analysis/base/quoted.h"
 #include "analysis/base/symmetric_matrix.h"
 #include "analysis/input/ordinal_correlation.h"
 #include "engine/number_forms.h"
@@ -16,16 +17,13 @@ namespace velmora::input {
 namespace {
 
 using analysis::InputError;
+using analysis::Quoted;
 
 constexpr double kSingularTolerance = 1e-10;
 constexpr std::size_t kWorstColumnsShown = 3;
 
 const std::vector<double>& ValuesOf(const ColumnTable& table, const ColumnChoice& choice, std::size_t k) {
   return table.columns[choice.analysed[k]].values;
-}
-
-std::string Quoted(const std::string& name) {
-  return "'" + name + "'";
 }
 
 std::string WorstColumns(const ColumnTable& table, const ColumnChoice& choice,

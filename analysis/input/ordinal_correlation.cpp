@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/base/input_error.h"
+#include "analysis/base/quoted.h"
 #include "analysis/ordinal/ordinal_column.h"
 #include "analysis/ordinal/polychoric.h"
 #include "analysis/ordinal/smoothing.h"
@@ -16,8 +17,7 @@ namespace {
 
 using analysis::CorrelationType;
 using analysis::InputError;
-
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+using analysis::Quoted;
 
 std::string ColumnName(const ColumnTable& table, std::size_t column) {
   const std::string& name = table.columns[column].name;
@@ -38,8 +38,6 @@ std::string TooManyCategories(const std::string& name, const std::string& type) 
   return text + " correlations (use --correlation-type pearson)";
 }
 
-std::string TypeName(CorrelationType type) { return std::string(analysis::CorrelationTypeName(type)); }
-
 }  // namespace
 
 CorrelationTypeChoice AutoCorrelationType(const ColumnTable& table, const ColumnChoice& choice) {
@@ -58,21 +56,23 @@ CorrelationTypeChoice AutoCorrelationType(const ColumnTable& table, const Column
     most = std::max(most, coded->levels.size());
   }
   if (allTwo) return {CorrelationType::Tetrachoric, "every analysed column holds two values"};
-  return {CorrelationType::Polychoric, "every analysed column holds at most " + std::to_string(kMostAutoCategories) +
-                                           " distinct whole numbers (" + std::to_string(most) + " at most here)"};
+  return {CorrelationType::Polychoric, "every analysed column holds at most " +
+                                           std::to_string(kMostAutoCategories) + " distinct whole numbers (" +
+                                           std::to_string(most) + " at most here)"};
 }
 
 void OrdinalCorrelation(const analysis::StudyColumns& columns, int threads, DataCorrelation& result) {
-  const std::string type = TypeName(result.type);
+  const std::string type(analysis::CorrelationTypeName(result.type));
   std::vector<ordinal::OrdinalColumn> coded;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     std::optional<ordinal::OrdinalColumn> column = ordinal::CodeOrdinal(columns[k]);
     const std::string name = Quoted(result.names[k]);
     if (!column) throw InputError(TooManyCategories(name, type));
     if (result.type == CorrelationType::Tetrachoric && column->levels.size() > 2) {
-      throw InputError(name + " holds " + std::to_string(column->levels.size()) +
-                       " distinct values; tetrachoric correlations need two per column (use --correlation-type "
-                       "polychoric)");
+      throw InputError(
+          name + " holds " + std::to_string(column->levels.size()) +
+          " distinct values; tetrachoric correlations need two per column (use --correlation-type "
+          "polychoric)");
     }
     coded.push_back(std::move(*column));
   }

@@ -38,9 +38,6 @@ inline constexpr std::size_t kRecognitionBytes = 1024;
 // content shows none. Nothing for any other extension.
 std::optional<StatisticalFormat> StatisticalFormatOfName(const std::filesystem::path& name);
 
-// Whether this build can read these formats (it links ReadStat).
-bool CanReadStatisticalFiles();
-
 // What a statistical file may hold; each is checked before the memory for it
 // is taken, and named in the refusal.
 struct StatisticalLimits {

@@ -218,12 +218,12 @@ ColumnTable Read(const Pieces& pieces, std::string_view start, bool wholeFile,
 // Reads a number in the dialect's decimal mark; with a decimal comma a point
 // makes the cell text ("1.500" may be fifteen hundred written the German way).
 bool ParseCell(std::string_view text, bool decimalComma, double& value) {
-  if (!decimalComma) return analysis::ParseNumber(text, value);
+  if (!decimalComma) return analysis::ParseStrictNumber(text, value);
   if (text.find('.') != std::string_view::npos) return false;
   char pointed[64];  // longer cells are no numbers this program reads
   if (text.size() > sizeof pointed) return false;
   std::replace_copy(text.begin(), text.end(), pointed, ',', '.');
-  return analysis::ParseNumber(std::string_view(pointed, text.size()), value);
+  return analysis::ParseStrictNumber(std::string_view(pointed, text.size()), value);
 }
 
 bool IsMissingMarker(std::string_view cell) {

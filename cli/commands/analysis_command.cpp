@@ -16,6 +16,7 @@
 #include "cli/output/data_report.h"
 #include "cli/output/parallel_report.h"
 #include "cli/output/plot_image.h"
+#include "cli/output/report_terms.h"
 #include "cli/output/scree_plot.h"
 #include "cli/output/text_format.h"
 #include "engine/number_forms.h"
@@ -77,9 +78,7 @@ std::vector<PlotPanel> PlotPanels(const analysis::StudyResult& report) {
 // "Pearson correlations; reference data: normal (wishart method)": what
 // sets plots of the same study apart, said under the title.
 std::string PlotSubtitle(const analysis::RandomSettings& s) {
-  const std::string type = s.correlation == analysis::CorrelationType::Pearson
-                               ? "Pearson"
-                               : std::string(analysis::CorrelationTypeName(s.correlation));
+  const std::string type = CorrelationWord(s.correlation);
   std::string reference(analysis::ReferenceDataName(s.reference));
   if (s.reference == analysis::ReferenceData::Normal) {
     reference += " (" + std::string(analysis::MethodName(s.method)) + " method)";

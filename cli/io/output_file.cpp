@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "analysis/base/quoted.h"
 #include "cli/io/interrupt_cleanup.h"
 
 #if defined(_WIN32)
@@ -28,10 +29,7 @@ namespace velmora::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
+using analysis::Quoted;
 
 std::string LastSystemError() {
   return std::error_code(errno, std::generic_category()).message();

@@ -122,7 +122,7 @@ std::vector<double> MissingCodeNumbers(const ParsedOptions& options) {
   for (const std::string& code : options.all("missing-code")) {
     double value = 0.0;
     if (code.empty()) throw UsageError("--missing-code needs a value such as -99");
-    if (analysis::ParseNumber(code, value)) numbers.push_back(value);
+    if (analysis::ParseStrictNumber(code, value)) numbers.push_back(value);
   }
   return numbers;
 }

@@ -89,7 +89,7 @@ double AlphaOption(const ParsedOptions& options) {
   if (!options.values.contains("criteria")) throw UsageError("--alpha goes only with --criteria");
   double alpha = 0.0;
   const std::string& text = options.value("alpha");
-  if (!analysis::ParseNumber(text, alpha) || !(alpha > 0.0 && alpha < 1.0)) {
+  if (!analysis::ParseStrictNumber(text, alpha) || !(alpha > 0.0 && alpha < 1.0)) {
     throw UsageError("--alpha must be a number above 0 and below 1 (got '" + PrintableText(text) + "')");
   }
   return alpha;

@@ -5,18 +5,18 @@
 #include <iomanip>
 #include <sstream>
 
+#include "analysis/base/quoted.h"
 #include "analysis/ordinal/smoothing_floor.h"
+#include "cli/output/report_terms.h"
 #include "engine/number_forms.h"
 
 namespace velmora::cli {
 namespace {
 
+using analysis::Quoted;
+
 constexpr std::size_t kNamesShown = 12;
 constexpr std::size_t kDependencesShown = 5;
-
-std::string Quoted(const std::string& name) {
-  return "'" + name + "'";
-}
 
 std::string Count(std::size_t count, std::string_view one, std::string_view many) {
   return WithThousands(count) + " " + std::string(count == 1 ? one : many);
@@ -66,12 +66,6 @@ std::string MissingNote(const analysis::DataDescription& data) {
          ", the fewest rows behind any correlation, so that it asks no more of the data than the least "
          "supported "
          "correlation gives.";
-}
-
-std::string TypeName(const analysis::DataDescription& data) {
-  return data.correlation.type == analysis::CorrelationType::Pearson
-             ? "Pearson"
-             : std::string(analysis::CorrelationTypeName(data.correlation.type));
 }
 
 std::size_t Pairs(const analysis::DataDescription& data) {
@@ -230,7 +224,8 @@ std::vector<std::string> DataWarnings(const analysis::DataDescription& data) {
 std::vector<std::string> CorrelationNotes(const analysis::DataDescription& data) {
   std::vector<std::string> notes;
   if (!data.typeReason.empty())
-    notes.push_back("Correlations: " + TypeName(data) + ", by " + data.typeReason + ".");
+    notes.push_back("Correlations: " + CorrelationWord(data.correlation.type) + ", by " + data.typeReason +
+                    ".");
   if (!data.ordinalHint.empty()) {
     notes.push_back("Correlations: Pearson. " + data.ordinalHint +
                     ", which suit ordinal items such as Likert scales better.");
@@ -242,7 +237,7 @@ std::vector<std::string> CorrelationNotes(const analysis::DataDescription& data)
                     " had empty cells; each was counted as 0.5 (without it the correlation would be +-1).");
   }
   if (data.correlation.smoothedFrom) {
-    notes.push_back("The " + TypeName(data) +
+    notes.push_back("The " + CorrelationWord(data.correlation.type) +
                     " correlation matrix was not positive definite (smallest eigenvalue " +
                     SmallestEigenvalue(*data.correlation.smoothedFrom) +
                     ") and was smoothed: " + SmoothingSteps(data) + ".");
@@ -252,7 +247,7 @@ std::vector<std::string> CorrelationNotes(const analysis::DataDescription& data)
 
 std::string CorrelationMethods(const analysis::DataDescription& data) {
   if (!analysis::IsOrdinal(data.correlation.type)) return {};
-  std::string name = TypeName(data);
+  std::string name = CorrelationWord(data.correlation.type);
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
   std::string text = name +
                      " correlations were estimated in two steps: each item's thresholds from its cumulative "

@@ -14,15 +14,10 @@ namespace {
 
 using analysis::EigenKind;
 
-std::string TypeName(const analysis::RandomSettings& s) {
-  return s.correlation == analysis::CorrelationType::Pearson
-             ? "Pearson"
-             : std::string(analysis::CorrelationTypeName(s.correlation));
-}
-
 // What the actual eigenvalues were compared with, for the methods paragraph.
 std::string ReferencePhrase(const analysis::RandomSettings& s) {
-  const std::string asActual = ", with " + TypeName(s) + " correlations as for the actual data";
+  const std::string asActual =
+      ", with " + CorrelationWord(s.correlation) + " correlations as for the actual data";
   switch (s.reference) {
     case analysis::ReferenceData::Permutation:
       return "reference data sets in which each variable's values were permuted independently (Buja & "
@@ -54,11 +49,11 @@ std::string Plural(int count, std::string_view one, std::string_view many) {
 std::string ReferenceDescription(const analysis::RandomSettings& s) {
   switch (s.reference) {
     case analysis::ReferenceData::Permutation:
-      return "each data set the study's own columns, each permuted independently, with " + TypeName(s) +
-             " correlations";
+      return "each data set the study's own columns, each permuted independently, with " +
+             CorrelationWord(s.correlation) + " correlations";
     case analysis::ReferenceData::Resample:
       return "each data set drawn from each column's own values with replacement, column by column, with " +
-             TypeName(s) + " correlations";
+             CorrelationWord(s.correlation) + " correlations";
     default:
       break;
   }
@@ -66,7 +61,7 @@ std::string ReferenceDescription(const analysis::RandomSettings& s) {
     return "each data set subjects x variables normal values drawn one by one, each variable cut at its "
            "item's "
            "thresholds so that its categories keep their proportions, with " +
-           TypeName(s) + " correlations";
+           CorrelationWord(s.correlation) + " correlations";
   }
   return s.method == analysis::ReferenceMethod::Wishart
              ? "each correlation matrix from cross-products drawn as Wishart (Bartlett's decomposition)"

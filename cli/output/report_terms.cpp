@@ -18,6 +18,11 @@ int SmoothedReplications(const analysis::StudyResult& report) {
   return report.kinds.empty() ? 0 : report.kinds.front().simulated.smoothedReplications;
 }
 
+std::string CorrelationWord(analysis::CorrelationType type) {
+  return type == analysis::CorrelationType::Pearson ? "Pearson"
+                                                    : std::string(analysis::CorrelationTypeName(type));
+}
+
 std::string Unit(EigenKind kind) {
   return kind == EigenKind::Components ? "component" : "factor";
 }

@@ -14,6 +14,10 @@ std::string PercentileDefinition(const analysis::RandomSettings& settings);
 // "Velmora Analysis 2.0", as every output form names the program.
 std::string_view ProgramName();
 
+// "Pearson", "polychoric" or "tetrachoric": the correlations as a sentence
+// names them.
+std::string CorrelationWord(analysis::CorrelationType type);
+
 // "component" or "factor".
 std::string Unit(analysis::EigenKind kind);
 

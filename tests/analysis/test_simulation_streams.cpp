@@ -8,13 +8,13 @@
 #include "analysis/simulation/cross_product.h"
 #include "tools/generator/grid_simulation.h"
 
+using velmora::generator::EigenvalueEstimates;
+using velmora::generator::SimulateStudies;
+using velmora::generator::SimulateStudy;
+using velmora::generator::SimulationSettings;
+using velmora::generator::StudyStream;
 using velmora::simulation::CrossProductAccumulator;
-using velmora::simulation::EigenvalueEstimates;
-using velmora::simulation::SimulateStudies;
-using velmora::simulation::SimulateStudy;
-using velmora::simulation::SimulationSettings;
 using velmora::simulation::StudySize;
-using velmora::simulation::StudyStream;
 
 // The simulation of study sizes: its arithmetic, its random streams and its
 // independence of the thread layout.
@@ -51,7 +51,8 @@ void TestSimulationStreams::crossProductsMatchDirectSums() {
   std::normal_distribution<double> normal;
   std::vector<double> data(static_cast<std::size_t>(rows) * w, 0.0);
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) data[static_cast<std::size_t>(r) * w + static_cast<std::size_t>(c)] = normal(bits);
+    for (int c = 0; c < columns; ++c)
+      data[static_cast<std::size_t>(r) * w + static_cast<std::size_t>(c)] = normal(bits);
   }
   CrossProductAccumulator narrow(static_cast<std::size_t>(columns), false);
   QVERIFY(!narrow.UsesWideVectors());
@@ -69,8 +70,10 @@ void TestSimulationStreams::crossProductsMatchDirectSums() {
     QVERIFY(std::abs(products.ColumnSums()[i] - columnSum) < 1e-12 * rows);
     for (std::size_t j = 0; j <= i; ++j) {
       double sum = 0;
-      for (int r = 0; r < rows; ++r) sum += data[static_cast<std::size_t>(r) * w + i] * data[static_cast<std::size_t>(r) * w + j];
-      if (std::abs(products.Sums()[i * w + j] - sum) > 1e-12 * rows) QFAIL(qPrintable(QString("entry %1,%2").arg(i).arg(j)));
+      for (int r = 0; r < rows; ++r)
+        sum += data[static_cast<std::size_t>(r) * w + i] * data[static_cast<std::size_t>(r) * w + j];
+      if (std::abs(products.Sums()[i * w + j] - sum) > 1e-12 * rows)
+        QFAIL(qPrintable(QString("entry %1,%2").arg(i).arg(j)));
     }
   }
 }

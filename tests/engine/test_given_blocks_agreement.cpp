@@ -6,11 +6,12 @@
 #include "engine/reference_tables.h"
 #include "tools/generator/grid_simulation.h"
 
+using namespace velmora::generator;
 using namespace velmora::simulation;
+using velmora::kSubjectsLevels;
 using velmora::Table;
 using velmora::TableEntry;
 using velmora::TableLine;
-using velmora::kSubjectsLevels;
 
 // The simulation against numbers it did not produce: the tables' blocks of 5
 // and 10 variables come from an independent simulation of about 100
@@ -44,7 +45,12 @@ void TestGivenBlocksAgreement::simulationAgreesWithTheGivenBlocks() {
       largest = std::max(largest, std::abs(z));
       if (std::abs(z) > 4.0) {
         QFAIL(qPrintable(QString("line %1: simulated %2 +- %3, given %4 +- %5, z = %6")
-                             .arg(line).arg(ours).arg(ourError).arg(given).arg(givenError).arg(z)));
+                             .arg(line)
+                             .arg(ours)
+                             .arg(ourError)
+                             .arg(given)
+                             .arg(givenError)
+                             .arg(z)));
       }
     }
   }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/reference_tables.h"
-#include "tools/generator/table_assembly.h"
 #include "tests/support/table_text.h"
+#include "tools/generator/table_assembly.h"
 
 using velmora::Table;
 using velmora::TableText;
@@ -27,9 +27,10 @@ class TestReferenceData : public QObject {
 };
 
 void TestReferenceData::tablesKeepEveryRule() {
-  const std::vector<std::string> violations = velmora::simulation::TableViolations(
+  const std::vector<std::string> violations = velmora::generator::TableViolations(
       TableText(Table::RandomEigenvalues), TableText(Table::StandardErrors), kThreeDecimalLines);
-  for (std::size_t k = 0; k < std::min<std::size_t>(violations.size(), 20); ++k) qWarning("%s", violations[k].c_str());
+  for (std::size_t k = 0; k < std::min<std::size_t>(violations.size(), 20); ++k)
+    qWarning("%s", violations[k].c_str());
   QVERIFY(violations.empty());
 }
 
@@ -42,16 +43,19 @@ void TestReferenceData::givenLinesAreKept_data() {
     const char* eigenvalue;
     const char* standardError;
   } rows[] = {
-      {1, "1.2808", ".0074"},    {2, "1.2333", ".0062"},    {11, "1.0603", ".0017"},   {45, "0.7332", ".0064"},
-      {46, "0.7835", ".0051"},   {55, "0.9423", ".0016"},   {56, "1.5270", ".0103"},   {57, "1.4404", ".0084"},
-      {58, "1.3662", ".0051"},   {100, "1.0211", ".0043"},  {101, "1.0218", ".0036"},  {155, "0.5586", ".0052"},
-      {165, "0.9007", ".0015"},  {9415, "1.4567", ".0015"}, {9416, "1.4068", ".0014"}, {10460, "1.4718", ".0015"},
-      {10461, "1.4191", ".0014"}, {11518, "0.0009", ".0000"}, {11529, "0.0002", ".0000"}, {11540, "0.0001", ".0000"},
-      {11550, "0.6506", ".0009"}, {10451, "3.8031", nullptr}, {3091, "1.208", nullptr},
+      {1, "1.2808", ".0074"},     {2, "1.2333", ".0062"},     {11, "1.0603", ".0017"},
+      {45, "0.7332", ".0064"},    {46, "0.7835", ".0051"},    {55, "0.9423", ".0016"},
+      {56, "1.5270", ".0103"},    {57, "1.4404", ".0084"},    {58, "1.3662", ".0051"},
+      {100, "1.0211", ".0043"},   {101, "1.0218", ".0036"},   {155, "0.5586", ".0052"},
+      {165, "0.9007", ".0015"},   {9415, "1.4567", ".0015"},  {9416, "1.4068", ".0014"},
+      {10460, "1.4718", ".0015"}, {10461, "1.4191", ".0014"}, {11518, "0.0009", ".0000"},
+      {11529, "0.0002", ".0000"}, {11540, "0.0001", ".0000"}, {11550, "0.6506", ".0009"},
+      {10451, "3.8031", nullptr}, {3091, "1.208", nullptr},
   };
   for (const auto& row : rows) {
     QTest::newRow(qPrintable(QString("line %1").arg(row.line)))
-        << row.line << QString(row.eigenvalue) << (row.standardError ? QString(row.standardError) : QString());
+        << row.line << QString(row.eigenvalue)
+        << (row.standardError ? QString(row.standardError) : QString());
   }
 }
 
@@ -68,8 +72,9 @@ void TestReferenceData::givenLinesAreKept() {
 
 void TestReferenceData::largestEigenvalueOpensTheLastBlock() {
   const std::vector<std::string> eigenvalues = SplitTableLines(TableText(Table::RandomEigenvalues));
-  const auto largest = std::max_element(eigenvalues.begin(), eigenvalues.end(),
-                                        [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
+  const auto largest = std::max_element(
+      eigenvalues.begin(), eigenvalues.end(),
+      [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
   QCOMPARE(largest - eigenvalues.begin() + 1, 10451);
 }
 

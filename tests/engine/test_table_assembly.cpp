@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "engine/reference_tables.h"
-#include "tools/generator/table_assembly.h"
 #include "tests/support/table_text.h"
+#include "tools/generator/table_assembly.h"
 
+using namespace velmora::generator;
 using namespace velmora::simulation;
+using velmora::kSubjectsLevels;
 using velmora::Table;
 using velmora::TableEntry;
 using velmora::TableLine;
-using velmora::kSubjectsLevels;
 using velmora::TableText;
 using velmora::testing::JoinTableLines;
 using velmora::testing::kThreeDecimalLines;
@@ -41,14 +42,22 @@ class TestTableAssembly : public QObject {
 void TestTableAssembly::violationsAreFound_data() {
   QTest::addColumn<Edit>("edit");
   QTest::newRow("eigenvalue 2 above eigenvalue 1") << Edit([](auto& e, auto&) { std::swap(e[0], e[11]); });
-  QTest::newRow("first eigenvalue rises with subjects") << Edit([](auto& e, auto&) { std::swap(e[0], e[1]); });
-  QTest::newRow("last eigenvalue falls with subjects") << Edit([](auto& e, auto&) { std::swap(e[44], e[45]); });
+  QTest::newRow("first eigenvalue rises with subjects")
+      << Edit([](auto& e, auto&) { std::swap(e[0], e[1]); });
+  QTest::newRow("last eigenvalue falls with subjects")
+      << Edit([](auto& e, auto&) { std::swap(e[44], e[45]); });
   QTest::newRow("sum off by 0.002") << Edit([](auto& e, auto&) { e[22] = "0.9976"; });
   QTest::newRow("three-decimal line with four") << Edit([](auto& e, auto&) { e[3090] = "1.2080"; });
-  QTest::newRow("four-decimal line with three") << Edit([](auto& e, auto&) { e[0] = "1.281"; e[1] = "1.2333"; });
+  QTest::newRow("four-decimal line with three") << Edit([](auto& e, auto&) {
+    e[0] = "1.281";
+    e[1] = "1.2333";
+  });
   QTest::newRow("standard error with integer digit") << Edit([](auto&, auto& s) { s[0] = "0.0074"; });
   QTest::newRow("standard error above 0.0144") << Edit([](auto&, auto& s) { s[5] = ".0145"; });
-  QTest::newRow("eigenvalue below 0.0001") << Edit([](auto& e, auto&) { e[11539] = "0.0000"; e[11528] = "0.0003"; });
+  QTest::newRow("eigenvalue below 0.0001") << Edit([](auto& e, auto&) {
+    e[11539] = "0.0000";
+    e[11528] = "0.0003";
+  });
   QTest::newRow("line end after the last line") << Edit([](auto&, auto& s) { s.back() += "\r\n"; });
   QTest::newRow("missing line") << Edit([](auto& e, auto&) { e.pop_back(); });
   QTest::newRow("comma as decimal point") << Edit([](auto& e, auto&) { e[100] = "1,0218"; });
@@ -83,7 +92,8 @@ std::vector<EigenvalueEstimates> TestTableAssembly::EstimatesNearTheTables(unsig
 }
 
 void TestTableAssembly::assemblyKeepsGivenLinesAndRules() {
-  const std::vector<FixedLine> eigenvalues{{1, "1.2808"}, {3091, "1.208"}, {10451, "3.8031"}, {11540, "0.0001"}};
+  const std::vector<FixedLine> eigenvalues{
+      {1, "1.2808"}, {3091, "1.208"}, {10451, "3.8031"}, {11540, "0.0001"}};
   const std::vector<FixedLine> errors{{11540, ".0000"}, {9415, ".0015"}};
   const TableRules rules{eigenvalues, errors, kThreeDecimalLines};
   for (const unsigned seed : {1u, 2u, 3u}) {
@@ -93,8 +103,10 @@ void TestTableAssembly::assemblyKeepsGivenLinesAndRules() {
       QVERIFY(TableViolations(tables.eigenvalues, tables.standardErrors, kThreeDecimalLines).empty());
       const std::vector<std::string> e = SplitTableLines(tables.eigenvalues);
       const std::vector<std::string> s = SplitTableLines(tables.standardErrors);
-      for (const FixedLine& fixed : eigenvalues) QCOMPARE(e[static_cast<std::size_t>(fixed.line - 1)], std::string(fixed.text));
-      for (const FixedLine& fixed : errors) QCOMPARE(s[static_cast<std::size_t>(fixed.line - 1)], std::string(fixed.text));
+      for (const FixedLine& fixed : eigenvalues)
+        QCOMPARE(e[static_cast<std::size_t>(fixed.line - 1)], std::string(fixed.text));
+      for (const FixedLine& fixed : errors)
+        QCOMPARE(s[static_cast<std::size_t>(fixed.line - 1)], std::string(fixed.text));
       QCOMPARE(tables.fixedEigenvalues.lines, 4);
       QCOMPARE(tables.adjustedEigenvalues.lines + tables.fixedEigenvalues.lines, 11550);
       // Rounding moves a value by half a unit at most, balancing the sum by

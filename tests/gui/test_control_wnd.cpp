@@ -18,6 +18,7 @@
 #include "gui/application_control.h"
 #include "gui/menu_item.h"
 #include "gui/text_area.h"
+#include "gui/utf8_text.h"
 #include "mainwindow/window_texts.h"
 #include "tests/support/report_lines.h"
 #include "tests/support/window_test_support.h"
@@ -25,10 +26,6 @@
 using velmora::ControlWnd;
 
 namespace {
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QWidget* content(ControlWnd& window) {
   return window.centralWidget();
@@ -269,10 +266,10 @@ void TestControlWnd::hiddenControlsHoldTheirTexts() {
   };
   QCOMPARE(window.EigenFld()->toPlainText(), tableText(velmora::Table::RandomEigenvalues));
   QCOMPARE(window.SerrorFld()->toPlainText(), tableText(velmora::Table::StandardErrors));
-  QCOMPARE(window.infoFld()->text(), fromUtf8(velmora::kHelpText));
+  QCOMPARE(window.infoFld()->text(), velmora::gui::FromUtf8(velmora::kHelpText));
   QCOMPARE(window.DisclaimFld()->toPlainText(),
-           velmora::gui::normalizedLineBreaks(fromUtf8(velmora::kDisclaimerText)));
-  QCOMPARE(window.StaticText3()->text(), fromUtf8(velmora::kCreditLine));
+           velmora::gui::normalizedLineBreaks(velmora::gui::FromUtf8(velmora::kDisclaimerText)));
+  QCOMPARE(window.StaticText3()->text(), velmora::gui::FromUtf8(velmora::kCreditLine));
   QCOMPARE(window.StaticText1()->text(), QStringLiteral("Number of Variables (5-100):"));
   QCOMPARE(window.StaticText2()->text(), QStringLiteral("Number of Subjects (100-2,500):"));
   QCOMPARE(window.CalculateBtn()->text(), QStringLiteral("Calculate"));
@@ -506,7 +503,7 @@ void TestControlWnd::helpPictureShowsTheHelpTextOnce() {
   window->EditFldVars()->setText(QStringLiteral("7"));
   window->EditFldSubs()->setText(QStringLiteral("120"));
   QTest::keyClicks(window->EditFldOut(), QStringLiteral("my own notes"));
-  const QString help = velmora::gui::normalizedLineBreaks(fromUtf8(velmora::kHelpText));
+  const QString help = velmora::gui::normalizedLineBreaks(velmora::gui::FromUtf8(velmora::kHelpText));
   QTest::mouseClick(window->Canvas2(), Qt::LeftButton, {}, QPoint(3, 3));
   QCOMPARE(window->EditFldOut()->toPlainText(), help);
   QTest::mouseClick(window->Canvas2(), Qt::LeftButton, {}, QPoint(30, 20));

@@ -25,6 +25,7 @@
 #include "gui/application_control.h"
 #include "gui/page_graphics.h"
 #include "gui/print_dialog.h"
+#include "gui/utf8_text.h"
 #include "mainwindow/window_texts.h"
 #include "tests/support/window_test_support.h"
 
@@ -39,10 +40,6 @@ namespace {
 // one unit differently on another processor moves an edge by one pixel, half
 // a point at 144 dpi, well inside it.
 constexpr qreal kTolerance = 1.0;
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QStringList wordsOf(const QString& text) {
   return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -414,7 +411,7 @@ void TestPrint::reportPage() {
   // The notice: one line in Courier 9, from x 220, baseline at y 75.
   QCOMPARE(page.notice.size(), 1);
   const Line& notice = page.notice.first();
-  QCOMPARE(notice.text(), fromUtf8(velmora::kRightsNotice));
+  QCOMPARE(notice.text(), velmora::gui::FromUtf8(velmora::kRightsNotice));
   const CourierMetrics notice9 = courierOn(*printer, 9);
   qInfo("notice: left %.3f, baseline %.3f, height %.3f (layout 220, 75, %.3f)",
         notice.box.left() - origin.x(), notice.box.top() + notice9.ascent - origin.y(), notice.box.height(),
@@ -747,7 +744,7 @@ void TestPrint::emptyBlockAfterClear() {
   const PrintedPage page = readPage(dialog.files.value(0), *printer);
   QCOMPARE(page.pages, 1);
   QCOMPARE(page.notice.size(), 1);
-  QCOMPARE(page.notice.first().text(), fromUtf8(velmora::kRightsNotice));
+  QCOMPARE(page.notice.first().text(), velmora::gui::FromUtf8(velmora::kRightsNotice));
   QVERIFY(page.block.isEmpty());
   QCOMPARE(imagesIn(dialog.files.value(0)).size(), 1);
 }
@@ -767,7 +764,7 @@ void TestPrint::helpTextAfterHelpPicture() {
   for (const PrintedPage& page : pages) {
     for (const Line& line : page.block) printed << line.words;
   }
-  QCOMPARE(printed, wordsOf(fromUtf8(velmora::kHelpText)));
+  QCOMPARE(printed, wordsOf(velmora::gui::FromUtf8(velmora::kHelpText)));
   qInfo("help text: %lld words on %lld pages", qint64(printed.size()), qint64(pages.size()));
 }
 

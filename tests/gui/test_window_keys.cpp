@@ -21,6 +21,7 @@
 #include "gui/picture_files.h"
 #include "gui/print_dialog.h"
 #include "gui/text_area.h"
+#include "gui/utf8_text.h"
 #include "mainwindow/control_wnd.h"
 #include "mainwindow/window_texts.h"
 #include "shell/about_wnd.h"
@@ -76,10 +77,6 @@ class PrintDialogCounter {
   ~PrintDialogCounter() { velmora::gui::SetPrinterDialog(nullptr); }
   int shown = 0;
 };
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 }  // namespace
 
@@ -206,7 +203,8 @@ void TestWindowKeys::keysReachTheButtonsAndTheHelp() {
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown, 1, kPatience);
   } else if (command == QLatin1String("help")) {
     QTRY_COMPARE_WITH_TIMEOUT(window_->EditFldOut()->toPlainText(),
-                              velmora::gui::normalizedLineBreaks(fromUtf8(velmora::kHelpText)), kPatience);
+                              velmora::gui::normalizedLineBreaks(velmora::gui::FromUtf8(velmora::kHelpText)),
+                              kPatience);
   } else if (command == QLatin1String("clear")) {
     QTRY_VERIFY_WITH_TIMEOUT(window_->EditFldSubs()->text().isEmpty(), kPatience);
     QCOMPARE(window_->EditFldVars()->text(), QString());

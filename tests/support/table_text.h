@@ -11,7 +11,7 @@
 namespace velmora::testing {
 
 inline std::vector<std::string> SplitTableLines(std::string_view text) {
-  const std::vector<std::string_view> lines = simulation::TableLines(text);
+  const std::vector<std::string_view> lines = generator::TableLines(text);
   return {lines.begin(), lines.end()};
 }
 

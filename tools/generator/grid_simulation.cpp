@@ -9,8 +9,16 @@
 #include "analysis/simulation/replicator.h"
 #include "engine/reference_tables.h"
 
-namespace velmora::simulation {
+namespace velmora::generator {
 namespace {
+
+using simulation::MersenneTwister64;
+using simulation::NormalGenerator;
+using simulation::Replicator;
+using simulation::RunJobs;
+using simulation::RunningMean;
+using simulation::StreamSeeds;
+using simulation::StudySize;
 
 void CheckArguments(const SimulationSettings& settings, StudySize size) {
   if (size.variables < 2 || size.subjects < size.variables) {
@@ -81,4 +89,4 @@ std::vector<StudySize> ReferenceGrid() {
   return grid;
 }
 
-}  // namespace velmora::simulation
+}  // namespace velmora::generator

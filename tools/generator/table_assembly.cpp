@@ -11,13 +11,13 @@
 
 #include "engine/reference_tables.h"
 
-namespace velmora::simulation {
+namespace velmora::generator {
 namespace {
 
 // Table values are handled as whole numbers of ten-thousandths.
 constexpr double kUnitsPerOne = 10000.0;
-constexpr std::int64_t kLowestEigenvalue = 1;       // 0.0001
-constexpr std::int64_t kHighestEigenvalue = 38031;  // 3.8031
+constexpr std::int64_t kLowestEigenvalue = 1;        // 0.0001
+constexpr std::int64_t kHighestEigenvalue = 38031;   // 3.8031
 constexpr std::int64_t kHighestStandardError = 144;  // 0.0144
 constexpr std::int64_t kSumTolerance = 10;           // 0.001
 constexpr std::size_t kEigenvalueTextLength = 92385;
@@ -115,7 +115,8 @@ std::vector<std::int64_t> RoundKeepingSumAndOrder(const GridPointProblem& proble
     missing -= value[p];
   }
   auto cost = [&](std::size_t p, int step) {
-    return 2.0 * step * (static_cast<double>(value[p]) - problem.target[p]) + 1.0;  // growth of the squared distance
+    return 2.0 * step * (static_cast<double>(value[p]) - problem.target[p]) +
+           1.0;  // growth of the squared distance
   };
   if (allFixed) return value;  // given as they stand, their sum within tolerance
   while (missing != 0) {
@@ -174,7 +175,7 @@ void Departure::Add(double difference) {
 }
 
 AssembledTables AssembleTables(std::span<const EigenvalueEstimates> grid, const TableRules& rules) {
-  const std::vector<StudySize> expected = ReferenceGrid();
+  const std::vector<simulation::StudySize> expected = ReferenceGrid();
   if (grid.size() != expected.size()) throw std::runtime_error("the grid is incomplete");
   const std::map<std::int64_t, std::int64_t> fixedEigenvalues = FixedUnits(rules.eigenvalues);
   const std::map<std::int64_t, std::int64_t> fixedErrors = FixedUnits(rules.standardErrors);
@@ -213,7 +214,9 @@ AssembledTables AssembleTables(std::span<const EigenvalueEstimates> grid, const 
         fixedSum += fixed->second;
       }
     }
-    const double shift = freeCount == 0 ? 0.0 : (static_cast<double>(problem.sum - fixedSum) / kUnitsPerOne - freeSum) / freeCount;
+    const double shift =
+        freeCount == 0 ? 0.0
+                       : (static_cast<double>(problem.sum - fixedSum) / kUnitsPerOne - freeSum) / freeCount;
     for (std::size_t p = 0; p < static_cast<std::size_t>(v); ++p) {
       problem.target.push_back((point.mean[p] + shift) * kUnitsPerOne);
       if (problem.fixed[p] == kNone && threeDecimal.contains(line(p))) {
@@ -229,16 +232,19 @@ AssembledTables AssembleTables(std::span<const EigenvalueEstimates> grid, const 
       const auto index = static_cast<std::size_t>(n - 1);
       eigenvalueLines[index] = FormatEigenvalue(values[p], threeDecimal.contains(n));
       const double eigenvalueDifference = static_cast<double>(values[p]) / kUnitsPerOne - point.mean[p];
-      (fixedEigenvalues.contains(n) ? tables.fixedEigenvalues : tables.adjustedEigenvalues).Add(eigenvalueDifference);
+      (fixedEigenvalues.contains(n) ? tables.fixedEigenvalues : tables.adjustedEigenvalues)
+          .Add(eigenvalueDifference);
 
       const auto fixedError = fixedErrors.find(n);
       const std::int64_t error =
           fixedError != fixedErrors.end()
               ? fixedError->second
-              : std::min<std::int64_t>(std::llround(point.standardError[p] * kUnitsPerOne), kHighestStandardError);
+              : std::min<std::int64_t>(std::llround(point.standardError[p] * kUnitsPerOne),
+                                       kHighestStandardError);
       errorLines[index] = FormatStandardError(error);
       const double errorDifference = static_cast<double>(error) / kUnitsPerOne - point.standardError[p];
-      (fixedError != fixedErrors.end() ? tables.fixedStandardErrors : tables.adjustedStandardErrors).Add(errorDifference);
+      (fixedError != fixedErrors.end() ? tables.fixedStandardErrors : tables.adjustedStandardErrors)
+          .Add(errorDifference);
     }
   }
   tables.eigenvalues = Join(eigenvalueLines);
@@ -254,8 +260,10 @@ std::vector<std::string> TableViolations(std::string_view eigenvalues, std::stri
                                          std::span<const std::int64_t> threeDecimalLines) {
   std::vector<std::string> violations;
   auto report = [&](std::string message) { violations.push_back(std::move(message)); };
-  if (eigenvalues.size() != kEigenvalueTextLength) report("eigenvalue text length " + std::to_string(eigenvalues.size()));
-  if (standardErrors.size() != kStandardErrorTextLength) report("standard-error text length " + std::to_string(standardErrors.size()));
+  if (eigenvalues.size() != kEigenvalueTextLength)
+    report("eigenvalue text length " + std::to_string(eigenvalues.size()));
+  if (standardErrors.size() != kStandardErrorTextLength)
+    report("standard-error text length " + std::to_string(standardErrors.size()));
   const std::vector<std::string_view> eigenvalueLines = TableLines(eigenvalues);
   const std::vector<std::string_view> errorLines = TableLines(standardErrors);
   if (eigenvalueLines.size() != kTableLines || errorLines.size() != kTableLines) {
@@ -283,9 +291,11 @@ std::vector<std::string> TableViolations(std::string_view eigenvalues, std::stri
       std::int64_t sum = 0;
       for (int i = 1; i <= v; ++i) {
         sum += at(i, column);
-        if (i > 1 && at(i, column) > at(i - 1, column)) report("eigenvalue " + std::to_string(i) + " rises" + where);
+        if (i > 1 && at(i, column) > at(i - 1, column))
+          report("eigenvalue " + std::to_string(i) + " rises" + where);
       }
-      if (std::abs(sum - std::int64_t{v} * 10000) > kSumTolerance) report("eigenvalues do not sum to the variables" + where);
+      if (std::abs(sum - std::int64_t{v} * 10000) > kSumTolerance)
+        report("eigenvalues do not sum to the variables" + where);
       if (column > 0 && at(1, column) > at(1, column - 1)) report("first eigenvalue rises" + where);
       if (column > 0 && at(v, column) < at(v, column - 1)) report("last eigenvalue falls" + where);
     }
@@ -293,4 +303,4 @@ std::vector<std::string> TableViolations(std::string_view eigenvalues, std::stri
   return violations;
 }
 
-}  // namespace velmora::simulation
+}  // namespace velmora::generator

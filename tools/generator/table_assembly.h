@@ -8,7 +8,7 @@
 
 #include "tools/generator/grid_simulation.h"
 
-namespace velmora::simulation {
+namespace velmora::generator {
 
 // A table line whose text is fixed in advance, e.g. {3091, "1.208"}.
 struct FixedLine {
@@ -18,8 +18,8 @@ struct FixedLine {
 
 // What the two reference tables must carry besides the simulated values.
 struct TableRules {
-  std::span<const FixedLine> eigenvalues;     // lines kept exactly as given
-  std::span<const FixedLine> standardErrors;  // lines kept exactly as given
+  std::span<const FixedLine> eigenvalues;           // lines kept exactly as given
+  std::span<const FixedLine> standardErrors;        // lines kept exactly as given
   std::span<const std::int64_t> threeDecimalLines;  // eigenvalue lines written d.ddd
 };
 
@@ -32,8 +32,8 @@ struct Departure {
 };
 
 struct AssembledTables {
-  std::string eigenvalues;     // the eigenvalue table text
-  std::string standardErrors;  // the standard-error table text
+  std::string eigenvalues;           // the eigenvalue table text
+  std::string standardErrors;        // the standard-error table text
   Departure adjustedEigenvalues;     // simulated lines: rounding and rebalancing
   Departure fixedEigenvalues;        // given lines against the simulation
   Departure adjustedStandardErrors;  // simulated lines: rounding
@@ -59,4 +59,4 @@ std::vector<std::string_view> TableLines(std::string_view text);
 std::vector<std::string> TableViolations(std::string_view eigenvalues, std::string_view standardErrors,
                                          std::span<const std::int64_t> threeDecimalLines);
 
-}  // namespace velmora::simulation
+}  // namespace velmora::generator
