@@ -21,10 +21,14 @@ void runCalculate(benchmark::State& state, velmora::EntryReader read) {
 }
 
 // Entries kept as numbers after one parse of each table.
-void BM_CalculateKeptEntries(benchmark::State& state) { runCalculate(state, velmora::TableEntry); }
+void BM_CalculateKeptEntries(benchmark::State& state) {
+  runCalculate(state, velmora::TableEntry);
+}
 
 // Every entry read afresh: the whole text scanned for the line's CR.
-void BM_CalculateLiteralReads(benchmark::State& state) { runCalculate(state, LiteralTableEntry); }
+void BM_CalculateLiteralReads(benchmark::State& state) {
+  runCalculate(state, LiteralTableEntry);
+}
 
 }  // namespace
 

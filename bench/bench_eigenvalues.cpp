@@ -65,8 +65,9 @@ BENCHMARK(BM_EigenTridiagonalisation)->Arg(100)->Arg(1000)->Unit(benchmark::kMic
 
 // Fortran LAPACK entry points (gfortran: trailing hidden string lengths).
 using Dsyevr = void (*)(const char*, const char*, const char*, const int*, double*, const int*, const double*,
-                        const double*, const int*, const int*, const double*, int*, double*, double*, const int*,
-                        int*, double*, const int*, int*, const int*, int*, std::size_t, std::size_t, std::size_t);
+                        const double*, const int*, const int*, const double*, int*, double*, double*,
+                        const int*, int*, double*, const int*, int*, const int*, int*, std::size_t,
+                        std::size_t, std::size_t);
 using Dsytrd = void (*)(const char*, const int*, double*, const int*, double*, double*, double*, double*,
                         const int*, int*, std::size_t);
 using Dsterf = void (*)(const int*, double*, double*, int*);
@@ -95,8 +96,8 @@ void BM_LapackDsyevr(benchmark::State& state, const Lapack& lapack) {
   int info = 0;
   for (auto _ : state) {
     a = matrix;
-    lapack.dsyevr("N", "A", "L", &n, a.data(), &n, &zero, &zero, &one, &n, &zero, &found, w.data(), z.data(), &one,
-                  support.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
+    lapack.dsyevr("N", "A", "L", &n, a.data(), &n, &zero, &zero, &one, &n, &zero, &found, w.data(), z.data(),
+                  &one, support.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
     benchmark::DoNotOptimize(w.data());
   }
   if (info != 0) state.SkipWithError("dsyevr failed");
@@ -162,7 +163,8 @@ std::vector<Lapack> LoadLapack() {
   }
   const char* label = std::getenv("VELMORA_BENCH_LABEL");
   Lapack lapack{label ? label : lapackPath, reinterpret_cast<Dsyevr>(dlsym(library, "dsyevr_")),
-                reinterpret_cast<Dsytrd>(dlsym(library, "dsytrd_")), reinterpret_cast<Dsterf>(dlsym(library, "dsterf_"))};
+                reinterpret_cast<Dsytrd>(dlsym(library, "dsytrd_")),
+                reinterpret_cast<Dsterf>(dlsym(library, "dsterf_"))};
   if (!lapack.dsyevr || !lapack.dsytrd || !lapack.dsterf) return {};
   return {lapack};
 }
@@ -174,11 +176,14 @@ int main(int argc, char** argv) {
   for (const Lapack& lapack : lapacks) {
     for (const int n : {100, 1000}) {
       benchmark::RegisterBenchmark(("dsyevr " + lapack.name).c_str(), BM_LapackDsyevr, lapack)
-          ->Arg(n)->Unit(benchmark::kMicrosecond);
+          ->Arg(n)
+          ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(("dsytrd+dsterf " + lapack.name).c_str(), BM_LapackDsytrdDsterf, lapack)
-          ->Arg(n)->Unit(benchmark::kMicrosecond);
+          ->Arg(n)
+          ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(("dsterf alone " + lapack.name).c_str(), BM_LapackDsterf, lapack)
-          ->Arg(n)->Unit(benchmark::kMicrosecond);
+          ->Arg(n)
+          ->Unit(benchmark::kMicrosecond);
     }
   }
   benchmark::Initialize(&argc, argv);

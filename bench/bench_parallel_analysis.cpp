@@ -22,9 +22,10 @@ void BM_SimulateRandomEigenvalues(benchmark::State& state) {
   settings.replications = static_cast<int>(state.range(2));
   settings.threads = static_cast<int>(state.range(3));
   settings.method = state.range(5) == 0 ? ReferenceMethod::Wishart : ReferenceMethod::Data;
-  const std::vector<EigenKind> kinds = state.range(4) == 0   ? std::vector{EigenKind::Components}
-                                       : state.range(4) == 1 ? std::vector{EigenKind::Factors}
-                                                             : std::vector{EigenKind::Components, EigenKind::Factors};
+  const std::vector<EigenKind> kinds = state.range(4) == 0 ? std::vector{EigenKind::Components}
+                                       : state.range(4) == 1
+                                           ? std::vector{EigenKind::Factors}
+                                           : std::vector{EigenKind::Components, EigenKind::Factors};
   const velmora::analysis::StudySize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   for (auto _ : state) {
     benchmark::DoNotOptimize(velmora::analysis::SimulateRandomEigenvalues(settings, size, kinds));

@@ -33,7 +33,8 @@ std::vector<std::vector<std::uint8_t>> QuestionnaireItems(int items, int subject
     for (double& f : factors) f = 0.4 * general + std::sqrt(1 - 0.16) * normal();
     for (int i = 0; i < items; ++i) {
       const double loading = 0.45 + 0.3 * (i % 5) / 4.0;
-      const double value = loading * factors[static_cast<std::size_t>(i / 5 % 5)] + std::sqrt(1 - loading * loading) * normal();
+      const double value = loading * factors[static_cast<std::size_t>(i / 5 % 5)] +
+                           std::sqrt(1 - loading * loading) * normal();
       std::uint8_t category = 0;
       for (const double t : thresholds) category += value > t ? 1 : 0;
       columns[static_cast<std::size_t>(i)].push_back(category);
@@ -69,7 +70,8 @@ void BM_PearsonMatrix(benchmark::State& state) {
   const auto columns = QuestionnaireItems(25, 2800, 6);
   Eigen::MatrixXd data(2800, 25);
   for (Eigen::Index i = 0; i < 25; ++i) {
-    for (Eigen::Index s = 0; s < 2800; ++s) data(s, i) = columns[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)];
+    for (Eigen::Index s = 0; s < 2800; ++s)
+      data(s, i) = columns[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)];
   }
   for (auto _ : state) {
     const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();

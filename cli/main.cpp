@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/program.h"
 #include "cli/io/standard_output.h"
+#include "cli/program.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

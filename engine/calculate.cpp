@@ -14,15 +14,19 @@ constexpr std::string_view kVariablesMessage = "Number of variables must be 5-10
 constexpr std::size_t kHeadAndTailCharacters = 512;
 constexpr std::size_t kRowCharacters = 50;  // 48 and the line end
 
-bool within(std::int64_t value, std::int64_t min, std::int64_t max) { return value >= min && value <= max; }
+bool within(std::int64_t value, std::int64_t min, std::int64_t max) {
+  return value >= min && value <= max;
+}
 
 // The head: date line, the two counts with two empty lines after them, and
 // the column header between two rules.
-void writeHead(std::string& report, std::string_view eol, std::int64_t v, std::int64_t s, const DateTexts& now) {
+void writeHead(std::string& report, std::string_view eol, std::int64_t v, std::int64_t s,
+               const DateTexts& now) {
   report.append(DateLine(now)).append(eol);
   report.append(VariablesLine(v)).append(eol);
   report.append(SubjectsLine(s)).append(eol).append(eol).append(eol);
-  for (const std::string_view line : {kReportRule, kReportHeader, kReportRule}) report.append(line).append(eol);
+  for (const std::string_view line : {kReportRule, kReportHeader, kReportRule})
+    report.append(line).append(eol);
 }
 
 // One row per listed eigenvalue: the random eigenvalue, then its standard
@@ -56,8 +60,8 @@ std::string writeReport(std::string_view eol, std::int64_t v, std::int64_t s, co
 
 }  // namespace
 
-CalculateOutcome Calculate(const WindowState& state, std::string_view variablesText, std::string_view subjectsText,
-                           const DateTexts& now, EntryReader read) {
+CalculateOutcome Calculate(const WindowState& state, std::string_view variablesText,
+                           std::string_view subjectsText, const DateTexts& now, EntryReader read) {
   CalculateOutcome outcome;
   const std::int64_t subjects = ReadCount(subjectsText);
   if (within(subjects, state.SubMin, state.SubMax)) {
@@ -73,7 +77,8 @@ CalculateOutcome Calculate(const WindowState& state, std::string_view variablesT
   } else {
     outcome.rejections.push_back({kVariablesMessage, Rejection::Beep::AfterMessage, InputField::Variables});
   }
-  if (outcome.rejections.empty()) outcome.report = writeReport(state.kEOL, outcome.Vars, outcome.Subs, now, read);
+  if (outcome.rejections.empty())
+    outcome.report = writeReport(state.kEOL, outcome.Vars, outcome.Subs, now, read);
   return outcome;
 }
 

@@ -49,7 +49,8 @@ struct CalculateOutcome {
 //
 // `read` supplies the table entries; every reader must give the numbers
 // written in the tables.
-CalculateOutcome Calculate(const WindowState& state, std::string_view variablesText, std::string_view subjectsText,
-                           const DateTexts& now, EntryReader read = TableEntry);
+CalculateOutcome Calculate(const WindowState& state, std::string_view variablesText,
+                           std::string_view subjectsText, const DateTexts& now,
+                           EntryReader read = TableEntry);
 
 }  // namespace velmora

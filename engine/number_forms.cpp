@@ -58,7 +58,9 @@ std::int64_t TruncateToInt64(double value) noexcept {
   return std::numeric_limits<std::int64_t>::min();
 }
 
-std::int64_t ReadCount(std::string_view typed) noexcept { return TruncateToInt64(Val(typed)); }
+std::int64_t ReadCount(std::string_view typed) noexcept {
+  return TruncateToInt64(Val(typed));
+}
 
 std::string WithThousands(std::uint64_t number) {
   const std::string digits = std::to_string(number);

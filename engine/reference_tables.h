@@ -14,7 +14,7 @@ enum class Table { RandomEigenvalues, StandardErrors };
 // The grid of the tables: 20 variables levels by 11 subjects levels.
 inline constexpr std::array<int, 20> kVariablesLevels{5,  10, 15, 20, 25, 30, 35, 40, 45, 50,
                                                       55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
-inline constexpr std::array<int, 11> kSubjectsLevels{100, 150, 200, 300, 400, 500,
+inline constexpr std::array<int, 11> kSubjectsLevels{100, 150,  200,  300,  400, 500,
                                                      750, 1000, 1500, 2000, 2500};
 
 // The first line (from 1) of the block of a variables level. The blocks
@@ -32,7 +32,8 @@ constexpr std::int64_t BlockStart(int variables) {
 // The line of eigenvalue `eigenvalue` (from 1) at the grid point of
 // `variables` (a variables level) and subjects column `column` (from 0).
 constexpr std::int64_t TableLine(int variables, int eigenvalue, int column) {
-  return BlockStart(variables) + (eigenvalue - 1) * static_cast<std::int64_t>(kSubjectsLevels.size()) + column;
+  return BlockStart(variables) + (eigenvalue - 1) * static_cast<std::int64_t>(kSubjectsLevels.size()) +
+         column;
 }
 
 inline constexpr std::int64_t kTableLines =

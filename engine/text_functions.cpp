@@ -5,7 +5,9 @@
 namespace velmora {
 namespace {
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -26,7 +28,9 @@ std::string_view Right(std::string_view text, std::int64_t count) noexcept {
   return text.substr(i);
 }
 
-std::string_view EndOfLine() noexcept { return "\r\n"; }
+std::string_view EndOfLine() noexcept {
+  return "\r\n";
+}
 
 std::string RightAligned(std::int64_t value, std::int64_t width) {
   if (width <= 0) return {};

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/calculate.h"
-#include "fuzz/report_form.h"
 #include "engine/val.h"
+#include "fuzz/report_form.h"
 
 namespace {
 
@@ -61,14 +61,17 @@ std::string checkRejection(const velmora::CalculateOutcome& outcome, bool variab
     return "Vars out of its limits";
   if (outcome.Subs != 0 && (!subjectsOk || outcome.Subs < 100 || outcome.Subs > 2500))
     return "Subs out of its limits";
-  if ((outcome.Vars != 0) != variablesOk || (outcome.Subs != 0) != subjectsOk) return "Vars or Subs not recorded";
+  if ((outcome.Vars != 0) != variablesOk || (outcome.Subs != 0) != subjectsOk)
+    return "Vars or Subs not recorded";
   using Beep = velmora::Rejection::Beep;
   std::vector<velmora::Rejection> expected;
   if (!subjectsOk) {
-    expected.push_back({"Number of subjects must be 100-2,500", Beep::BeforeMessage, velmora::InputField::Subjects});
+    expected.push_back(
+        {"Number of subjects must be 100-2,500", Beep::BeforeMessage, velmora::InputField::Subjects});
   }
   if (!variablesOk) {
-    expected.push_back({"Number of variables must be 5-100.", Beep::AfterMessage, velmora::InputField::Variables});
+    expected.push_back(
+        {"Number of variables must be 5-100.", Beep::AfterMessage, velmora::InputField::Variables});
   }
   return outcome.rejections == expected ? std::string() : "rejections " + messages(outcome);
 }

@@ -54,7 +54,8 @@ std::string Scanned(std::string_view text, char delimiter, std::size_t split) {
 void CheckAnalysis(const ColumnTable& table, std::string_view input) {
   const ColumnChoice choice = ChooseColumns(table, "", "");
   for (const LikelyCode& likely : LikelyMissingCodes(table, choice)) {
-    if (likely.count == 0 || !(likely.lowest < likely.highest)) FailOnFault("a likely code without evidence", input);
+    if (likely.count == 0 || !(likely.lowest < likely.highest))
+      FailOnFault("a likely code without evidence", input);
   }
   if (choice.analysed.size() < 2 || choice.analysed.size() > 40) return;
   // Pearson always; the ordinal types as auto would choose them, and
@@ -69,7 +70,8 @@ void CheckAnalysis(const ColumnTable& table, std::string_view input) {
           if (std::abs(result.correlation(i, i) - 1.0) > 1e-12) FailOnFault("diagonal entry not 1", input);
           for (int j = 0; j < v; ++j) {
             const double r = result.correlation(i, j);
-            if (!std::isfinite(r) || std::abs(r) > 1.0 + 1e-12) FailOnFault("correlation not in [-1, 1]", input);
+            if (!std::isfinite(r) || std::abs(r) > 1.0 + 1e-12)
+              FailOnFault("correlation not in [-1, 1]", input);
             if (r != result.correlation(j, i)) FailOnFault("correlation matrix not symmetric", input);
           }
         }

@@ -30,7 +30,8 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
     codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
   }
   const unsigned int smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+  if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return 0;
   return length;
 }
 
@@ -152,12 +153,18 @@ class JsonChecker {
           Space();
           return Value(depth + 1);
         });
-      case '[': return Sequence(']', [&] { return Value(depth + 1); });
-      case '"': return String();
-      case 't': return Literal("true");
-      case 'f': return Literal("false");
-      case 'n': return Literal("null");
-      default: return Number();
+      case '[':
+        return Sequence(']', [&] { return Value(depth + 1); });
+      case '"':
+        return String();
+      case 't':
+        return Literal("true");
+      case 'f':
+        return Literal("false");
+      case 'n':
+        return Literal("null");
+      default:
+        return Number();
     }
   }
 
@@ -178,7 +185,9 @@ std::string PrintableUtf8Fault(std::string_view text) {
   return {};
 }
 
-std::string JsonFault(std::string_view text) { return JsonChecker(text).Fault(); }
+std::string JsonFault(std::string_view text) {
+  return JsonChecker(text).Fault();
+}
 
 std::string CsvFault(std::string_view text) {
   if (std::string fault = PrintableUtf8Fault(text); !fault.empty()) return fault;
@@ -195,13 +204,15 @@ std::string CsvFault(std::string_view text) {
         quoted = false;
       }
     } else if (c == '"') {
-      if (i > 0 && text[i - 1] != ',' && text[i - 1] != '\n') return "quote inside a field, record " + std::to_string(record);
+      if (i > 0 && text[i - 1] != ',' && text[i - 1] != '\n')
+        return "quote inside a field, record " + std::to_string(record);
       quoted = true;
     } else if (c == ',') {
       ++fields;
     } else if (c == '\n') {
       if (expected == 0) expected = fields;
-      if (fields != expected) return "record " + std::to_string(record) + " has " + std::to_string(fields) + " fields";
+      if (fields != expected)
+        return "record " + std::to_string(record) + " has " + std::to_string(fields) + " fields";
       fields = 1;
       ++record;
     }
@@ -225,7 +236,8 @@ std::string SvgFault(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '&') {
       bool known = false;
-      for (const std::string_view entity : {"&lt;", "&gt;", "&amp;", "&quot;"}) known = known || text.substr(i, entity.size()) == entity;
+      for (const std::string_view entity : {"&lt;", "&gt;", "&amp;", "&quot;"})
+        known = known || text.substr(i, entity.size()) == entity;
       if (!known) return "bare '&' at byte " + std::to_string(i);
       ++i;
       continue;

@@ -29,8 +29,9 @@ std::optional<QString> pastedText(const QMimeData& source, bool richText) {
 
 QString refusal() {
   const QLocale english(QLocale::English);
-  return QStringLiteral("The text is too long to paste here: the field holds at most %1 characters, "
-                        "and at most %2 in one line.")
+  return QStringLiteral(
+             "The text is too long to paste here: the field holds at most %1 characters, "
+             "and at most %2 in one line.")
       .arg(english.toString(BoundedTextEdit::kMaxCharacters),
            english.toString(BoundedTextEdit::kMaxLineCharacters));
 }
@@ -39,7 +40,8 @@ QString refusal() {
 
 bool BoundedTextEdit::fits(const QString& text) const {
   const QTextCursor selection = textCursor();
-  const qsizetype kept = (document()->characterCount() - 1) - (selection.selectionEnd() - selection.selectionStart());
+  const qsizetype kept =
+      (document()->characterCount() - 1) - (selection.selectionEnd() - selection.selectionStart());
   if (kept + text.size() > kMaxCharacters) return false;
   // The pasted lines, the first joined to what stands before the selection
   // in its line, the last to what follows it in its line.

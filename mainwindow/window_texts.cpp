@@ -3,10 +3,12 @@
 namespace velmora {
 
 const std::string_view kCreditLine =
-    "Version " VELMORA_VERSION_MAJOR_MINOR "  -  random eigenvalues for Horn's parallel analysis, from Monte Carlo simulation";
+    "Version " VELMORA_VERSION_MAJOR_MINOR
+    "  -  random eigenvalues for Horn's parallel analysis, from Monte Carlo simulation";
 
 const std::string_view kRightsNotice =
-    "\xC2\xA9 2024\xE2\x80\x93" "2026 The Velmora Analysis developers";
+    "\xC2\xA9 2024\xE2\x80\x93"
+    "2026 The Velmora Analysis developers";
 
 const std::string_view kDisclaimerText =
     "Velmora Analysis lists the mean eigenvalues of random data of the same size as your study. "

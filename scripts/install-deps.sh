@@ -44,6 +44,7 @@ test_packages=(
 
 check_packages=(
   clang libclang-rt-dev llvm  # fuzzing: Clang, libFuzzer and the symbolizer
+  clang-format                # the layout check of the sources (.clang-format)
   clang-tidy                  # static analysis
   cppcheck                    # static analysis
 )

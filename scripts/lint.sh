@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Static analysis of our own sources with clang-tidy (.clang-tidy) and
-# cppcheck, both reading the compile database of ./build (or
-# $VELMORA_BUILD_DIR) that scripts/build.sh writes; the fuzz targets are read
+# The layout of our sources against .clang-format, then static analysis with
+# clang-tidy (.clang-tidy) and cppcheck, both reading the compile database of
+# ./build (or $VELMORA_BUILD_DIR) that scripts/build.sh writes; the fuzz targets are read
 # through ./build-fuzz once scripts/fuzz.sh has configured it. Generated
 # sources (embedded tables, moc output) are in the build directories and are
 # not checked. Any finding fails the run.
@@ -49,6 +49,13 @@ run_cppcheck() {  # <build dir> <files...>
 }
 
 status=0
+# The checked-in .clang-format, applied to every source of ours.
+echo "clang-format: checking"
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "clang-format: run clang-format -i on the files above" >&2
+  status=1
+fi
+
 declare -A seen=()
 for dir in "$build_dir" "$fuzz_build_dir"; do
   files=()

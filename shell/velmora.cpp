@@ -1,7 +1,7 @@
 #include "shell/velmora.h"
 
-#include "shell/menu.h"
 #include "gui/runtime.h"
+#include "shell/menu.h"
 
 namespace velmora {
 

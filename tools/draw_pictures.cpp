@@ -18,8 +18,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "tools/emblem.h"
 #include "engine/reference_tables.h"
+#include "tools/emblem.h"
 
 namespace {
 

@@ -41,7 +41,9 @@ inline std::string_view ReferenceDataName(ReferenceData reference) {
   }
 }
 
-inline bool IsOrdinal(CorrelationType type) { return type != CorrelationType::Pearson; }
+inline bool IsOrdinal(CorrelationType type) {
+  return type != CorrelationType::Pearson;
+}
 
 // The analysed columns of a study's data as reference data sets are drawn
 // from them: one vector per variable, all of the same length, NaN where a

@@ -24,8 +24,9 @@ std::vector<int> ColumnExponents(const DataTable& data) {
     for (int r = 0; r < data.rows; ++r) {
       const double value = data.at(r, c);
       if (!std::isfinite(value)) {
-        throw InputError("the value of subject " + std::to_string(r + 1) + " in variable " + std::to_string(c + 1) +
-                         " ('" + data.names[static_cast<std::size_t>(c)] + "') is not a finite number");
+        throw InputError("the value of subject " + std::to_string(r + 1) + " in variable " +
+                         std::to_string(c + 1) + " ('" + data.names[static_cast<std::size_t>(c)] +
+                         "') is not a finite number");
       }
       smallest = std::min(smallest, value);
       largest = std::max(largest, value);
@@ -48,7 +49,9 @@ SquareMatrix CorrelationOfData(const DataTable& data) {
   if (v < 2) throw InputError("at least 2 variables are needed; the data have " + std::to_string(v));
   if (n < 3) throw InputError("at least 3 subjects are needed; the data have " + std::to_string(n));
   const std::vector<int> exponents = ColumnExponents(data);
-  const auto scaled = [&](int r, int c) { return std::ldexp(data.at(r, c), -exponents[static_cast<std::size_t>(c)]); };
+  const auto scaled = [&](int r, int c) {
+    return std::ldexp(data.at(r, c), -exponents[static_cast<std::size_t>(c)]);
+  };
   // Two passes: the means first, then the cross-products of the deviations
   // from them, each sum at most n times 4 in size.
   std::vector<double> means(static_cast<std::size_t>(v), 0.0);
@@ -59,7 +62,8 @@ SquareMatrix CorrelationOfData(const DataTable& data) {
   SquareMatrix products(v);
   std::vector<double> deviations(static_cast<std::size_t>(v));
   for (int r = 0; r < n; ++r) {
-    for (int c = 0; c < v; ++c) deviations[static_cast<std::size_t>(c)] = scaled(r, c) - means[static_cast<std::size_t>(c)];
+    for (int c = 0; c < v; ++c)
+      deviations[static_cast<std::size_t>(c)] = scaled(r, c) - means[static_cast<std::size_t>(c)];
     for (int i = 0; i < v; ++i) {
       const double a = deviations[static_cast<std::size_t>(i)];
       for (int j = 0; j <= i; ++j) products(i, j) += a * deviations[static_cast<std::size_t>(j)];

@@ -10,7 +10,8 @@ struct SquareMatrix {
   int size = 0;
   std::vector<double> values;
 
-  explicit SquareMatrix(int n = 0) : size(n), values(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0) {}
+  explicit SquareMatrix(int n = 0)
+      : size(n), values(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0) {}
 
   double& operator()(int row, int column) { return values[Index(row, column)]; }
   double operator()(int row, int column) const { return values[Index(row, column)]; }

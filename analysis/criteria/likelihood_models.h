@@ -21,9 +21,8 @@ struct LikelihoodModel {
 // Maximum-likelihood models of a correlation matrix of `subjects`
 // observations, each the best of searches from several starting
 // uniquenesses (the first one minus the squared multiple correlations) and
-// tested against the saturated model (see factor::TestFactorModel). Throws std::invalid_argument unless the matrix
-// has at least 3 variables and `subjects` exceeds them; the matrix must be
-// positive definite.
+// tested against the saturated model (see factor::TestFactorModel). Throws std::invalid_argument unless the
+// matrix has at least 3 variables and `subjects` exceeds them; the matrix must be positive definite.
 class LikelihoodModels {
  public:
   LikelihoodModels(const analysis::SquareMatrix& correlation, std::size_t subjects);

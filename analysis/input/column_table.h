@@ -11,7 +11,7 @@ struct Column {
   std::string name;            // as the file gives it; empty when it gives none
   bool text = false;           // holds cells that are neither numbers nor missing markers
   std::vector<double> values;  // one per row; a quiet NaN marks a missing cell (or a text cell)
-  std::string firstText;       // text columns: the first text cell and where it is, "'P001' at line 2, column 1"
+  std::string firstText;  // text columns: the first text cell and where it is, "'P001' at line 2, column 1"
   // Formatted as dates or times in the file; the values stay as the file
   // counts them (spreadsheets: days since 1899-12-30; statistical files:
   // days, seconds or milliseconds from their own starting points).

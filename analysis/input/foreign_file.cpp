@@ -11,7 +11,7 @@ namespace {
 
 struct ForeignKind {
   // cppcheck-suppress unusedStructMember ; read where a kind is refused
-  std::string_view what;   // "an R data file"
+  std::string_view what;  // "an R data file"
   // cppcheck-suppress unusedStructMember ; read where a kind is refused
   std::string_view wayOn;  // "save it with ..."
 };
@@ -84,10 +84,9 @@ std::optional<ForeignKind> KindOfContent(std::string_view start) {
 }  // namespace
 
 std::string FormatsRead() {
-  return "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm), "
-         "OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS "
-         "(.sas7bdat, "
-         ".xpt) data files";
+  return "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), "
+         "Excel workbooks (.xlsx, .xlsm), OpenDocument spreadsheets (.ods), "
+         "SPSS (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) data files";
 }
 
 std::optional<std::string> ForeignFileRefusal(const std::string& path, std::string_view firstBytes) {

@@ -54,9 +54,9 @@ class BivariateNormalAtRho {
   double NearDependence(const NormalBound& h, const NormalBound& k) const;
 
   double rho_;
-  double oneMinusSquare_;        // 1 - rho^2
-  double densityScale_;          // 1 / (2 pi sqrt(1 - rho^2))
-  double halfAngle_ = 0.0;       // asin(rho) / 2, or sqrt(1 - rho^2) / 2 near dependence
+  double oneMinusSquare_;   // 1 - rho^2
+  double densityScale_;     // 1 / (2 pi sqrt(1 - rho^2))
+  double halfAngle_ = 0.0;  // asin(rho) / 2, or sqrt(1 - rho^2) / 2 near dependence
   int nodes_ = 0;
   std::array<double, kMostNodes> weights_{};
   // Per node, what depends on rho alone. Near independence: the sine of the

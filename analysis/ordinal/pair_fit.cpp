@@ -17,8 +17,8 @@ using Grid = std::array<double, kTableStride * kTableStride>;
 using Cells = std::array<double, static_cast<std::size_t>(kMostCategories) * kMostCategories>;
 
 struct Score {
-  double value = 0.0;  // d log L / d rho
-  double slope = 0.0;  // d^2 log L / d rho^2
+  double value = 0.0;    // d log L / d rho
+  double slope = 0.0;    // d^2 log L / d rho^2
   bool floored = false;  // some cell's probability was raised to kSmallestProbability
 };
 
@@ -66,7 +66,9 @@ Score ScoreAt(double rho, const Cells& cells, const ItemThresholds& first, const
 // The mean of the standard normal between two bounds: the score given to a
 // category for the starting value.
 double NormalScore(const NormalBound& lower, const NormalBound& upper) {
-  const auto phi = [](double x) { return std::isinf(x) ? 0.0 : std::exp(-x * x / 2.0) / std::sqrt(2.0 * std::numbers::pi); };
+  const auto phi = [](double x) {
+    return std::isinf(x) ? 0.0 : std::exp(-x * x / 2.0) / std::sqrt(2.0 * std::numbers::pi);
+  };
   return (phi(lower.x) - phi(upper.x)) / (upper.below - lower.below);
 }
 
@@ -112,8 +114,9 @@ ItemThresholds ThresholdsOf(const CategoryCounts& counts) {
     ++categories;
     below += count;
     // The last category's upper bound is +infinity exactly, not Phi^-1(1).
-    const double x = below == present ? std::numeric_limits<double>::infinity()
-                                      : NormalQuantile(static_cast<double>(below) / static_cast<double>(present));
+    const double x = below == present
+                         ? std::numeric_limits<double>::infinity()
+                         : NormalQuantile(static_cast<double>(below) / static_cast<double>(present));
     thresholds.bounds[static_cast<std::size_t>(categories)] = MakeBound(x);
   }
   thresholds.categories = categories;

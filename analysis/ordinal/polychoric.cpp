@@ -69,16 +69,17 @@ void PolychoricEstimator::EstimatePair(std::size_t pair, CountTable& table) {
   PairResult& result = results_[pair];
   result.rows = 0;
   for (std::size_t m = 0; m < static_cast<std::size_t>(a.categories); ++m) {
-    for (std::size_t l = 0; l < static_cast<std::size_t>(b.categories); ++l) result.rows += table[m * kTableStride + l];
+    for (std::size_t l = 0; l < static_cast<std::size_t>(b.categories); ++l)
+      result.rows += table[m * kTableStride + l];
   }
   result.fit = result.rows < kFewestPairRows ? PairFit{} : FitPair(table, a, b);
 }
 
-std::optional<PolychoricProblem> PolychoricEstimator::Estimate(std::span<const std::span<const std::uint8_t>> columns,
-                                                               int threads) {
+std::optional<PolychoricProblem> PolychoricEstimator::Estimate(
+    std::span<const std::span<const std::uint8_t>> columns, int threads) {
   if (columns.size() != static_cast<std::size_t>(variables_)) {
-    throw std::invalid_argument(std::to_string(columns.size()) + " columns for " + std::to_string(variables_) +
-                                " variables");
+    throw std::invalid_argument(std::to_string(columns.size()) + " columns for " +
+                                std::to_string(variables_) + " variables");
   }
   rows_ = columns.empty() ? 0 : columns[0].size();
   for (const auto& column : columns) {
@@ -98,7 +99,8 @@ std::optional<PolychoricProblem> PolychoricEstimator::Estimate(std::span<const s
   });
   for (std::size_t pair = 0; pair < pairs_.size(); ++pair) {
     if (results_[pair].rows < kFewestPairRows) {
-      return fail({PolychoricProblem::Reason::FewPairRows, pairs_[pair].first, pairs_[pair].second, results_[pair].rows});
+      return fail({PolychoricProblem::Reason::FewPairRows, pairs_[pair].first, pairs_[pair].second,
+                   results_[pair].rows});
     }
   }
   correlation_.setIdentity();
@@ -110,7 +112,8 @@ std::optional<PolychoricProblem> PolychoricEstimator::Estimate(std::span<const s
 }
 
 int PolychoricEstimator::CorrectedPairs() const {
-  return static_cast<int>(std::count_if(results_.begin(), results_.end(), [](const PairResult& r) { return r.fit.corrected; }));
+  return static_cast<int>(
+      std::count_if(results_.begin(), results_.end(), [](const PairResult& r) { return r.fit.corrected; }));
 }
 
 std::size_t PolychoricEstimator::FewestPairRows() const {

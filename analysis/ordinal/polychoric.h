@@ -41,10 +41,11 @@ class PolychoricEstimator {
   // result is bit-identical on any thread count. Gives the problem instead
   // of a matrix when there is one (Correlation() is then all NaN). Throws
   // std::invalid_argument for columns that break these rules.
-  std::optional<PolychoricProblem> Estimate(std::span<const std::span<const std::uint8_t>> columns, int threads);
+  std::optional<PolychoricProblem> Estimate(std::span<const std::span<const std::uint8_t>> columns,
+                                            int threads);
 
   const Eigen::MatrixXd& Correlation() const { return correlation_; }  // full symmetric, ones on the diagonal
-  int CorrectedPairs() const;                                         // pairs whose table had an empty cell
+  int CorrectedPairs() const;                                          // pairs whose table had an empty cell
   std::size_t FewestPairRows() const;
   std::size_t MostPairRows() const;
   long long Iterations() const;  // score evaluations over all pairs

@@ -23,7 +23,9 @@ std::string Entry(int row, int column) {
   return "(" + std::to_string(row + 1) + ", " + std::to_string(column + 1) + ")";
 }
 
-std::string Number(double value) { return Format(value, NumberForm::ZeroPointFour); }
+std::string Number(double value) {
+  return Format(value, NumberForm::ZeroPointFour);
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ void CheckCorrelationMatrix(const SquareMatrix& matrix) {
     }
     for (int j = 0; j < i; ++j) {
       if (std::abs(matrix(i, j) - matrix(j, i)) > kEntryTolerance) {
-        throw InputError("the matrix is not symmetric: entry " + Entry(i, j) + " differs from entry " + Entry(j, i));
+        throw InputError("the matrix is not symmetric: entry " + Entry(i, j) + " differs from entry " +
+                         Entry(j, i));
       }
       if (std::abs(matrix(i, j)) > 1.0) {
         throw InputError("entry " + Entry(i, j) + " is " + Number(matrix(i, j)) + ", beyond -1..1");
@@ -45,8 +48,8 @@ void CheckCorrelationMatrix(const SquareMatrix& matrix) {
   }
   const double smallest = EigenvaluesOf(matrix).back();
   if (smallest < -kSingularTolerance * v) {
-    throw InputError("the correlation matrix is not positive definite (smallest eigenvalue " + Number(smallest) +
-                     ")");
+    throw InputError("the correlation matrix is not positive definite (smallest eigenvalue " +
+                     Number(smallest) + ")");
   }
   if (smallest <= kSingularTolerance * v) {
     throw InputError("the correlation matrix is singular (smallest eigenvalue " + Number(smallest) +

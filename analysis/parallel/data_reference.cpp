@@ -9,8 +9,9 @@ namespace velmora::analysis {
 
 std::uint64_t ReferenceDataBytes(const RandomSettings& settings, StudySize size, std::size_t rows) {
   const bool ordinal = IsOrdinal(settings.correlation);
-  const std::uint64_t drawnRows =
-      ordinal && settings.reference == ReferenceData::Normal ? static_cast<std::uint64_t>(size.subjects) : rows;
+  const std::uint64_t drawnRows = ordinal && settings.reference == ReferenceData::Normal
+                                      ? static_cast<std::uint64_t>(size.subjects)
+                                      : rows;
   const std::uint64_t valueBytes = ordinal ? 1 : 8;
   return (rows + drawnRows * static_cast<std::uint64_t>(settings.threads)) *
          static_cast<std::uint64_t>(size.variables) * valueBytes;
@@ -31,7 +32,9 @@ ReferenceSourceMaker DataReferenceSources(const RandomSettings& settings, StudyS
     throw std::invalid_argument("normal reference data with Pearson correlations need no columns");
   }
   std::shared_ptr<const StandardisedColumns> data = Standardised(columns);
-  return [reference = settings.reference, data] { return std::make_unique<ShuffledPearsonSource>(reference, data); };
+  return [reference = settings.reference, data] {
+    return std::make_unique<ShuffledPearsonSource>(reference, data);
+  };
 }
 
 }  // namespace velmora::analysis

@@ -58,10 +58,11 @@ class OrdinalSource final : public ReferenceSource {
       smoothed_ = ordinal::SmoothToPositiveDefinite(correlation_).applied;
       return correlation_;
     }
-    throw InputError("the reference data sets drawn from the data keep holding an item with a single category or "
-                     "a pair of items with fewer than 3 values present together (" +
-                     std::to_string(kMostDrawAttempts) + " draws in a row): the data are too few for --reference " +
-                     std::string(ReferenceDataName(reference_)));
+    throw InputError(
+        "the reference data sets drawn from the data keep holding an item with a single category or "
+        "a pair of items with fewer than 3 values present together (" +
+        std::to_string(kMostDrawAttempts) + " draws in a row): the data are too few for --reference " +
+        std::string(ReferenceDataName(reference_)));
   }
 
   bool LastSmoothed() const override { return smoothed_; }
@@ -94,8 +95,8 @@ class OrdinalSource final : public ReferenceSource {
 ReferenceSourceMaker OrdinalReferenceSources(const RandomSettings& settings, StudySize size,
                                              const StudyColumns& columns) {
   auto data = std::make_shared<OrdinalData>();
-  data->rows = settings.reference == ReferenceData::Normal ? size.subjects
-                                                           : static_cast<int>(columns.front().size());
+  data->rows =
+      settings.reference == ReferenceData::Normal ? size.subjects : static_cast<int>(columns.front().size());
   for (std::size_t c = 0; c < columns.size(); ++c) {
     std::optional<ordinal::OrdinalColumn> coded = ordinal::CodeOrdinal(columns[c]);
     if (!coded) {

@@ -122,7 +122,8 @@ struct Draws {
 Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const EigenKind> kinds,
                const ReferenceSourceMaker& makeSource, const ProgressCallback& progress) {
   const auto v = static_cast<std::size_t>(size.variables);
-  Draws draws{std::vector<std::vector<double>>(kinds.size(), std::vector<double>(v * static_cast<std::size_t>(settings.replications))),
+  Draws draws{std::vector<std::vector<double>>(
+                  kinds.size(), std::vector<double>(v * static_cast<std::size_t>(settings.replications))),
               false, 0, 0};
   std::atomic<int> done{0};
   std::atomic<bool> fallback{false};
@@ -149,7 +150,8 @@ Draws Simulate(const RandomSettings& settings, StudySize size, std::span<const E
 }
 
 // Mean, standard error and percentile per position of one kind's draws.
-RandomEigenvalues Summarise(const std::vector<double>& values, const RandomSettings& settings, std::size_t v) {
+RandomEigenvalues Summarise(const std::vector<double>& values, const RandomSettings& settings,
+                            std::size_t v) {
   const int n = settings.replications;
   RandomEigenvalues result{std::vector<double>(v), std::vector<double>(v), std::vector<double>(v), false};
   std::vector<double> column(static_cast<std::size_t>(n));
@@ -168,7 +170,8 @@ RandomEigenvalues Summarise(const std::vector<double>& values, const RandomSetti
 }
 
 std::vector<RandomEigenvalues> Summarised(const RandomSettings& settings, StudySize size,
-                                          std::span<const EigenKind> kinds, const ReferenceSourceMaker& makeSource,
+                                          std::span<const EigenKind> kinds,
+                                          const ReferenceSourceMaker& makeSource,
                                           const ProgressCallback& progress) {
   Draws draws = Simulate(settings, size, kinds, makeSource, progress);
   std::vector<RandomEigenvalues> results;
@@ -197,8 +200,8 @@ std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& s
   if (settings.reference != ReferenceData::Normal || IsOrdinal(settings.correlation)) {
     throw std::invalid_argument("these reference data are drawn from the study's own columns");
   }
-  return Summarised(settings, size, kinds,
-                    [&] { return std::make_unique<NormalSource>(settings.method, size); }, progress);
+  return Summarised(
+      settings, size, kinds, [&] { return std::make_unique<NormalSource>(settings.method, size); }, progress);
 }
 
 std::vector<RandomEigenvalues> SimulateRandomEigenvalues(const RandomSettings& settings, StudySize size,

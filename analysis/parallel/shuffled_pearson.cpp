@@ -94,10 +94,11 @@ const Eigen::MatrixXd& ShuffledPearsonSource::Correlation(simulation::MersenneTw
     }
     if (data_->missing ? CorrelatePairwise() : Correlate()) return correlation_;
   }
-  throw InputError("the reference data sets drawn from the data keep holding a variable without variance or a pair "
-                   "of variables with fewer than 3 values present together (" +
-                   std::to_string(kMostDrawAttempts) + " draws in a row): the data are too few for --reference " +
-                   std::string(ReferenceDataName(reference_)));
+  throw InputError(
+      "the reference data sets drawn from the data keep holding a variable without variance or a pair "
+      "of variables with fewer than 3 values present together (" +
+      std::to_string(kMostDrawAttempts) + " draws in a row): the data are too few for --reference " +
+      std::string(ReferenceDataName(reference_)));
 }
 
 bool ShuffledPearsonSource::Correlate() {
@@ -109,8 +110,9 @@ bool ShuffledPearsonSource::Correlate() {
   }
   for (Eigen::Index j = 0; j < v; ++j) {
     for (Eigen::Index i = j + 1; i < v; ++i) {
-      correlation_(i, j) = Products(drawn_[static_cast<std::size_t>(i)], drawn_[static_cast<std::size_t>(j)]) /
-                           std::sqrt(squares[i] * squares[j]);
+      correlation_(i, j) =
+          Products(drawn_[static_cast<std::size_t>(i)], drawn_[static_cast<std::size_t>(j)]) /
+          std::sqrt(squares[i] * squares[j]);
     }
   }
   return true;

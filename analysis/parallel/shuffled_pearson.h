@@ -36,7 +36,7 @@ class ShuffledPearsonSource final : public ReferenceSource {
   ReferenceData reference_;
   std::shared_ptr<const StandardisedColumns> data_;
   std::vector<std::vector<double>> drawn_;
-  std::vector<double> first_;   // pairwise: the pair's present values
+  std::vector<double> first_;  // pairwise: the pair's present values
   std::vector<double> second_;
   Eigen::MatrixXd correlation_;
 };

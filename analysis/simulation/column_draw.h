@@ -15,7 +15,8 @@ namespace velmora::analysis {
 // modulo count: exact, and the same on every platform, unlike
 // std::uniform_int_distribution, whose algorithm each library chooses.
 inline std::uint64_t UniformBelow(simulation::MersenneTwister64& bits, std::uint64_t count) {
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % count;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % count;
   std::uint64_t draw = bits();
   while (draw >= limit) draw = bits();
   return draw % count;

@@ -18,9 +18,13 @@ constexpr double kSign[2] = {1.0, -1.0};
 
 // Converts a value below 2^63 (exactly, as it has at most 53 bits); the
 // signed conversion is one instruction where the unsigned one is several.
-double ToDouble(std::uint64_t bits) { return static_cast<double>(static_cast<std::int64_t>(bits)); }
+double ToDouble(std::uint64_t bits) {
+  return static_cast<double>(static_cast<std::int64_t>(bits));
+}
 
-double Density(double x) { return PortableExp(-0.5 * x * x); }
+double Density(double x) {
+  return PortableExp(-0.5 * x * x);
+}
 
 // Layer i covers x in [0, edge[i]] and heights [height[i], height[i + 1]];
 // layer 0 is the base strip together with the tail beyond kTailStart.
@@ -69,9 +73,8 @@ double NormalGenerator::Edge(std::uint64_t draw, double x) noexcept {
   const bool negative = (draw & 0x100) != 0;
   if (layer == 0) return Tail(negative);
   const Ziggurat& z = Tables();
-  const double y = z.height[layer] +
-                   ToDouble((*bits_)() >> 11) * kTwoToMinus53 *
-                       (z.height[layer + 1] - z.height[layer]);
+  const double y =
+      z.height[layer] + ToDouble((*bits_)() >> 11) * kTwoToMinus53 * (z.height[layer + 1] - z.height[layer]);
   if (y < Density(x)) return negative ? -x : x;
   return (*this)();
 }

@@ -9,7 +9,9 @@
 namespace velmora::simulation {
 namespace {
 
-std::size_t Index(int a) { return static_cast<std::size_t>(a); }
+std::size_t Index(int a) {
+  return static_cast<std::size_t>(a);
+}
 
 // Entries of L below the diagonal: row i holds min(i, columns) of them.
 std::size_t BelowDiagonal(int variables, int columns) {
@@ -36,7 +38,8 @@ const Eigen::MatrixXd& WishartReplicator::Correlation(NormalGenerator& normal) {
   FormScatter();
   const Eigen::Index v = variables_;
   Eigen::VectorXd scale(v);
-  for (Eigen::Index i = 0; i < v; ++i) scale[i] = 1.0 / std::sqrt(scatter_[static_cast<std::size_t>(i * v + i)]);
+  for (Eigen::Index i = 0; i < v; ++i)
+    scale[i] = 1.0 / std::sqrt(scatter_[static_cast<std::size_t>(i * v + i)]);
   for (Eigen::Index i = 0; i < v; ++i) {
     for (Eigen::Index j = 0; j <= i; ++j) {
       correlation_(i, j) = scatter_[static_cast<std::size_t>(i * v + j)] * scale[i] * scale[j];
@@ -50,7 +53,8 @@ void WishartReplicator::DrawFactor(NormalGenerator& normal) {
   std::size_t next = 0;
   for (int i = 0; i < variables_; ++i) {
     for (int k = 0; k < std::min(i, columns_); ++k) {
-      rows_[Index(i) * Index(columns_) + Index(k)] = factor_[Index(k) * stride_ + Index(i)] = normals_[next++];
+      rows_[Index(i) * Index(columns_) + Index(k)] = factor_[Index(k) * stride_ + Index(i)] =
+          normals_[next++];
     }
   }
   for (int i = 0; i < columns_; ++i) {

@@ -37,10 +37,10 @@ class WishartReplicator {
   static constexpr std::size_t kBlock = 4;  // entries of the product formed at a time
 
   int variables_;
-  int degrees_;  // subjects - 1
-  int columns_;  // of L: min(degrees, variables)
+  int degrees_;                  // subjects - 1
+  int columns_;                  // of L: min(degrees, variables)
   std::vector<double> normals_;  // below the diagonal of L, row by row
-  std::size_t stride_;  // variables rounded up to a whole block
+  std::size_t stride_;           // variables rounded up to a whole block
   std::vector<double> factor_;   // L by columns: L(j, k) at k * stride + j, 0 above the diagonal and beyond
   std::vector<double> rows_;     // L by rows: L(i, k) at i * columns + k
   std::vector<double> scatter_;  // L L^T, lower triangle by rows

@@ -45,16 +45,23 @@ struct LineStyle {
 constexpr std::array<LineStyle, 3> kStyles{{{"#1f4e9c", ""}, {"#c0392b", "8 5"}, {"#2e7d32", "2 4"}}};
 
 // Coordinates and tick labels with two decimals.
-std::string Number(double value) { return FixedText(value, 2); }
+std::string Number(double value) {
+  return FixedText(value, 2);
+}
 
 std::string Escaped(const std::string& text) {
   std::string out;
   for (const char c : PrintableText(text)) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -71,8 +78,8 @@ double TickStep(double range) {
 
 struct Frame {
   std::size_t positions;
-  double low;  // smallest value on the y axis
-  double top;  // largest value on the y axis
+  double low;         // smallest value on the y axis
+  double top;         // largest value on the y axis
   double plotTop;     // pixel row of the plot's top edge
   double plotBottom;  // and of its bottom edge
   double plotRight;   // pixel column of the plot's right edge
@@ -231,11 +238,13 @@ std::vector<std::string> WrappedLines(const std::string& text, double width, dou
 // Under a panel that leaves positions out: their range per series.
 void DrawLeftOut(const Frame& frame, const PlotPanel& panel, std::size_t positions, std::ostringstream& svg) {
   if (positions <= frame.positions) return;
-  std::string text = "Positions " + std::to_string(frame.positions + 1) + "-" + std::to_string(positions) + " not drawn:";
+  std::string text =
+      "Positions " + std::to_string(frame.positions + 1) + "-" + std::to_string(positions) + " not drawn:";
   for (std::size_t i = 0; i < panel.series.size(); ++i) {
     const std::vector<double>& values = panel.series[i].values;
     if (values.size() <= frame.positions) continue;
-    const auto [low, high] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(frame.positions), values.end());
+    const auto [low, high] =
+        std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(frame.positions), values.end());
     text += (i ? "; " : " ") + panel.series[i].label + " " + Number(*low) + " to " + Number(*high);
   }
   // In two lines at most where it is long (long labels, large values).
@@ -298,7 +307,8 @@ void DrawPanel(const PlotPanel& panel, double panelTop, std::ostringstream& svg)
   for (const PlotSeries& s : panel.series) {
     positions = std::max(positions, s.values.size());
     for (const double v : s.values) {
-      if (!(std::abs(v) <= kLargestValue)) throw std::domain_error("a plotted value is not finite or beyond 1e300");
+      if (!(std::abs(v) <= kLargestValue))
+        throw std::domain_error("a plotted value is not finite or beyond 1e300");
     }
   }
   Frame frame{std::min(positions, kMostPlottedPositions),
@@ -320,7 +330,8 @@ void DrawPanel(const PlotPanel& panel, double panelTop, std::ostringstream& svg)
   frame.top = std::ceil(frame.top / yStep) * yStep;
   frame.low = std::floor(frame.low / yStep) * yStep;
   svg << "<text x=\"" << kLeft << "\" y=\"" << Number(panelTop + 20)
-      << "\" font-family=\"sans-serif\" font-size=\"14\" font-weight=\"bold\">" << Escaped(panel.title) << "</text>\n";
+      << "\" font-family=\"sans-serif\" font-size=\"14\" font-weight=\"bold\">" << Escaped(panel.title)
+      << "</text>\n";
   DrawAxes(frame, yStep, svg);
   for (std::size_t i = 0; i < panel.series.size(); ++i) {
     DrawSeries(frame, panel.series[i], kStyles[i % kStyles.size()], i == 0, svg);
@@ -348,8 +359,8 @@ std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>&
   const double height =
       panelsEnd + (caption.empty() ? 0.0 : 10 + kCaptionLine * static_cast<double>(caption.size()));
   std::ostringstream svg;
-  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth
-      << "\" height=\"" << height << "\" viewBox=\"0 0 " << kWidth << ' ' << height << "\">\n"
+  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+      << kWidth << "\" height=\"" << height << "\" viewBox=\"0 0 " << kWidth << ' ' << height << "\">\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n<text x=\"" << kWidth / 2
       << "\" y=\"28\" font-family=\"sans-serif\" font-size=\"16\" text-anchor=\"middle\">" << Escaped(title)
       << "</text>\n";

@@ -1,8 +1,8 @@
 #include "cli/output/text_format.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -33,7 +33,7 @@ std::size_t SequenceLength(std::string_view text) {
   const unsigned char lead = byte(0);
   if (lead < 0x80) return 1;
   std::size_t length = 0;
-  unsigned char low = 0x80;  // the range of the second byte, narrowed to exclude
+  unsigned char low = 0x80;   // the range of the second byte, narrowed to exclude
   unsigned char high = 0xBF;  // overlong forms, surrogates and code points above U+10FFFF
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
@@ -100,9 +100,13 @@ std::string_view OrdinalSuffix(std::uint64_t number) {
 
 }  // namespace
 
-std::string ValidUtf8(std::string_view text) { return Repaired(text, false); }
+std::string ValidUtf8(std::string_view text) {
+  return Repaired(text, false);
+}
 
-std::string PrintableText(std::string_view text) { return Repaired(text, true); }
+std::string PrintableText(std::string_view text) {
+  return Repaired(text, true);
+}
 
 std::string FixedText(double value, int decimals) {
   if (decimals < 0 || decimals > kMostDecimals) throw std::invalid_argument("decimals out of range");
@@ -131,7 +135,9 @@ std::string PercentileOrdinal(analysis::PercentileHundredths percentile) {
   return PercentileNumber(percentile) + std::string(suffix);
 }
 
-std::string Ordinal(std::uint64_t number) { return WithThousands(number) + std::string(OrdinalSuffix(number)); }
+std::string Ordinal(std::uint64_t number) {
+  return WithThousands(number) + std::string(OrdinalSuffix(number));
+}
 
 std::string CsvCell(std::string_view given) {
   std::string text = PrintableText(given);

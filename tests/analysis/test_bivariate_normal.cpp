@@ -18,15 +18,17 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Phi from the C library alone, as the reference for the closed forms.
-double Phi(double x) { return 0.5 * std::erfc(-x / std::numbers::sqrt2); }
+double Phi(double x) {
+  return 0.5 * std::erfc(-x / std::numbers::sqrt2);
+}
 
 double SimpsonStep(double a, double b, double fa, double fm, double fb) {
   return (b - a) / 6.0 * (fa + 4.0 * fm + fb);
 }
 
 // Adaptive Simpson on [a, b] to an absolute tolerance.
-double AdaptiveSimpson(const std::function<double(double)>& f, double a, double b, double fa, double fm, double fb,
-                       double whole, double tolerance, int depth) {
+double AdaptiveSimpson(const std::function<double(double)>& f, double a, double b, double fa, double fm,
+                       double fb, double whole, double tolerance, int depth) {
   const double m = (a + b) / 2.0;
   const double lm = (a + m) / 2.0;
   const double rm = (m + b) / 2.0;
@@ -43,7 +45,9 @@ double AdaptiveSimpson(const std::function<double(double)>& f, double a, double 
 // P(X <= h, Y <= k) as the integral over x up to h of phi(x) Phi((k - rho x) / sqrt(1 - rho^2)).
 double IntegratedCdf(double h, double k, double rho) {
   const double s = std::sqrt(1.0 - rho * rho);
-  const auto f = [&](double x) { return std::exp(-x * x / 2.0) / std::sqrt(2.0 * std::numbers::pi) * Phi((k - rho * x) / s); };
+  const auto f = [&](double x) {
+    return std::exp(-x * x / 2.0) / std::sqrt(2.0 * std::numbers::pi) * Phi((k - rho * x) / s);
+  };
   const double a = -40.0;
   const double b = h;
   const double fa = f(a);
@@ -52,7 +56,9 @@ double IntegratedCdf(double h, double k, double rho) {
   return AdaptiveSimpson(f, a, b, fa, fm, fb, SimpsonStep(a, b, fa, fm, fb), 1e-15, 50);
 }
 
-QString Point(double h, double k, double rho) { return QString("h=%1 k=%2 rho=%3").arg(h).arg(k).arg(rho); }
+QString Point(double h, double k, double rho) {
+  return QString("h=%1 k=%2 rho=%3").arg(h).arg(k).arg(rho);
+}
 
 }  // namespace
 
@@ -103,8 +109,10 @@ void TestBivariateNormal::closedForms() {
   QFETCH(double, rho);
   QFETCH(double, expected);
   const double value = BivariateNormalCdf(h, k, rho);
-  QVERIFY2(std::abs(value - expected) <= 1e-14,
-           qPrintable(QString("%1 gives %2, expected %3").arg(Point(h, k, rho)).arg(value, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+  QVERIFY2(std::abs(value - expected) <= 1e-14, qPrintable(QString("%1 gives %2, expected %3")
+                                                               .arg(Point(h, k, rho))
+                                                               .arg(value, 0, 'g', 17)
+                                                               .arg(expected, 0, 'g', 17)));
 }
 
 void TestBivariateNormal::identitiesAcrossBranches_data() {
@@ -130,8 +138,11 @@ void TestBivariateNormal::identitiesAcrossBranches() {
   const double value = BivariateNormalCdf(h, k, rho);
   QVERIFY(std::abs(value - BivariateNormalCdf(k, h, rho)) <= 1e-15);
   QVERIFY2(std::abs(value + BivariateNormalCdf(h, -k, -rho) - Phi(h)) <= 1e-14,
-           qPrintable(QString("%1: %2 + %3 against %4").arg(Point(h, k, rho)).arg(value, 0, 'g', 17)
-                          .arg(BivariateNormalCdf(h, -k, -rho), 0, 'g', 17).arg(Phi(h), 0, 'g', 17)));
+           qPrintable(QString("%1: %2 + %3 against %4")
+                          .arg(Point(h, k, rho))
+                          .arg(value, 0, 'g', 17)
+                          .arg(BivariateNormalCdf(h, -k, -rho), 0, 'g', 17)
+                          .arg(Phi(h), 0, 'g', 17)));
 }
 
 void TestBivariateNormal::agreesWithIntegration_data() {
@@ -158,8 +169,10 @@ void TestBivariateNormal::agreesWithIntegration() {
   QFETCH(double, rho);
   const double value = BivariateNormalCdf(h, k, rho);
   const double integrated = IntegratedCdf(h, k, rho);
-  QVERIFY2(std::abs(value - integrated) <= 1e-12,
-           qPrintable(QString("%1 gives %2, integration %3").arg(Point(h, k, rho)).arg(value, 0, 'g', 17).arg(integrated, 0, 'g', 17)));
+  QVERIFY2(std::abs(value - integrated) <= 1e-12, qPrintable(QString("%1 gives %2, integration %3")
+                                                                 .arg(Point(h, k, rho))
+                                                                 .arg(value, 0, 'g', 17)
+                                                                 .arg(integrated, 0, 'g', 17)));
 }
 
 void TestBivariateNormal::densityIsTheRhoDerivative_data() {
@@ -179,12 +192,15 @@ void TestBivariateNormal::densityIsTheRhoDerivative() {
   QFETCH(double, rho);
   const double step = 1e-5;
   const double density = BivariateNormalDensity(h, k, rho);
-  const double difference = (BivariateNormalCdf(h, k, rho + step) - BivariateNormalCdf(h, k, rho - step)) / (2 * step);
-  QVERIFY2(std::abs(density - difference) <= 1e-9, qPrintable(QString("%1 vs %2").arg(density, 0, 'g', 17).arg(difference, 0, 'g', 17)));
+  const double difference =
+      (BivariateNormalCdf(h, k, rho + step) - BivariateNormalCdf(h, k, rho - step)) / (2 * step);
+  QVERIFY2(std::abs(density - difference) <= 1e-9,
+           qPrintable(QString("%1 vs %2").arg(density, 0, 'g', 17).arg(difference, 0, 'g', 17)));
   const double slope = BivariateNormalAtRho(rho).DensityRhoDerivative(h, k, density);
   const double slopeDifference =
       (BivariateNormalDensity(h, k, rho + step) - BivariateNormalDensity(h, k, rho - step)) / (2 * step);
-  QVERIFY2(std::abs(slope - slopeDifference) <= 1e-8, qPrintable(QString("%1 vs %2").arg(slope, 0, 'g', 17).arg(slopeDifference, 0, 'g', 17)));
+  QVERIFY2(std::abs(slope - slopeDifference) <= 1e-8,
+           qPrintable(QString("%1 vs %2").arg(slope, 0, 'g', 17).arg(slopeDifference, 0, 'g', 17)));
   QCOMPARE(BivariateNormalDensity(kInf, k, rho), 0.0);
   QCOMPARE(BivariateNormalDensity(h, -kInf, rho), 0.0);
 }
@@ -211,8 +227,14 @@ void TestBivariateNormal::quantileRoundTrip() {
   const double tail = p < 0.5 ? p : 1.0 - p;
   const double reached = p < 0.5 ? NormalCdf(x) : NormalCdf(-x);
   QVERIFY2(std::abs(reached - tail) <= 4e-15 * tail * std::max(1.0, std::abs(x)),
-           qPrintable(QString("p=%1 x=%2 tail %3 reached %4").arg(p, 0, 'g', 17).arg(x, 0, 'g', 17).arg(tail, 0, 'g', 17).arg(reached, 0, 'g', 17)));
-  if (!std::isnan(known)) QVERIFY2(std::abs(x - known) <= 2e-15 * std::max(1.0, std::abs(known)), qPrintable(QString::number(x, 'g', 17)));
+           qPrintable(QString("p=%1 x=%2 tail %3 reached %4")
+                          .arg(p, 0, 'g', 17)
+                          .arg(x, 0, 'g', 17)
+                          .arg(tail, 0, 'g', 17)
+                          .arg(reached, 0, 'g', 17)));
+  if (!std::isnan(known))
+    QVERIFY2(std::abs(x - known) <= 2e-15 * std::max(1.0, std::abs(known)),
+             qPrintable(QString::number(x, 'g', 17)));
 }
 
 QTEST_APPLESS_MAIN(TestBivariateNormal)

@@ -217,11 +217,21 @@ void TestDataInput::refusesTextTables_data() {
       << QByteArray("1,2\n3,4\n")
       << "line 1 should be a header row of names but holds only numbers; give --no-header";
   QTest::newRow("UTF-16, low byte first, no byte order mark")
-      << QByteArray("a\0,\0b\0\n\0" "1\0,\0" "2\0\n\0", 16) << "the file is UTF-16 text, which is not read; save it as UTF-8";
-  QTest::newRow("UTF-16, high byte first, no byte order mark")
-      << QByteArray("\0a\0,\0b\0\n\0" "1\0,\0" "2\0\n", 16) << "in a spreadsheet, Save As \"CSV UTF-8\"";
+      << QByteArray(
+             "a\0,\0b\0\n\0"
+             "1\0,\0"
+             "2\0\n\0",
+             16)
+      << "the file is UTF-16 text, which is not read; save it as UTF-8";
+  QTest::newRow("UTF-16, high byte first, no byte order mark") << QByteArray(
+                                                                      "\0a\0,\0b\0\n\0"
+                                                                      "1\0,\0"
+                                                                      "2\0\n",
+                                                                      16)
+                                                               << "in a spreadsheet, Save As \"CSV UTF-8\"";
   QTest::newRow("empty") << QByteArray("\n\n") << "the file is empty";
-  QTest::newRow("header without rows") << QByteArray("a,b,c\n") << "the file holds a header row and no rows of data";
+  QTest::newRow("header without rows")
+      << QByteArray("a,b,c\n") << "the file holds a header row and no rows of data";
   QTest::newRow("header and blank records") << QByteArray("a,b\n,\n\n") << "a header row and no rows of data";
   QByteArray tooMany = "a\n";
   for (int i = 0; i <= 1'000'000; ++i) tooMany += "1\n";
@@ -315,7 +325,8 @@ void TestDataInput::choosesColumns() {
 void TestDataInput::judgesColumnsByTheirValues_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QList<double>>("values");
-  QTest::addColumn<QString>("timing");   // "date" or "time" when formatted so, with the file's format after a colon
+  QTest::addColumn<QString>(
+      "timing");  // "date" or "time" when formatted so, with the file's format after a colon
   QTest::addColumn<QString>("columns");  // --columns
   QTest::addColumn<QString>("reason");   // the start of the reason it is left out; empty: analysed
   QTest::addColumn<QString>("note");     // a part of the choice's notes; empty: none
@@ -332,38 +343,77 @@ void TestDataInput::judgesColumnsByTheirValues_data() {
   const QString identifier = "an identifier (a different whole number in every row)";
   const QString rating = "is named like an identifier, but its values repeat as a rating's do: analysed";
   // Identifiers by their values, whatever their names.
-  QTest::newRow("userid 1..12") << "userid" << count << "" << "" << identifier << "";
-  QTest::newRow("Nr 1..12") << "Nr" << count << "" << "" << identifier << "";
-  QTest::newRow("idx, unique codes") << "idx" << codes << "" << "" << identifier << "";
-  QTest::newRow("lfdn, one missing") << "lfdn" << withGap << "" << "" << identifier << "";
-  QTest::newRow("serial, unique codes") << "serial" << codes << "" << "" << identifier << "";
-  QTest::newRow("code 1..12") << "code" << count << "" << "" << identifier << "";
-  QTest::newRow("named id, 1..12") << "id" << count << "" << ""
-                                   << "named like an identifier" << "";
+  QTest::newRow("userid 1..12") << "userid" << count << ""
+                                << "" << identifier << "";
+  QTest::newRow("Nr 1..12") << "Nr" << count << ""
+                            << "" << identifier << "";
+  QTest::newRow("idx, unique codes") << "idx" << codes << ""
+                                     << "" << identifier << "";
+  QTest::newRow("lfdn, one missing") << "lfdn" << withGap << ""
+                                     << "" << identifier << "";
+  QTest::newRow("serial, unique codes") << "serial" << codes << ""
+                                        << "" << identifier << "";
+  QTest::newRow("code 1..12") << "code" << count << ""
+                              << "" << identifier << "";
+  QTest::newRow("named id, 1..12") << "id" << count << ""
+                                   << ""
+                                   << "named like an identifier"
+                                   << "";
   // Ratings named like identifiers.
   for (const char* name : {"case", "subject", "row", "ID"}) {
-    QTest::addRow("%s, a 1-5 rating", name) << name << likert << "" << "" << "" << rating;
+    QTest::addRow("%s, a 1-5 rating", name) << name << likert << ""
+                                            << ""
+                                            << "" << rating;
   }
-  QTest::newRow("case, too few values to judge")
-      << "case" << QList<double>{1, 2, 3, 3, 5} << "" << "" << "named like an identifier" << "";
+  QTest::newRow("case, too few values to judge") << "case" << QList<double>{1, 2, 3, 3, 5} << ""
+                                                 << ""
+                                                 << "named like an identifier"
+                                                 << "";
   // Measurements.
-  QTest::newRow("score, 9 distinct: too few to judge") << "score" << nine << "" << "" << "" << "";
-  QTest::newRow("reaction time, distinct fractions") << "rt" << fractions << "" << "" << "" << "";
-  QTest::newRow("income, one value twice") << "income" << oneRepeat << "" << "" << "" << "";
-  QTest::newRow("item, a rating") << "item" << likert << "" << "" << "" << "";
+  QTest::newRow("score, 9 distinct: too few to judge") << "score" << nine << ""
+                                                       << ""
+                                                       << ""
+                                                       << "";
+  QTest::newRow("reaction time, distinct fractions") << "rt" << fractions << ""
+                                                     << ""
+                                                     << ""
+                                                     << "";
+  QTest::newRow("income, one value twice") << "income" << oneRepeat << ""
+                                           << ""
+                                           << ""
+                                           << "";
+  QTest::newRow("item, a rating") << "item" << likert << ""
+                                  << ""
+                                  << ""
+                                  << "";
   // Dates and times.
-  QTest::newRow("date formatted") << "visit" << codes << "date:DATE11" << ""
-                                  << "date (format DATE11)" << "";
-  QTest::newRow("time formatted") << "start" << likert << "time:TIME8" << ""
-                                  << "time (format TIME8)" << "";
-  QTest::newRow("spreadsheet date") << "born" << codes << "date:" << "" << "date" << "";
+  QTest::newRow("date formatted") << "visit" << codes << "date:DATE11"
+                                  << ""
+                                  << "date (format DATE11)"
+                                  << "";
+  QTest::newRow("time formatted") << "start" << likert << "time:TIME8"
+                                  << ""
+                                  << "time (format TIME8)"
+                                  << "";
+  QTest::newRow("spreadsheet date") << "born" << codes << "date:"
+                                    << ""
+                                    << "date"
+                                    << "";
   // Asked for by --columns.
-  QTest::newRow("a date asked for") << "visit" << codes << "date:%td" << "visit" << ""
-                                    << "column 1 ('visit') is a date (format %td), analysed as --columns asks";
+  QTest::newRow("a date asked for")
+      << "visit" << codes << "date:%td"
+      << "visit"
+      << ""
+      << "column 1 ('visit') is a date (format %td), analysed as --columns asks";
   QTest::newRow("an identifier asked for")
-      << "Nr" << count << "" << "Nr" << ""
+      << "Nr" << count << ""
+      << "Nr"
+      << ""
       << "column 1 ('Nr') holds a different whole number in every row, as an identifier does";
-  QTest::newRow("a rating asked for") << "item" << likert << "" << "item" << "" << "";
+  QTest::newRow("a rating asked for") << "item" << likert << ""
+                                      << "item"
+                                      << ""
+                                      << "";
 }
 
 void TestDataInput::judgesColumnsByTheirValues() {
@@ -574,8 +624,8 @@ void TestDataInput::readsCorrelationShapes_data() {
   QTest::newRow("lower, rows cut short, semicolons")
       << QByteArray("a;1\r\nb;0,5;1\r\nc;0,25;-0,125;1\r\n")
       << "lower triangle, 3 variables, semicolon-separated text, decimal comma" << QStringList{};
-  QTest::newRow("lower, the rest NA") << QByteArray("1,NA,NA\n0.5,1,NA\n0.25,-0.125,1\n") << "lower triangle"
-                                      << QStringList{};
+  QTest::newRow("lower, the rest NA")
+      << QByteArray("1,NA,NA\n0.5,1,NA\n0.25,-0.125,1\n") << "lower triangle" << QStringList{};
   QTest::newRow("upper, tabs") << QByteArray("\ta\tb\tc\na\t1\t0.5\t0.25\nb\t\t1\t-0.125\nc\t\t\t1\n")
                                << "upper triangle" << QStringList{"a", "b", "c"};
 }
@@ -696,8 +746,9 @@ void TestDataInput::refusesACommaForBothMarks() {
   DialectChoice both;
   both.delimiter = ',';
   both.decimalComma = true;
-  QVERIFY(Refusal([&] { DetectDialect("a,b\n1,2\n", both, true); })
-              .contains("the comma cannot be both the cell delimiter and the decimal mark"));
+  QVERIFY(Refusal([&] {
+            DetectDialect("a,b\n1,2\n", both, true);
+          }).contains("the comma cannot be both the cell delimiter and the decimal mark"));
   // A decimal comma given alone still lets a comma delimit quoted cells.
   DialectChoice decimal;
   decimal.decimalComma = true;

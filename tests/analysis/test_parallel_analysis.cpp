@@ -48,7 +48,10 @@ void CompareValues(const std::vector<double>& actual, const std::vector<double>&
   QCOMPARE(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
     QVERIFY2(std::abs(actual[i] - expected[i]) <= tolerance,
-             qPrintable(QString("position %1: %2, expected %3").arg(i + 1).arg(actual[i], 0, 'g', 17).arg(expected[i], 0, 'g', 17)));
+             qPrintable(QString("position %1: %2, expected %3")
+                            .arg(i + 1)
+                            .arg(actual[i], 0, 'g', 17)
+                            .arg(expected[i], 0, 'g', 17)));
   }
 }
 
@@ -161,10 +164,11 @@ void TestParallelAnalysis::closedFormEigenvalues_data() {
   QTest::newRow("2x2 r=0.6") << 2 << QList<double>{1, 0.6, 0.6, 1} << QList<double>{1.6, 0.4};
   QTest::newRow("2x2 r=-0.25") << 2 << QList<double>{1, -0.25, -0.25, 1} << QList<double>{1.25, 0.75};
   // Equicorrelation of 3: 1 + 2r once, 1 - r twice.
-  QTest::newRow("3x3 equicorrelation 0.3") << 3 << QList<double>{1, .3, .3, .3, 1, .3, .3, .3, 1}
-                                           << QList<double>{1.6, 0.7, 0.7};
+  QTest::newRow("3x3 equicorrelation 0.3")
+      << 3 << QList<double>{1, .3, .3, .3, 1, .3, .3, .3, 1} << QList<double>{1.6, 0.7, 0.7};
   // One correlated pair and an independent variable: 1 + r, 1, 1 - r.
-  QTest::newRow("3x3 pair 0.5") << 3 << QList<double>{1, .5, 0, .5, 1, 0, 0, 0, 1} << QList<double>{1.5, 1, 0.5};
+  QTest::newRow("3x3 pair 0.5") << 3 << QList<double>{1, .5, 0, .5, 1, 0, 0, 0, 1}
+                                << QList<double>{1.5, 1, 0.5};
 }
 
 void TestParallelAnalysis::closedFormEigenvalues() {
@@ -173,7 +177,8 @@ void TestParallelAnalysis::closedFormEigenvalues() {
   QFETCH(QList<double>, expected);
   SquareMatrix m(size);
   std::copy(matrix.begin(), matrix.end(), m.values.begin());
-  CompareValues(EigenvaluesForKind(m, EigenKind::Components, 1000).values, {expected.begin(), expected.end()}, 1e-14);
+  CompareValues(EigenvaluesForKind(m, EigenKind::Components, 1000).values, {expected.begin(), expected.end()},
+                1e-14);
 }
 
 void TestParallelAnalysis::smcReductionInClosedForm_data() {
@@ -198,7 +203,8 @@ void TestParallelAnalysis::smcReductionInClosedForm() {
   for (int i = 0; i < size; ++i) QVERIFY(std::abs(reduced.matrix(i, i) - smc) < 1e-14);
   std::vector<double> expected(static_cast<std::size_t>(size), 1 - r - (1 - smc));
   expected[0] = 1 + (p - 1) * r - (1 - smc);
-  CompareValues(EigenvaluesForKind(Equicorrelation(size, r), EigenKind::Factors, 1000).values, expected, 1e-13);
+  CompareValues(EigenvaluesForKind(Equicorrelation(size, r), EigenKind::Factors, 1000).values, expected,
+                1e-13);
   if (size == 2) QVERIFY(std::abs(smc - r * r) < 1e-15);  // two variables: SMC = r^2
 }
 
@@ -226,7 +232,8 @@ void TestParallelAnalysis::correlationOfData() {
   data.names = {"x", "y", "z"};
   const double u[] = {1, -1, 1, -1};
   const double v[] = {1, 1, -1, -1};
-  for (int r = 0; r < 4; ++r) data.values.insert(data.values.end(), {u[r] + 10, 0.6 * u[r] + 0.8 * v[r], v[r]});
+  for (int r = 0; r < 4; ++r)
+    data.values.insert(data.values.end(), {u[r] + 10, 0.6 * u[r] + 0.8 * v[r], v[r]});
   data.rows = 4;
   const SquareMatrix correlation = CorrelationOfData(data);
   QVERIFY(std::abs(correlation(0, 1) - 0.6) < 1e-15);
@@ -273,8 +280,9 @@ void TestParallelAnalysis::correlationAtAnyScale() {
   DataTable data;
   data.names = {"x", "y", "z"};
   for (int r = 0; r < 4; ++r) {
-    data.values.insert(data.values.end(), {(u[r] + 10) * scale(0), (0.1 * u[r] + std::sqrt(0.99) * v[r]) * scale(1),
-                                           w[r] * scale(2)});
+    data.values.insert(
+        data.values.end(),
+        {(u[r] + 10) * scale(0), (0.1 * u[r] + std::sqrt(0.99) * v[r]) * scale(1), w[r] * scale(2)});
   }
   data.rows = 4;
   CompareValues(EigenvaluesForKind(CorrelationOfData(data), EigenKind::Components, 4).values, {1.1, 1.0, 0.9},
@@ -296,12 +304,15 @@ void TestParallelAnalysis::refusesDataItCannotCorrelate_data() {
   const double inf = std::numeric_limits<double>::infinity();
   // The mean of three 0.1s is not 0.1 in doubles: the column must still be
   // seen as constant, not correlated through rounding noise.
-  QTest::newRow("constant 0.1") << QList<double>{0.1, 0.1, 0.1}
-                                << "variable 2 ('b') has no variance: it has the same value for every subject";
-  QTest::newRow("constant near the largest double") << QList<double>{1.7e308, 1.7e308, 1.7e308} << "variable 2 ('b') has no variance";
+  QTest::newRow("constant 0.1")
+      << QList<double>{0.1, 0.1, 0.1}
+      << "variable 2 ('b') has no variance: it has the same value for every subject";
+  QTest::newRow("constant near the largest double")
+      << QList<double>{1.7e308, 1.7e308, 1.7e308} << "variable 2 ('b') has no variance";
   QTest::newRow("infinity") << QList<double>{1.0, -inf, 2.0}
                             << "the value of subject 2 in variable 2 ('b') is not a finite number";
-  QTest::newRow("NaN") << QList<double>{1.0, 2.0, std::nan("")} << "the value of subject 3 in variable 2 ('b') is not a finite number";
+  QTest::newRow("NaN") << QList<double>{1.0, 2.0, std::nan("")}
+                       << "the value of subject 3 in variable 2 ('b') is not a finite number";
 }
 
 void TestParallelAnalysis::refusesDataItCannotCorrelate() {
@@ -321,7 +332,8 @@ void TestParallelAnalysis::refusesDataItCannotCorrelate() {
 
 void TestParallelAnalysis::rankDeficientDataHaveZeroTrailingComponents() {
   const DataTable data = FactorData(1, 6, 4, 0.5, 3);  // 4 subjects: rank 3 at most
-  const std::vector<double> values = EigenvaluesForKind(CorrelationOfData(data), EigenKind::Components, 4).values;
+  const std::vector<double> values =
+      EigenvaluesForKind(CorrelationOfData(data), EigenKind::Components, 4).values;
   QCOMPARE(values.size(), std::size_t{6});
   QVERIFY(values[2] > 0.01);
   for (std::size_t p = 3; p < 6; ++p) QCOMPARE(values[p], 0.0);
@@ -336,8 +348,8 @@ void TestParallelAnalysis::refusesUnusableCorrelationMatrices_data() {
   QTest::addColumn<QString>("message");
   QTest::newRow("one variable") << 1 << QList<double>{1} << "at least 2 variables";
   QTest::newRow("singular") << 2 << QList<double>{1, 1, 1, 1} << "singular";
-  QTest::newRow("not positive definite") << 3 << QList<double>{1, .9, .9, .9, 1, -.9, .9, -.9, 1}
-                                         << "not positive definite";
+  QTest::newRow("not positive definite")
+      << 3 << QList<double>{1, .9, .9, .9, 1, -.9, .9, -.9, 1} << "not positive definite";
   QTest::newRow("not symmetric") << 2 << QList<double>{1, .5, .4, 1} << "not symmetric: entry (2, 1)";
   QTest::newRow("diagonal") << 2 << QList<double>{1, .5, .5, 2} << "diagonal entry (2, 2) is 2.0000, not 1";
   QTest::newRow("beyond one") << 2 << QList<double>{1, 1.5, 1.5, 1} << "entry (2, 1) is 1.5000, beyond -1..1";
@@ -420,8 +432,11 @@ void TestParallelAnalysis::simulatedPercentileNearMeanPlusNormalQuantile() {
     const double sd = random.standardError[p] * std::sqrt(20000.0);
     const double normalApproximation = random.mean[p] + 1.6448536 * sd;
     QVERIFY2(std::abs(random.percentile[p] - normalApproximation) < 0.1 * sd,
-             qPrintable(QString("position %1: %2 against %3 (SD %4)").arg(p + 1).arg(random.percentile[p])
-                            .arg(normalApproximation).arg(sd)));
+             qPrintable(QString("position %1: %2 against %3 (SD %4)")
+                            .arg(p + 1)
+                            .arg(random.percentile[p])
+                            .arg(normalApproximation)
+                            .arg(sd)));
   }
 }
 
@@ -445,7 +460,10 @@ void TestParallelAnalysis::simulatedMeansAgreeWithTheTables() {
   for (std::size_t p = 0; p < table.mean.size(); ++p) {
     const double combined = std::hypot(table.standardError[p], random.standardError[p]);
     QVERIFY2(std::abs(random.mean[p] - table.mean[p]) <= 4 * combined,
-             qPrintable(QString("position %1: simulated %2, table %3").arg(p + 1).arg(random.mean[p]).arg(table.mean[p])));
+             qPrintable(QString("position %1: simulated %2, table %3")
+                            .arg(p + 1)
+                            .arg(random.mean[p])
+                            .arg(table.mean[p])));
   }
 }
 
@@ -510,13 +528,18 @@ void TestParallelAnalysis::methodsAgreeInDistribution() {
   for (std::size_t p = 0; p < wishart.mean.size(); ++p) {
     const double combined = std::hypot(wishart.standardError[p], data.standardError[p]);
     QVERIFY2(std::abs(wishart.mean[p] - data.mean[p]) <= 4 * combined,
-             qPrintable(QString("position %1: %2 against %3 (SE %4)").arg(p + 1).arg(wishart.mean[p]).arg(data.mean[p]).arg(combined)));
+             qPrintable(QString("position %1: %2 against %3 (SE %4)")
+                            .arg(p + 1)
+                            .arg(wishart.mean[p])
+                            .arg(data.mean[p])
+                            .arg(combined)));
   }
   // Two-sample Kolmogorov-Smirnov on the largest eigenvalue, 3,000 draws
   // each: critical distance 1.949 sqrt(2 / 3000) at the 0.1% level.
   const int count = 3000;
-  const double distance = KolmogorovSmirnov(LargestEigenvalues<velmora::simulation::WishartReplicator>(size, count, 71),
-                                            LargestEigenvalues<velmora::simulation::Replicator>(size, count, 72));
+  const double distance =
+      KolmogorovSmirnov(LargestEigenvalues<velmora::simulation::WishartReplicator>(size, count, 71),
+                        LargestEigenvalues<velmora::simulation::Replicator>(size, count, 72));
   QVERIFY2(distance < 1.949 * std::sqrt(2.0 / count), qPrintable(QString("KS distance %1").arg(distance)));
   // The drawn matrices are correlation matrices of rank min(N - 1, V).
   velmora::simulation::MersenneTwister64 bits(5);
@@ -585,7 +608,10 @@ void TestParallelAnalysis::tridiagonalIterationAgreesWithEigen() {
   const double scale = std::max(1.0, solver.eigenvalues().cwiseAbs().maxCoeff());
   for (int i = 0; i < variables; ++i) {
     QVERIFY2(std::abs(mine[i] - solver.eigenvalues()[i]) <= 1e-13 * scale * variables,
-             qPrintable(QString("eigenvalue %1: %2 against %3").arg(i).arg(mine[i], 0, 'g', 17).arg(solver.eigenvalues()[i], 0, 'g', 17)));
+             qPrintable(QString("eigenvalue %1: %2 against %3")
+                            .arg(i)
+                            .arg(mine[i], 0, 'g', 17)
+                            .arg(solver.eigenvalues()[i], 0, 'g', 17)));
   }
   QVERIFY(std::is_sorted(mine.begin(), mine.end()));
   // The same bits again from the same matrix (no state carried over).
@@ -703,12 +729,18 @@ void TestParallelAnalysis::retainedCounts() {
 void TestParallelAnalysis::namesLinearlyDependentColumns_data() {
   QTest::addColumn<QString>("made");  // "column = constant + coefficient*term ...", terms and column from 0
   QTest::addColumn<QString>("found");
-  QTest::newRow("none") << "" << "";
-  QTest::newRow("a copy") << "5=0+1*0" << "5=0+1*0";
-  QTest::newRow("a sum") << "5=0+1*0+1*1" << "5=0+1*0+1*1";
-  QTest::newRow("scaled and shifted") << "5=7+2*2-0.5*4" << "5=7+2*2-0.5*4";
-  QTest::newRow("two") << "5=0+1*0;6=0+1*1-1*3" << "5=0+1*0;6=0+1*1-1*3";
-  QTest::newRow("on a dependent one") << "5=0+1*0;6=0+2*5" << "5=0+1*0;6=0+2*0";
+  QTest::newRow("none") << ""
+                        << "";
+  QTest::newRow("a copy") << "5=0+1*0"
+                          << "5=0+1*0";
+  QTest::newRow("a sum") << "5=0+1*0+1*1"
+                         << "5=0+1*0+1*1";
+  QTest::newRow("scaled and shifted") << "5=7+2*2-0.5*4"
+                                      << "5=7+2*2-0.5*4";
+  QTest::newRow("two") << "5=0+1*0;6=0+1*1-1*3"
+                       << "5=0+1*0;6=0+1*1-1*3";
+  QTest::newRow("on a dependent one") << "5=0+1*0;6=0+2*5"
+                                      << "5=0+1*0;6=0+2*0";
 }
 
 void TestParallelAnalysis::namesLinearlyDependentColumns() {
@@ -741,7 +773,8 @@ void TestParallelAnalysis::namesLinearlyDependentColumns() {
     std::vector<double> row(start, start + 5);
     for (const Made& m : formulas) {
       double value = m.constant;
-      for (const auto& [term, coefficient] : m.terms) value += coefficient * row[static_cast<std::size_t>(term)];
+      for (const auto& [term, coefficient] : m.terms)
+        value += coefficient * row[static_cast<std::size_t>(term)];
       row.push_back(value);
     }
     data.values.insert(data.values.end(), row.begin(), row.end());
@@ -752,13 +785,13 @@ void TestParallelAnalysis::namesLinearlyDependentColumns() {
     double sum = 0, squares = 0;
     for (int r = 0; r < data.rows; ++r) sum += data.at(r, c), squares += data.at(r, c) * data.at(r, c);
     means[static_cast<std::size_t>(c)] = sum / data.rows;
-    deviations[static_cast<std::size_t>(c)] =
-        std::sqrt((squares - sum * sum / data.rows) / (data.rows - 1));
+    deviations[static_cast<std::size_t>(c)] = std::sqrt((squares - sum * sum / data.rows) / (data.rows - 1));
   }
   QStringList got;
   for (const LinearDependence& d : LinearDependences(CorrelationOfData(data), means, deviations)) {
     QVERIFY(d.dataUnits);
-    QString text = QString::number(d.column) + "=" + QString::number(std::round(d.constant * 1e6) / 1e6 + 0.0);
+    QString text =
+        QString::number(d.column) + "=" + QString::number(std::round(d.constant * 1e6) / 1e6 + 0.0);
     for (const LinearDependence::Term& t : d.terms) {
       const double rounded = std::round(t.coefficient * 1e6) / 1e6;
       text += (rounded < 0 ? "" : "+") + QString::number(rounded) + "*" + QString::number(t.column);

@@ -70,8 +70,8 @@ std::uint8_t Discretise(double x, const std::vector<double>& thresholds) {
 
 // `rows` draws of a standard bivariate normal with correlation rho, cut at
 // the thresholds given for each item.
-Columns DiscretisedNormal(double rho, int rows, const std::vector<double>& first, const std::vector<double>& second,
-                          std::uint64_t seed) {
+Columns DiscretisedNormal(double rho, int rows, const std::vector<double>& first,
+                          const std::vector<double>& second, std::uint64_t seed) {
   velmora::simulation::MersenneTwister64 bits(seed);
   velmora::simulation::NormalGenerator normal(bits);
   Columns items(2);
@@ -103,7 +103,8 @@ std::pair<double, double> Cell(const std::vector<double>& a, const std::vector<d
 
 // The standard error of the maximum likelihood rho from `rows` rows cut at
 // known thresholds: 1 / sqrt(rows * sum over cells of (dp/drho)^2 / p).
-double StandardError(double rho, int rows, const std::vector<double>& first, const std::vector<double>& second) {
+double StandardError(double rho, int rows, const std::vector<double>& first,
+                     const std::vector<double>& second) {
   const std::vector<double> a = WithInfinities(first);
   const std::vector<double> b = WithInfinities(second);
   double information = 0.0;
@@ -240,10 +241,12 @@ void TestPolychoric::codeOrdinal_data() {
   QTest::addColumn<bool>("ordinal");
   QTest::addColumn<std::vector<double>>("levels");
   QTest::addColumn<std::vector<std::uint8_t>>("categories");
-  QTest::newRow("likert with a gap") << std::vector<double>{5, 1, kNaN, 5, 2} << true << std::vector<double>{1, 2, 5}
+  QTest::newRow("likert with a gap") << std::vector<double>{5, 1, kNaN, 5, 2} << true
+                                     << std::vector<double>{1, 2, 5}
                                      << std::vector<std::uint8_t>{2, 0, M, 2, 1};
-  QTest::newRow("fractions and negatives") << std::vector<double>{0.5, -1.25, 0.5, 0.0} << true
-                                           << std::vector<double>{-1.25, 0.0, 0.5} << std::vector<std::uint8_t>{2, 0, 2, 1};
+  QTest::newRow("fractions and negatives")
+      << std::vector<double>{0.5, -1.25, 0.5, 0.0} << true << std::vector<double>{-1.25, 0.0, 0.5}
+      << std::vector<std::uint8_t>{2, 0, 2, 1};
   QTest::newRow("all missing") << std::vector<double>{kNaN, kNaN} << true << std::vector<double>{}
                                << std::vector<std::uint8_t>{M, M};
   std::vector<double> twenty;
@@ -255,7 +258,8 @@ void TestPolychoric::codeOrdinal_data() {
   std::vector<double> twentyLevels(twenty.rbegin(), twenty.rend());
   QTest::newRow("twenty values") << twenty << true << twentyLevels << twentyCodes;
   twenty.push_back(7.0);
-  QTest::newRow("twenty-one values") << twenty << false << std::vector<double>{} << std::vector<std::uint8_t>{};
+  QTest::newRow("twenty-one values") << twenty << false << std::vector<double>{}
+                                     << std::vector<std::uint8_t>{};
 }
 
 void TestPolychoric::codeOrdinal() {
@@ -287,7 +291,8 @@ void TestPolychoric::tetrachoricOfMedianSplits() {
   QFETCH(int, disagree);
   const double expected = std::sin(std::numbers::pi / 2.0 * (agree - disagree) / (agree + disagree));
   const double rho = PairRho(ItemsOfTable({agree, disagree, disagree, agree}, 2));
-  QVERIFY2(std::abs(rho - expected) <= 1e-10, qPrintable(QString("%1, expected %2").arg(rho, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+  QVERIFY2(std::abs(rho - expected) <= 1e-10,
+           qPrintable(QString("%1, expected %2").arg(rho, 0, 'g', 17).arg(expected, 0, 'g', 17)));
 }
 
 void TestPolychoric::perfectlyDependentItems_data() {
@@ -326,7 +331,8 @@ void TestPolychoric::perfectlyDependentItems() {
   if (categories > 2) QVERIFY2(sign * rho >= 1.0 - 1e-9, qPrintable(QString::number(rho, 'g', 17)));
   if (categories == 2) {
     const double expected = sign * std::cos(std::numbers::pi / (2.0 * perCategory + 1.0));
-    QVERIFY2(std::abs(rho - expected) <= 1e-10, qPrintable(QString("%1, expected %2").arg(rho, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    QVERIFY2(std::abs(rho - expected) <= 1e-10,
+             qPrintable(QString("%1, expected %2").arg(rho, 0, 'g', 17).arg(expected, 0, 'g', 17)));
   }
   // Without a correction the score has no root to bisect for.
   if (categories > 2) return;
@@ -334,9 +340,11 @@ void TestPolychoric::perfectlyDependentItems() {
   // which the distribution function holds to an absolute 1e-16 only: the
   // score, and so rho, are that much less exact.
   const double bisected = BisectedRho(items[0], items[1]);
-  QVERIFY2(std::abs(rho - bisected) <= 1e-8, qPrintable(QString("%1, bisection %2").arg(rho, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
+  QVERIFY2(std::abs(rho - bisected) <= 1e-8,
+           qPrintable(QString("%1, bisection %2").arg(rho, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
   const double mirrored = PairRho(ItemsOfTable(sign > 0 ? reversed : counts, size));
-  QVERIFY2(std::abs(rho + mirrored) <= 1e-8, qPrintable(QString("%1 and %2").arg(rho, 0, 'g', 17).arg(mirrored, 0, 'g', 17)));
+  QVERIFY2(std::abs(rho + mirrored) <= 1e-8,
+           qPrintable(QString("%1 and %2").arg(rho, 0, 'g', 17).arg(mirrored, 0, 'g', 17)));
 }
 
 void TestPolychoric::independentItemsGiveZero_data() {
@@ -359,7 +367,8 @@ void TestPolychoric::independentItemsGiveZero() {
   PolychoricEstimator estimator(2);
   QVERIFY(!EstimateColumns(estimator, ItemsOfTable(counts, first.size())));
   QCOMPARE(estimator.CorrectedPairs(), 0);
-  QVERIFY2(std::abs(estimator.Correlation()(0, 1)) <= 1e-12, qPrintable(QString::number(estimator.Correlation()(0, 1), 'g', 17)));
+  QVERIFY2(std::abs(estimator.Correlation()(0, 1)) <= 1e-12,
+           qPrintable(QString::number(estimator.Correlation()(0, 1), 'g', 17)));
 }
 
 void TestPolychoric::recoversKnownRho_data() {
@@ -389,7 +398,8 @@ void TestPolychoric::recoversKnownRho() {
   QVERIFY2(std::abs(estimate - rho) <= 3.0 * error,
            qPrintable(QString("%1, drawn from %2, standard error %3").arg(estimate).arg(rho).arg(error)));
   const double bisected = BisectedRho(items[0], items[1]);
-  QVERIFY2(std::abs(estimate - bisected) <= 1e-12, qPrintable(QString("%1, bisection %2").arg(estimate, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
+  QVERIFY2(std::abs(estimate - bisected) <= 1e-12,
+           qPrintable(QString("%1, bisection %2").arg(estimate, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
 }
 
 // Questionnaire-like items with missing values: each pair's table from the
@@ -402,8 +412,11 @@ void TestPolychoric::everyPairAgreesWithBisection() {
     for (std::size_t j = i + 1; j < items.size(); ++j) {
       const double estimate = estimator.Correlation()(Eigen::Index(i), Eigen::Index(j));
       const double bisected = BisectedRho(items[i], items[j]);
-      QVERIFY2(std::abs(estimate - bisected) <= 1e-12,
-               qPrintable(QString("items %1 and %2: %3, bisection %4").arg(i).arg(j).arg(estimate, 0, 'g', 17).arg(bisected, 0, 'g', 17)));
+      QVERIFY2(std::abs(estimate - bisected) <= 1e-12, qPrintable(QString("items %1 and %2: %3, bisection %4")
+                                                                      .arg(i)
+                                                                      .arg(j)
+                                                                      .arg(estimate, 0, 'g', 17)
+                                                                      .arg(bisected, 0, 'g', 17)));
     }
   }
 }
@@ -439,12 +452,14 @@ void TestPolychoric::problemsAreReported_data() {
   QTest::addColumn<int>("other");
   QTest::addColumn<int>("rows");
   using Reason = PolychoricProblem::Reason;
-  QTest::newRow("one category") << Columns{{0, 1, 2, 1}, {4, 4, M, 4}, {0, 1, 0, 1}} << true << int(Reason::OneCategory) << 1 << -1 << 3;
-  QTest::newRow("all missing") << Columns{{M, M, M}, {0, 1, 0}} << true << int(Reason::OneCategory) << 0 << -1 << 0;
-  QTest::newRow("two rows in common") << Columns{{0, 1, 0, 1, 0, 1}, {0, 1, 1, 1, 0, 0}, {1, 0, M, M, M, M}} << true
-                                      << int(Reason::FewPairRows) << 0 << 2 << 2;
-  QTest::newRow("three rows in common") << Columns{{0, 1, 0, 1, 0, 1}, {0, 1, 1, 1, 0, 0}, {1, 0, 1, M, M, M}} << false
-                                        << 0 << 0 << 0 << 0;
+  QTest::newRow("one category") << Columns{{0, 1, 2, 1}, {4, 4, M, 4}, {0, 1, 0, 1}} << true
+                                << int(Reason::OneCategory) << 1 << -1 << 3;
+  QTest::newRow("all missing") << Columns{{M, M, M}, {0, 1, 0}} << true << int(Reason::OneCategory) << 0 << -1
+                               << 0;
+  QTest::newRow("two rows in common") << Columns{{0, 1, 0, 1, 0, 1}, {0, 1, 1, 1, 0, 0}, {1, 0, M, M, M, M}}
+                                      << true << int(Reason::FewPairRows) << 0 << 2 << 2;
+  QTest::newRow("three rows in common")
+      << Columns{{0, 1, 0, 1, 0, 1}, {0, 1, 1, 1, 0, 0}, {1, 0, 1, M, M, M}} << false << 0 << 0 << 0 << 0;
 }
 
 void TestPolychoric::problemsAreReported() {
@@ -472,7 +487,8 @@ void TestPolychoric::malformedColumnsAreRefused() {
   PolychoricEstimator estimator(2);
   QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EstimateColumns(estimator, Columns{{0, 1}}));
   QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EstimateColumns(estimator, Columns{{0, 1}, {0, 1, 0}}));
-  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EstimateColumns(estimator, Columns{{0, 1}, {0, kMostCategories}}));
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                           EstimateColumns(estimator, Columns{{0, 1}, {0, kMostCategories}}));
 }
 
 // Pairs are handed out to threads as they come free; each pair's result
@@ -523,7 +539,9 @@ void TestPolychoric::smoothingOfEquicorrelation() {
   for (int i = 0; i < 3; ++i) {
     QCOMPARE(matrix(i, i), 1.0);
     for (int j = 0; j < 3; ++j) {
-      if (i != j) QVERIFY2(std::abs(matrix(i, j) - expected) <= 1e-14, qPrintable(QString::number(matrix(i, j), 'g', 17)));
+      if (i != j)
+        QVERIFY2(std::abs(matrix(i, j) - expected) <= 1e-14,
+                 qPrintable(QString::number(matrix(i, j), 'g', 17)));
     }
   }
   QCOMPARE(Eigen::LLT<Eigen::MatrixXd>(matrix).info(), Eigen::Success);

@@ -47,7 +47,8 @@ void TestSimulationNumbers::elementaryFunctionsMatchTheLibrary() {
   for (int k = 0; k < 100000; ++k) {
     const double x = uniform(bits);
     const double e = std::exp(x);
-    if (std::abs(PortableExp(x) - e) > tolerance * e) QFAIL(qPrintable(QString("exp(%1)").arg(x, 0, 'g', 17)));
+    if (std::abs(PortableExp(x) - e) > tolerance * e)
+      QFAIL(qPrintable(QString("exp(%1)").arg(x, 0, 'g', 17)));
     const double y = std::abs(x) + 1e-300;
     const double l = std::log(y);
     if (std::abs(PortableLog(y) - l) > tolerance * std::abs(l) + 1e-300) {
@@ -108,7 +109,8 @@ void TestSimulationNumbers::normalDistributionFunction() {
   // standard errors; the points cover the layers, the wedges and the tail.
   MersenneTwister64 bits(12ULL);
   NormalGenerator normal(bits);
-  const std::vector<double> points{-4.5, -3.7, -3.0, -2.0, -1.0, -0.3, 0.0, 0.2, 0.9, 1.7, 2.5, 3.65, 4.0, 5.0};
+  const std::vector<double> points{-4.5, -3.7, -3.0, -2.0, -1.0, -0.3, 0.0,
+                                   0.2,  0.9,  1.7,  2.5,  3.65, 4.0,  5.0};
   std::vector<double> below(points.size(), 0.0);
   const int count = 4000000;
   for (int k = 0; k < count; ++k) {

@@ -85,7 +85,9 @@ class TestStatisticalFile : public QObject {
   void namesTheTimingOfFormats();
 };
 
-void TestStatisticalFile::readsValuesAndMissing_data() { AddFormatRows(); }
+void TestStatisticalFile::readsValuesAndMissing_data() {
+  AddFormatRows();
+}
 
 void TestStatisticalFile::readsValuesAndMissing() {
   QFETCH(StatisticalFormat, format);
@@ -109,12 +111,14 @@ void TestStatisticalFile::readsValuesAndMissing() {
     QVERIFY2(SameValues(table.columns[0].values, score), qPrintable(Values(table.columns[0].values)));
     // Only the SPSS formats declare a range of missing values (90-99).
     const double second = statistical_test_files::IsSpss(format) ? kNaN : 95;
-    QVERIFY2(SameValues(table.columns[1].values, {7, second, 8, 9, 10}), qPrintable(Values(table.columns[1].values)));
+    QVERIFY2(SameValues(table.columns[1].values, {7, second, 8, 9, 10}),
+             qPrintable(Values(table.columns[1].values)));
     QVERIFY(!table.columns[0].text && !table.columns[1].text);
     QVERIFY(table.columns[2].text);
     QVERIFY(SameValues(table.columns[2].values, std::vector<double>(5, kNaN)));
-    QVERIFY2(QString::fromStdString(table.source).startsWith(velmora::input::StatisticalFormatName(format).data()),
-             table.source.c_str());
+    QVERIFY2(
+        QString::fromStdString(table.source).startsWith(velmora::input::StatisticalFormatName(format).data()),
+        table.source.c_str());
     // The markers of the missing cells, as the file gave them: SPSS's
     // declared code and range, Stata's and SAS's special missing values,
     // and every format's system-missing value.
@@ -129,28 +133,38 @@ void TestStatisticalFile::readsValuesAndMissing() {
   }
   // The extension alone, when the content shows no format: the file is
   // still read as what its name says, and a damaged one refused as such.
-  QCOMPARE(velmora::input::StatisticalFormatOfName(("X" + extension.toUpper()).toStdString()), std::optional(format));
+  QCOMPARE(velmora::input::StatisticalFormatOfName(("X" + extension.toUpper()).toStdString()),
+           std::optional(format));
 }
 
 void TestStatisticalFile::recognisesFormats_data() {
   QTest::addColumn<QByteArray>("start");
   QTest::addColumn<int>("format");  // -1: none
-  QTest::newRow("SPSS system") << QByteArray("$FL2@(#) IBM SPSS STATISTICS") << int(StatisticalFormat::SpssSystem);
-  QTest::newRow("SPSS compressed") << QByteArray("$FL3@(#) IBM SPSS STATISTICS") << int(StatisticalFormat::SpssCompressedSystem);
-  QTest::newRow("Stata 117 and later") << QByteArray("<stata_dta><header><release>118") << int(StatisticalFormat::Stata);
-  QTest::newRow("Stata 114, low byte first") << QByteArray("\x72\x02\x01\x00\x03", 5) << int(StatisticalFormat::Stata);
-  QTest::newRow("Stata 104, high byte first") << QByteArray("\x68\x01\x01\x00", 4) << int(StatisticalFormat::Stata);
+  QTest::newRow("SPSS system") << QByteArray("$FL2@(#) IBM SPSS STATISTICS")
+                               << int(StatisticalFormat::SpssSystem);
+  QTest::newRow("SPSS compressed") << QByteArray("$FL3@(#) IBM SPSS STATISTICS")
+                                   << int(StatisticalFormat::SpssCompressedSystem);
+  QTest::newRow("Stata 117 and later")
+      << QByteArray("<stata_dta><header><release>118") << int(StatisticalFormat::Stata);
+  QTest::newRow("Stata 114, low byte first")
+      << QByteArray("\x72\x02\x01\x00\x03", 5) << int(StatisticalFormat::Stata);
+  QTest::newRow("Stata 104, high byte first")
+      << QByteArray("\x68\x01\x01\x00", 4) << int(StatisticalFormat::Stata);
   QTest::newRow("not Stata: byte order 3") << QByteArray("\x72\x03\x01\x00", 4) << -1;
   QTest::newRow("not Stata: version 116") << QByteArray("\x74\x02\x01\x00", 4) << -1;
-  QTest::newRow("SAS data set") << QByteArray("\0\0\0\0\0\0\0\0\0\0\0\0\xc2\xea\x81\x60\xb3\x14\x11\xcf\xbd\x92\x08\x00"
-                                              "\x09\xc7\x31\x8c\x18\x1f\x10\x11", 32)
-                                << int(StatisticalFormat::Sas);
+  QTest::newRow("SAS data set")
+      << QByteArray(
+             "\0\0\0\0\0\0\0\0\0\0\0\0\xc2\xea\x81\x60\xb3\x14\x11\xcf\xbd\x92\x08\x00"
+             "\x09\xc7\x31\x8c\x18\x1f\x10\x11",
+             32)
+      << int(StatisticalFormat::Sas);
   QTest::newRow("SAS transport") << QByteArray("HEADER RECORD*******LIBRARY HEADER RECORD!!!!!!!000000")
                                  << int(StatisticalFormat::SasTransport);
   QTest::newRow("SAS transport 8") << QByteArray("HEADER RECORD*******LIBV8   HEADER RECORD!!!!!!!000000")
                                    << int(StatisticalFormat::SasTransport);
-  QTest::newRow("portable, lines broken") << QByteArray(200, 'A') + "\r\n" + QByteArray(256, '0') + "\r\nSPSSPORT"
-                                          << int(StatisticalFormat::SpssPortable);
+  QTest::newRow("portable, lines broken")
+      << QByteArray(200, 'A') + "\r\n" + QByteArray(256, '0') + "\r\nSPSSPORT"
+      << int(StatisticalFormat::SpssPortable);
   QByteArray lines;  // the same header in 80-byte lines ending in LF
   const QByteArray header = QByteArray(200, 'A') + QByteArray(256, '0') + "SPSSPORTA";
   for (qsizetype at = 0; at < header.size(); at += 80) lines += header.mid(at, 80) + "\n";
@@ -173,21 +187,30 @@ void TestStatisticalFile::recognisesFormats() {
 void TestStatisticalFile::refusesWhatItCannotRead_data() {
   QTest::addColumn<QString>("file");  // a format's name and how the file is made
   QTest::addColumn<QString>("message");
-  QTest::newRow("more cases than allowed, declared") << "sav, 7 cases, at most 6"
-                                                     << "it has more than 6 cases (subjects); at most 6 can be read";
-  QTest::newRow("more cases than allowed, not declared") << "por, 7 cases, at most 6"
-                                                         << "it has more than 6 cases (subjects); at most 6 can be read";
-  QTest::newRow("more variables than allowed") << "dta, at most 2 variables" << "it has 3 variables; at most 2 can be read";
-  QTest::newRow("more values than allowed") << "sas7bdat, at most 14 values"
-                                            << "its 5 cases of 3 variables are 15 values; at most 14 can be held";
-  QTest::newRow("more values than allowed, not declared") << "xpt, at most 14 values"
-                                                          << "its 5 cases of 3 variables are 15 values; at most 14 can be held";
-  QTest::newRow("damaged") << "sav cut in half" << "reading it as SPSS system file (.sav) failed: ";
+  QTest::newRow("more cases than allowed, declared")
+      << "sav, 7 cases, at most 6"
+      << "it has more than 6 cases (subjects); at most 6 can be read";
+  QTest::newRow("more cases than allowed, not declared")
+      << "por, 7 cases, at most 6"
+      << "it has more than 6 cases (subjects); at most 6 can be read";
+  QTest::newRow("more variables than allowed") << "dta, at most 2 variables"
+                                               << "it has 3 variables; at most 2 can be read";
+  QTest::newRow("more values than allowed")
+      << "sas7bdat, at most 14 values"
+      << "its 5 cases of 3 variables are 15 values; at most 14 can be held";
+  QTest::newRow("more values than allowed, not declared")
+      << "xpt, at most 14 values"
+      << "its 5 cases of 3 variables are 15 values; at most 14 can be held";
+  QTest::newRow("damaged") << "sav cut in half"
+                           << "reading it as SPSS system file (.sav) failed: ";
   QTest::newRow("infinite number") << "sav with infinity"
                                    << "case 1 of variable 1 ('SCORE') holds an infinite number";
-  QTest::newRow("too large") << "sav, at most 100 bytes" << "more than the limit of 100 bytes; allow more with --max";
-  QTest::newRow("not a statistical file") << "csv" << "is not an SPSS, Stata or SAS data file";
-  QTest::newRow("named .dta, holding text") << "text named .dta" << "reading it as Stata data file (.dta) failed: ";
+  QTest::newRow("too large") << "sav, at most 100 bytes"
+                             << "more than the limit of 100 bytes; allow more with --max";
+  QTest::newRow("not a statistical file") << "csv"
+                                          << "is not an SPSS, Stata or SAS data file";
+  QTest::newRow("named .dta, holding text") << "text named .dta"
+                                            << "reading it as Stata data file (.dta) failed: ";
 }
 
 void TestStatisticalFile::refusesWhatItCannotRead() {
@@ -258,7 +281,8 @@ void TestStatisticalFile::marksDateAndTimeVariables_data() {
   QTest::newRow("SPSS TIME8") << sav << "TIME8" << 3600.0 << "time";
   QTest::newRow("SPSS F8.2") << sav << "F8.2" << 3.5 << "number";
   QTest::newRow("SPSS WKDAY3 (a weekday 1-7)") << sav << "WKDAY3" << 3.0 << "number";
-  QTest::newRow("SPSS .por DATE11") << StatisticalFormat::SpssPortable << "DATE11" << 13'000'000'000.0 << "date";
+  QTest::newRow("SPSS .por DATE11") << StatisticalFormat::SpssPortable << "DATE11" << 13'000'000'000.0
+                                    << "date";
   QTest::newRow("Stata %td") << dta << "%td" << 21'000.0 << "date";
   QTest::newRow("Stata %tc") << dta << "%tc" << 1.8e12 << "date";
   QTest::newRow("Stata %tdDD/NN/CCYY") << dta << "%tdDD/NN/CCYY" << 21'000.0 << "date";
@@ -306,21 +330,21 @@ void TestStatisticalFile::namesTheTimingOfFormats_data() {
     StatisticalFormat format;
     FormatTiming timing;
   } cases[] = {
-      {"EDATE10", sav, FormatTiming::Date},   {"sdate10", sav, FormatTiming::Date},
-      {"MOYR8", sav, FormatTiming::Date},     {"YMDHMS19", sav, FormatTiming::Date},
-      {"DTIME12", sav, FormatTiming::Clock},  {"MTIME5", sav, FormatTiming::Clock},
-      {"MONTH3", sav, FormatTiming::Number},  {"DOLLAR8.2", sav, FormatTiming::Number},
-      {"", sav, FormatTiming::Number},        {"%-td", dta, FormatTiming::Date},
-      {"%tcHH:MM", dta, FormatTiming::Date},  {"%tm", dta, FormatTiming::Date},
-      {"%tq", dta, FormatTiming::Date},       {"%dD_m_Y", dta, FormatTiming::Date},
-      {"%tg", dta, FormatTiming::Number},     {"%10.2f", dta, FormatTiming::Number},
-      {"%9s", dta, FormatTiming::Number},     {"td", dta, FormatTiming::Number},
-      {"DATE9.", sas, FormatTiming::Date},    {"MMDDYYS10.", sas, FormatTiming::Date},
-      {"YYMMDDN8", sas, FormatTiming::Date},  {"E8601DA10.", sas, FormatTiming::Date},
+      {"EDATE10", sav, FormatTiming::Date},     {"sdate10", sav, FormatTiming::Date},
+      {"MOYR8", sav, FormatTiming::Date},       {"YMDHMS19", sav, FormatTiming::Date},
+      {"DTIME12", sav, FormatTiming::Clock},    {"MTIME5", sav, FormatTiming::Clock},
+      {"MONTH3", sav, FormatTiming::Number},    {"DOLLAR8.2", sav, FormatTiming::Number},
+      {"", sav, FormatTiming::Number},          {"%-td", dta, FormatTiming::Date},
+      {"%tcHH:MM", dta, FormatTiming::Date},    {"%tm", dta, FormatTiming::Date},
+      {"%tq", dta, FormatTiming::Date},         {"%dD_m_Y", dta, FormatTiming::Date},
+      {"%tg", dta, FormatTiming::Number},       {"%10.2f", dta, FormatTiming::Number},
+      {"%9s", dta, FormatTiming::Number},       {"td", dta, FormatTiming::Number},
+      {"DATE9.", sas, FormatTiming::Date},      {"MMDDYYS10.", sas, FormatTiming::Date},
+      {"YYMMDDN8", sas, FormatTiming::Date},    {"E8601DA10.", sas, FormatTiming::Date},
       {"B8601DT19.3", sas, FormatTiming::Date}, {"DTDATE9", sas, FormatTiming::Date},
-      {"YYQ6", sas, FormatTiming::Date},      {"TOD8", sas, FormatTiming::Clock},
-      {"HHMM5", sas, FormatTiming::Clock},    {"E8601TM8", sas, FormatTiming::Clock},
-      {"BEST12.", sas, FormatTiming::Number}, {"COMMA10.2", sas, FormatTiming::Number},
+      {"YYQ6", sas, FormatTiming::Date},        {"TOD8", sas, FormatTiming::Clock},
+      {"HHMM5", sas, FormatTiming::Clock},      {"E8601TM8", sas, FormatTiming::Clock},
+      {"BEST12.", sas, FormatTiming::Number},   {"COMMA10.2", sas, FormatTiming::Number},
       {"DTIME12", sas, FormatTiming::Number},  // SPSS's, not SAS's
       {"DATE9.", sav, FormatTiming::Date},
   };

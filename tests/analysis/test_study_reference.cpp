@@ -31,7 +31,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Upper 0.1% points of the chi-square distribution by degrees of freedom.
 double ChiSquareCritical(int degrees) {
-  static const std::map<int, double> critical = {{1, 10.828}, {2, 13.816}, {3, 16.266}, {6, 22.458}, {23, 49.728}, {24, 51.179}};
+  static const std::map<int, double> critical = {{1, 10.828}, {2, 13.816},  {3, 16.266},
+                                                 {6, 22.458}, {23, 49.728}, {24, 51.179}};
   return critical.at(degrees);
 }
 
@@ -58,7 +59,8 @@ StudyColumns ColumnsOf(const DataTable& data) {
 // Normal values cut into categories 1, 2, ... at `cuts` (ascending).
 StudyColumns Categorised(StudyColumns columns, const std::vector<double>& cuts) {
   for (std::vector<double>& column : columns) {
-    for (double& x : column) x = 1.0 + static_cast<double>(std::upper_bound(cuts.begin(), cuts.end(), x) - cuts.begin());
+    for (double& x : column)
+      x = 1.0 + static_cast<double>(std::upper_bound(cuts.begin(), cuts.end(), x) - cuts.begin());
   }
   return columns;
 }
@@ -106,7 +108,11 @@ void CompareMeans(const RandomEigenvalues& a, const RandomEigenvalues& b, double
   for (std::size_t p = 0; p < a.mean.size(); ++p) {
     const double combined = std::hypot(a.standardError[p], b.standardError[p]);
     QVERIFY2(std::abs(a.mean[p] - b.mean[p]) <= errors * combined,
-             qPrintable(QString("position %1: %2 against %3 (SE %4)").arg(p + 1).arg(a.mean[p]).arg(b.mean[p]).arg(combined)));
+             qPrintable(QString("position %1: %2 against %3 (SE %4)")
+                            .arg(p + 1)
+                            .arg(a.mean[p])
+                            .arg(b.mean[p])
+                            .arg(combined)));
   }
 }
 
@@ -169,7 +175,8 @@ void TestStudyReference::uniformBelowIsUniform() {
     const std::uint64_t value = UniformBelow(bits, count);
     QVERIFY2(value < count, qPrintable(QString("drew %1 of %2").arg(value).arg(count)));
     // The bin of value among `bins` equal parts of 0..count-1, without overflow.
-    const auto bin = static_cast<std::size_t>(static_cast<long double>(value) / static_cast<long double>(count) * bins);
+    const auto bin =
+        static_cast<std::size_t>(static_cast<long double>(value) / static_cast<long double>(count) * bins);
     ++counts[std::min(bin, counts.size() - 1)];
   }
   if (bins == 1) {
@@ -177,7 +184,8 @@ void TestStudyReference::uniformBelowIsUniform() {
     return;
   }
   const double chi = ChiSquareOfCounts(counts);
-  QVERIFY2(chi < ChiSquareCritical(bins - 1), qPrintable(QString("chi-square %1 over %2 bins").arg(chi).arg(bins)));
+  QVERIFY2(chi < ChiSquareCritical(bins - 1),
+           qPrintable(QString("chi-square %1 over %2 bins").arg(chi).arg(bins)));
 }
 
 void TestStudyReference::permutationKeepsTheValuesInAUniformOrder() {
@@ -197,7 +205,8 @@ void TestStudyReference::permutationKeepsTheValuesInAUniformOrder() {
   std::vector<long> counts;
   counts.reserve(orders.size());
   for (const auto& [order, count] : orders) counts.push_back(count);
-  QVERIFY2(ChiSquareOfCounts(counts) < ChiSquareCritical(23), qPrintable(QString::number(ChiSquareOfCounts(counts))));
+  QVERIFY2(ChiSquareOfCounts(counts) < ChiSquareCritical(23),
+           qPrintable(QString::number(ChiSquareOfCounts(counts))));
 
   const std::vector<double> withMissing = {3.5, kNaN, -1.0, 3.5, 8.0, kNaN, 0.25, 2.0, 9.0, -4.0};
   std::vector<double> drawn(withMissing.size());
@@ -206,13 +215,16 @@ void TestStudyReference::permutationKeepsTheValuesInAUniformOrder() {
     DrawColumn<double>(ReferenceData::Permutation, withMissing, drawn, bits);
     QCOMPARE(std::count_if(drawn.begin(), drawn.end(), [](double x) { return std::isnan(x); }), 2);
     std::vector<double> given, got;
-    std::copy_if(withMissing.begin(), withMissing.end(), std::back_inserter(given), [](double x) { return !std::isnan(x); });
-    std::copy_if(drawn.begin(), drawn.end(), std::back_inserter(got), [](double x) { return !std::isnan(x); });
+    std::copy_if(withMissing.begin(), withMissing.end(), std::back_inserter(given),
+                 [](double x) { return !std::isnan(x); });
+    std::copy_if(drawn.begin(), drawn.end(), std::back_inserter(got),
+                 [](double x) { return !std::isnan(x); });
     std::sort(given.begin(), given.end());
     std::sort(got.begin(), got.end());
     QVERIFY(given == got);
-    moved = moved || !std::equal(drawn.begin(), drawn.end(), withMissing.begin(),
-                                 [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); });
+    moved = moved || !std::equal(drawn.begin(), drawn.end(), withMissing.begin(), [](double a, double b) {
+              return a == b || (std::isnan(a) && std::isnan(b));
+            });
   }
   QVERIFY(moved);
 }
@@ -235,7 +247,8 @@ void TestStudyReference::resampleDrawsPlacesIndependentlyAndUniformly() {
     repeated = repeated || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
   }
   QVERIFY(repeated);
-  QVERIFY2(ChiSquareOfCounts(pairs) < ChiSquareCritical(24), qPrintable(QString::number(ChiSquareOfCounts(pairs))));
+  QVERIFY2(ChiSquareOfCounts(pairs) < ChiSquareCritical(24),
+           qPrintable(QString::number(ChiSquareOfCounts(pairs))));
 }
 
 void TestStudyReference::permutationBreaksEveryCorrelation_data() {
@@ -270,14 +283,16 @@ void TestStudyReference::permutationBreaksEveryCorrelation() {
     columns = Categorised(columns, {-1.2, -0.3, 0.5, 1.4});
     velmora::input::OrdinalCorrelation(columns, 1, actual);
   }
-  const double actualFirst = EigenvaluesForKind(actual.correlation, EigenKind::Components, subjects).values[0];
-  const RandomEigenvalues drawn =
-      Components(Settings(ReferenceData(reference), CorrelationType(type), replications, 90), columns, subjects);
+  const double actualFirst =
+      EigenvaluesForKind(actual.correlation, EigenKind::Components, subjects).values[0];
+  const RandomEigenvalues drawn = Components(
+      Settings(ReferenceData(reference), CorrelationType(type), replications, 90), columns, subjects);
   const RandomEigenvalues independent =
       Components(Settings(ReferenceData::Normal, CorrelationType(type), replications, 91), columns, subjects);
   CompareMeans(drawn, independent, 4.0);
-  QVERIFY2(actualFirst > 3.0 && drawn.percentile[0] < 1.5,
-           qPrintable(QString("actual %1, reference percentile %2").arg(actualFirst).arg(drawn.percentile[0])));
+  QVERIFY2(
+      actualFirst > 3.0 && drawn.percentile[0] < 1.5,
+      qPrintable(QString("actual %1, reference percentile %2").arg(actualFirst).arg(drawn.percentile[0])));
   QVERIFY(std::abs(std::accumulate(drawn.mean.begin(), drawn.mean.end(), 0.0) - 5.0) < 1e-9);
   QCOMPARE(drawn.smoothedReplications, 0);
 }
@@ -326,7 +341,8 @@ void TestStudyReference::reproducibleOnAnyThreadCount() {
   StudyColumns columns = ColumnsOf(FactorData(2, 6, subjects, 0.6, 99));
   if (CorrelationType(type) != CorrelationType::Pearson) columns = Categorised(columns, {-0.8, 0.0, 0.9});
   if (missing) {
-    for (std::size_t c = 0; c < columns.size(); ++c) columns[c][(c * 7) % subjects] = columns[c][(c * 11 + 3) % subjects] = kNaN;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      columns[c][(c * 7) % subjects] = columns[c][(c * 11 + 3) % subjects] = kNaN;
   }
   RandomSettings settings = Settings(ReferenceData(reference), CorrelationType(type), 37, 2026);
   const EigenKind both[] = {EigenKind::Components, EigenKind::Factors};
@@ -363,7 +379,8 @@ void TestStudyReference::pairwiseDrawsAreRedrawnUntilTheyCorrelate() {
       {5, 3, 8, 1, 9, 2, 7, 4, 6, 0, 11, 10},
   };
   QFETCH(int, reference);
-  const RandomEigenvalues result = Components(Settings(ReferenceData(reference), CorrelationType::Pearson, 200, 5), columns, 4);
+  const RandomEigenvalues result =
+      Components(Settings(ReferenceData(reference), CorrelationType::Pearson, 200, 5), columns, 4);
   for (std::size_t p = 0; p < result.mean.size(); ++p) {
     QVERIFY(std::isfinite(result.mean[p]));
     QVERIFY(std::isfinite(result.percentile[p]));
@@ -381,11 +398,16 @@ void TestStudyReference::refusesDataThatNeverGiveAReferenceSet_data() {
   const int pearson = int(CorrelationType::Pearson);
   const int polychoric = int(CorrelationType::Polychoric);
   const QString pair = "fewer than 3 values present together";
-  QTest::newRow("permutation, two values present") << int(ReferenceData::Permutation) << pearson << twoPresent << pair;
-  QTest::newRow("resample, constant") << int(ReferenceData::Resample) << pearson << constant << "without variance";
-  QTest::newRow("permutation, constant") << int(ReferenceData::Permutation) << pearson << constant << "without variance";
-  QTest::newRow("polychoric permutation, two present") << int(ReferenceData::Permutation) << polychoric << twoPresent << pair;
-  QTest::newRow("polychoric normal, constant") << int(ReferenceData::Normal) << polychoric << constant << "single category";
+  QTest::newRow("permutation, two values present")
+      << int(ReferenceData::Permutation) << pearson << twoPresent << pair;
+  QTest::newRow("resample, constant")
+      << int(ReferenceData::Resample) << pearson << constant << "without variance";
+  QTest::newRow("permutation, constant")
+      << int(ReferenceData::Permutation) << pearson << constant << "without variance";
+  QTest::newRow("polychoric permutation, two present")
+      << int(ReferenceData::Permutation) << polychoric << twoPresent << pair;
+  QTest::newRow("polychoric normal, constant")
+      << int(ReferenceData::Normal) << polychoric << constant << "single category";
 }
 
 void TestStudyReference::refusesDataThatNeverGiveAReferenceSet() {
@@ -396,7 +418,8 @@ void TestStudyReference::refusesDataThatNeverGiveAReferenceSet() {
   QFETCH(int, type);
   QFETCH(QList<double>, first);
   QFETCH(QString, reason);
-  const StudyColumns columns = {std::vector<double>(first.begin(), first.end()), {1, 2, 1, 2, 3, 1}, {2, 1, 3, 3, 1, 2}};
+  const StudyColumns columns = {
+      std::vector<double>(first.begin(), first.end()), {1, 2, 1, 2, 3, 1}, {2, 1, 3, 3, 1, 2}};
   try {
     Components(Settings(ReferenceData(reference), CorrelationType(type), 10, 1), columns, 6);
     QFAIL("not refused");
@@ -404,7 +427,8 @@ void TestStudyReference::refusesDataThatNeverGiveAReferenceSet() {
     const QString message = error.what();
     QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY2(message.contains(QString::number(kMostDrawAttempts) + " draws"), qPrintable(message));
-    QVERIFY2(message.contains("--reference " + QString::fromStdString(std::string(ReferenceDataName(ReferenceData(reference))))),
+    QVERIFY2(message.contains("--reference " + QString::fromStdString(
+                                                   std::string(ReferenceDataName(ReferenceData(reference))))),
              qPrintable(message));
   }
 }
@@ -415,20 +439,24 @@ void TestStudyReference::automaticCorrelationType_data() {
   QTest::addColumn<QString>("reason");
   const QList<double> likert = {1, 2, 3, 4, 5, 3, 2};
   const QList<double> binary = {0, 1, 1, 0, 0, 1, 0};
-  QTest::newRow("all binary") << QList<QList<double>>{binary, {1, 2, 2, 1, 1, 1, 2}} << int(CorrelationType::Tetrachoric)
-                              << "two values";
+  QTest::newRow("all binary") << QList<QList<double>>{binary, {1, 2, 2, 1, 1, 1, 2}}
+                              << int(CorrelationType::Tetrachoric) << "two values";
   QTest::newRow("binary with missing") << QList<QList<double>>{binary, {1, kNaN, 2, 1, kNaN, 1, 2}}
                                        << int(CorrelationType::Tetrachoric) << "two values";
   QTest::newRow("likert 1..5") << QList<QList<double>>{likert, binary} << int(CorrelationType::Polychoric)
                                << "(5 at most here)";
   QTest::newRow("likert with missing") << QList<QList<double>>{{1, kNaN, 3, 4, 6, 7, 2}, binary}
                                        << int(CorrelationType::Polychoric) << "(6 at most here)";
-  QTest::newRow("10 whole numbers") << QList<QList<double>>{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}}
+  QTest::newRow("10 whole numbers") << QList<QList<double>>{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1},
+                                                            {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}}
                                     << int(CorrelationType::Polychoric) << "(10 at most here)";
-  QTest::newRow("a half") << QList<QList<double>>{likert, {1, 2, 2.5, 1, 2, 3, 1}} << int(CorrelationType::Pearson)
+  QTest::newRow("a half") << QList<QList<double>>{likert, {1, 2, 2.5, 1, 2, 3, 1}}
+                          << int(CorrelationType::Pearson)
                           << "'second' holds values that are not whole numbers";
-  QTest::newRow("11 whole numbers") << QList<QList<double>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}}
-                                    << int(CorrelationType::Pearson) << "'first' holds more than 10 distinct values";
+  QTest::newRow("11 whole numbers") << QList<QList<double>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                                            {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}}
+                                    << int(CorrelationType::Pearson)
+                                    << "'first' holds more than 10 distinct values";
   QTest::newRow("negative whole numbers") << QList<QList<double>>{{-2, -1, 0, 1, 2, 0, -1}, likert}
                                           << int(CorrelationType::Polychoric) << "(5 at most here)";
 }

@@ -270,9 +270,10 @@ void TestCliData::leavesOutDatesAndIdentifiers_data() {
   };
   const auto count = [](int r) { return QByteArray::number(r + 1); };
   const auto rating = [](int r) { return QByteArray::number((r * 7) % 5 + 1); };
-  QTest::newRow("csv, userid 1..16") << "ids.csv" << twice("userid", count) << QStringList{} << abc
-                                     << "Not analysed, an identifier (a different whole number in every row): "
-                                        "'userid' (column 1).";
+  QTest::newRow("csv, userid 1..16")
+      << "ids.csv" << twice("userid", count) << QStringList{} << abc
+      << "Not analysed, an identifier (a different whole number in every row): "
+         "'userid' (column 1).";
   QTest::newRow("csv, lfdn asked for by --columns")
       << "ids.csv" << twice("lfdn", count) << QStringList{"--columns", "lfdn,a"} << QStringList{"lfdn", "a"}
       << "column 1 ('lfdn') holds a different whole number in every row, as an identifier does; analysed as "
@@ -287,27 +288,34 @@ void TestCliData::leavesOutDatesAndIdentifiers_data() {
   const auto statistical = [](StatisticalFormat format, const std::string& number, const std::string& date,
                               double value) {
     return QByteArray::fromStdString(statistical_test_files::WriteVariables(
-        format, {{"a", number, kScores[0]}, {"b", number, kScores[1]}, {"c", number, kScores[2]},
-                 {"born", date, std::vector<double>{value, value + 1, value + 2, value + 3, value + 4, value + 5,
-                                                    value + 6, value + 7}}}));
+        format, {{"a", number, kScores[0]},
+                 {"b", number, kScores[1]},
+                 {"c", number, kScores[2]},
+                 {"born", date,
+                  std::vector<double>{value, value + 1, value + 2, value + 3, value + 4, value + 5, value + 6,
+                                      value + 7}}}));
   };
   QTest::newRow("SPSS DATE11") << "dates.sav"
                                << statistical(StatisticalFormat::SpssSystem, "F8.2", "DATE11", 13e9)
-                               << QStringList{} << abc << "Not analysed, date (format DATE11): 'born' (column 4).";
-  QTest::newRow("SPSS TIME8") << "times.sav" << statistical(StatisticalFormat::SpssSystem, "F8.2", "TIME8", 3600)
-                              << QStringList{} << abc << "Not analysed, time (format TIME8): 'born' (column 4).";
+                               << QStringList{} << abc
+                               << "Not analysed, date (format DATE11): 'born' (column 4).";
+  QTest::newRow("SPSS TIME8") << "times.sav"
+                              << statistical(StatisticalFormat::SpssSystem, "F8.2", "TIME8", 3600)
+                              << QStringList{} << abc
+                              << "Not analysed, time (format TIME8): 'born' (column 4).";
   QTest::newRow("Stata %td") << "dates.dta" << statistical(StatisticalFormat::Stata, "%9.0g", "%td", 21000)
                              << QStringList{} << abc << "Not analysed, date (format %td): 'born' (column 4).";
   QTest::newRow("Stata %tc asked for")
       << "dates.dta" << statistical(StatisticalFormat::Stata, "%9.0g", "%tc", 1.8e12)
       << QStringList{"--columns", "a,born"} << QStringList{"a", "born"}
-      << "column 4 ('born') is a date (format %tc), analysed as --columns asks: as the number the file stores.";
+      << "column 4 ('born') is a date (format %tc), analysed as --columns asks: as the number the file "
+         "stores.";
   QTest::newRow("SAS DATETIME20") << "dates.sas7bdat"
                                   << statistical(StatisticalFormat::Sas, "BEST12", "DATETIME20", 1.8e9)
                                   << QStringList{} << abc << "Not analysed, date (format DATETIME";
-  QTest::newRow("SAS transport DATE9") << "dates.xpt"
-                                       << statistical(StatisticalFormat::SasTransport, "BEST12", "DATE9", 21000)
-                                       << QStringList{} << abc << "Not analysed, date (format DATE";
+  QTest::newRow("SAS transport DATE9")
+      << "dates.xpt" << statistical(StatisticalFormat::SasTransport, "BEST12", "DATE9", 21000)
+      << QStringList{} << abc << "Not analysed, date (format DATE";
 #endif
 #if defined(VELMORA_TEST_WORKBOOKS)
   // The built-in date format 14 on cell style 1.
@@ -733,7 +741,8 @@ void TestCliData::readsCorrelationShapes() {
 
 void TestCliData::refusesAStatisticalFileWithoutCases() {
 #if defined(VELMORA_HAVE_READSTAT)
-  const std::string file = statistical_test_files::WriteFile(velmora::input::StatisticalFormat::SpssSystem, 0);
+  const std::string file =
+      statistical_test_files::WriteFile(velmora::input::StatisticalFormat::SpssSystem, 0);
   QVERIFY(!file.empty());
   const CliRun run = runCli({"compare", "--data", Write("empty.sav", QByteArray::fromStdString(file))});
   QCOMPARE(run.exitCode, 2);
@@ -774,16 +783,18 @@ void TestCliData::refuses_data() {
   QTest::newRow("R's saved data")
       << data << QByteArray("RDX3\nX\n\0\0\0\3", 12)
       << "refused.csv' is R's saved data (.rds, .RData), which Velmora Analysis does not read (it reads "
-         "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, .xlsm), "
+         "delimited text (.csv, .tsv, .txt, also gzip-compressed as .csv.gz), Excel workbooks (.xlsx, "
+         ".xlsm), "
          "OpenDocument spreadsheets (.ods), SPSS (.sav, .zsav, .por), Stata (.dta) and SAS (.sas7bdat, .xpt) "
          "data "
          "files): in R, save it with write.csv(...) or haven::write_sav(...) and give that file";
-  QTest::newRow("a sheet of a text file") << data + QStringList{"--sheet", "2"} << holes
-                                          << "a sheet ('2') was chosen, but '";
+  QTest::newRow("a sheet of a text file")
+      << data + QStringList{"--sheet", "2"} << holes << "a sheet ('2') was chosen, but '";
   QTest::newRow("one column left") << data << QByteArray("id,a\n1,2\n2,3\n3,5\n")
                                    << "at least 2 variables are needed for a parallel analysis; found 1";
   QByteArray wide = "a,b,c,d\n";
-  for (int r = 0; r < 12'000; ++r) wide += QByteArray::number(r % 7) + ",1,2," + QByteArray::number(r % 5) + "\n";
+  for (int r = 0; r < 12'000; ++r)
+    wide += QByteArray::number(r % 7) + ",1,2," + QByteArray::number(r % 5) + "\n";
   QTest::newRow("more cells than the memory allows")
       << data + QStringList{"--max-memory-mb", "1"} << wide
       << "line 10924 brings the cells beyond 43,690, the most numbers held at once (24 bytes each within the "
@@ -794,8 +805,8 @@ void TestCliData::refuses_data() {
   QTest::newRow("comma as delimiter and decimal mark")
       << data + QStringList{"--delimiter", "comma", "--decimal", "comma"} << QByteArray("a;b\n1,5;2\n")
       << "--delimiter comma and --decimal comma cannot go together";
-  QTest::newRow("header without rows") << data << QByteArray("a,b,c\n")
-                                       << "refused.csv': the file holds a header row and no rows of data";
+  QTest::newRow("header without rows")
+      << data << QByteArray("a,b,c\n") << "refused.csv': the file holds a header row and no rows of data";
   QTest::newRow("gap in a triangle") << QStringList{"compare", "--correlation", "@", "--subjects", "9"}
                                      << QByteArray("x;1\ny;0,5;1\nz;0,2;;1\n")
                                      << "line 3, column 3: missing value in the lower triangle";

@@ -28,7 +28,9 @@ QByteArray ItemsCsv(int variables, int subjects, const std::vector<double>& cuts
     for (int c = 0; c < variables; ++c) {
       const double x = data.at(r, c);
       const double value =
-          cuts.empty() ? x : 1.0 + static_cast<double>(std::upper_bound(cuts.begin(), cuts.end(), x) - cuts.begin());
+          cuts.empty()
+              ? x
+              : 1.0 + static_cast<double>(std::upper_bound(cuts.begin(), cuts.end(), x) - cuts.begin());
       text += (c ? "," : "") + QByteArray::number(value, 'g', 17);
     }
     text += '\n';
@@ -64,12 +66,15 @@ QByteArray SparseCsv() {
   QByteArray text = "a,b,c\n";
   for (int i = 0; i < 200; ++i) {
     const QByteArray c = QByteArray::number((i * 37) % 11);
-    text += i < 3 ? QByteArray::number(i * 2 % 3) + "," + QByteArray::number(i) + "," + c + "\n" : ",," + c + "\n";
+    text += i < 3 ? QByteArray::number(i * 2 % 3) + "," + QByteArray::number(i) + "," + c + "\n"
+                  : ",," + c + "\n";
   }
   return text;
 }
 
-QJsonObject JsonOf(const CliRun& run) { return QJsonDocument::fromJson(run.out).object(); }
+QJsonObject JsonOf(const CliRun& run) {
+  return QJsonDocument::fromJson(run.out).object();
+}
 
 QString Notes(const QJsonObject& object) {
   QStringList notes;
@@ -141,24 +146,26 @@ void TestCliOrdinal::correlationTypeAndReferenceAreSaid_data() {
   QTest::addColumn<QString>("reference");
   QTest::addColumn<QStringList>("methods");
   const QString auto10 = "every analysed column holds at most 10 distinct whole numbers (5 at most here)";
-  const QString cut = "independent normal variables cut at each item's thresholds, so that every item kept its "
-                      "category proportions, with polychoric correlations as for the actual data";
+  const QString cut =
+      "independent normal variables cut at each item's thresholds, so that every item kept its "
+      "category proportions, with polychoric correlations as for the actual data";
   const QString olsson = "Polychoric correlations were estimated in two steps";
   QTest::newRow("auto: likert items")
       << QStringList{"--data", "@likert.csv", "--correlation-type", "auto"} << "polychoric" << true << auto10
-      << "Correlations: polychoric, by --correlation-type auto: " + auto10 + "." << "normal"
-      << QStringList{cut, olsson};
+      << "Correlations: polychoric, by --correlation-type auto: " + auto10 + "."
+      << "normal" << QStringList{cut, olsson};
   QTest::newRow("auto: yes/no items")
       << QStringList{"--data", "@yesno.csv", "--correlation-type", "auto"} << "tetrachoric" << true
       << "every analysed column holds two values"
-      << "Correlations: tetrachoric, by --correlation-type auto: every analysed column holds two values." << "normal"
+      << "Correlations: tetrachoric, by --correlation-type auto: every analysed column holds two values."
+      << "normal"
       << QStringList{"with tetrachoric correlations as for the actual data",
                      "Tetrachoric correlations were estimated in two steps"};
   QTest::newRow("auto: raw scores")
       << QStringList{"--data", "@scores.csv", "--correlation-type", "auto"} << "pearson" << true
       << "'i1' holds more than 10 distinct values"
-      << "Correlations: Pearson, by --correlation-type auto: 'i1' holds more than 10 distinct values." << "normal"
-      << QStringList{"random, uncorrelated normal data of the same size"};
+      << "Correlations: Pearson, by --correlation-type auto: 'i1' holds more than 10 distinct values."
+      << "normal" << QStringList{"random, uncorrelated normal data of the same size"};
   QTest::newRow("default on likert items: the hint")
       << QStringList{"--data", "@likert.csv"} << "pearson" << false
       << "--correlation-type auto would take polychoric correlations: " + auto10
@@ -166,17 +173,23 @@ void TestCliOrdinal::correlationTypeAndReferenceAreSaid_data() {
              ", which suit ordinal items such as Likert scales better."
       << "normal" << QStringList{"random, uncorrelated normal data of the same size"};
   QTest::newRow("polychoric, permutation")
-      << QStringList{"--data", "@likert.csv", "--correlation-type", "polychoric", "--reference", "permutation"}
-      << "polychoric" << false << "" << "" << "permutation"
-      << QStringList{"each variable's values were permuted independently (Buja & Eyuboglu, 1992), which keeps every "
-                     "variable's distribution and breaks the correlations, with polychoric correlations as for the "
-                     "actual data",
-                     olsson};
+      << QStringList{"--data",     "@likert.csv", "--correlation-type",
+                     "polychoric", "--reference", "permutation"}
+      << "polychoric" << false << ""
+      << ""
+      << "permutation"
+      << QStringList{
+             "each variable's values were permuted independently (Buja & Eyuboglu, 1992), which keeps every "
+             "variable's distribution and breaks the correlations, with polychoric correlations as for the "
+             "actual data",
+             olsson};
   QTest::newRow("pearson, resample")
-      << QStringList{"--data", "@scores.csv", "--reference", "resample"} << "pearson" << false << "" << ""
+      << QStringList{"--data", "@scores.csv", "--reference", "resample"} << "pearson" << false << ""
+      << ""
       << "resample"
-      << QStringList{"each variable's values were drawn with replacement from its own values, independently of the "
-                     "other variables, with Pearson correlations as for the actual data"};
+      << QStringList{
+             "each variable's values were drawn with replacement from its own values, independently of the "
+             "other variables, with Pearson correlations as for the actual data"};
 }
 
 void TestCliOrdinal::correlationTypeAndReferenceAreSaid() {
@@ -225,36 +238,40 @@ void TestCliOrdinal::refuses_data() {
       << QStringList{"compare", "--correlation", "@likert.csv", "--subjects", "50", "--reference", "resample"}
       << QStringList{"--reference resample", "needs --data"};
   QTest::newRow("unknown reference") << likert + QStringList{"--reference", "bogus"}
-                                     << QStringList{"--reference must be normal, permutation or resample", "'bogus'"};
+                                     << QStringList{"--reference must be normal, permutation or resample",
+                                                    "'bogus'"};
   QTest::newRow("unknown correlation type")
       << likert + QStringList{"--correlation-type", "spearman"}
       << QStringList{"--correlation-type must be pearson, polychoric, tetrachoric or auto", "'spearman'"};
   QTest::newRow("correlation type with a matrix")
-      << QStringList{"compare", "--correlation", "@likert.csv", "--subjects", "50", "--correlation-type", "polychoric"}
+      << QStringList{"compare", "--correlation",      "@likert.csv", "--subjects",
+                     "50",      "--correlation-type", "polychoric"}
       << QStringList{"--correlation-type goes only with --data"};
   QTest::newRow("tetrachoric on five categories")
       << likert + QStringList{"--correlation-type", "tetrachoric"}
       << QStringList{"'i1' holds 5 distinct values", "tetrachoric correlations need two", "polychoric"};
   QTest::newRow("polychoric on 30 distinct values")
-      << QStringList{"compare", "--data", "@contradictory.csv", "--columns", "wide,a", "--missing", "pairwise",
-                     "--correlation-type", "polychoric"}
+      << QStringList{"compare",   "--data",   "@contradictory.csv", "--columns", "wide,a",
+                     "--missing", "pairwise", "--correlation-type", "polychoric"}
       << QStringList{"'wide' holds more than 20 distinct values", "polychoric", "--correlation-type pearson"};
   QTest::newRow("wishart with polychoric")
       << likert + QStringList{"--correlation-type", "polychoric", "--method", "wishart"}
       << QStringList{"--method wishart", "no polychoric correlations", "--method data"};
-  QTest::newRow("method with permutation") << likert + QStringList{"--reference", "permutation", "--method", "data"}
-                                           << QStringList{"--method", "does not go with --reference permutation"};
+  QTest::newRow("method with permutation")
+      << likert + QStringList{"--reference", "permutation", "--method", "data"}
+      << QStringList{"--method", "does not go with --reference permutation"};
   QTest::newRow("table means with polychoric")
       << likert + QStringList{"--correlation-type", "polychoric", "--table-means"}
       << QStringList{"--table-means", "does not go with polychoric correlations"};
   QTest::newRow("table means with auto choosing polychoric")
       << likert + QStringList{"--correlation-type", "auto", "--table-means"}
       << QStringList{"--table-means", "does not go with polychoric correlations"};
-  QTest::newRow("table means with permutation") << likert + QStringList{"--reference", "permutation", "--table-means"}
-                                                << QStringList{"--table-means", "does not go with --reference permutation"};
+  QTest::newRow("table means with permutation")
+      << likert + QStringList{"--reference", "permutation", "--table-means"}
+      << QStringList{"--table-means", "does not go with --reference permutation"};
   QTest::newRow("reference sets that cannot be drawn, two threads")
-      << QStringList{"compare", "--data", "@sparse.csv", "--missing", "pairwise", "--reference", "permutation",
-                     "--threads", "2"}
+      << QStringList{"compare",     "--data",      "@sparse.csv", "--missing", "pairwise",
+                     "--reference", "permutation", "--threads",   "2"}
       << QStringList{"fewer than 3 values present together", "100 draws in a row",
                      "too few for --reference permutation"};
 }
@@ -275,9 +292,10 @@ void TestCliOrdinal::correlateReadsBackToTheSameEigenvalues_data() {
   QTest::addColumn<int>("subjects");
   QTest::newRow("pearson, both kinds") << QStringList{"--data", "@scores.csv"} << 80;
   QTest::newRow("polychoric, components")
-      << QStringList{"--data", "@likert.csv", "--correlation-type", "polychoric", "--kind", "components"} << 150;
-  QTest::newRow("polychoric, both kinds") << QStringList{"--data", "@likert.csv", "--correlation-type", "polychoric"}
-                                          << 150;
+      << QStringList{"--data", "@likert.csv", "--correlation-type", "polychoric", "--kind", "components"}
+      << 150;
+  QTest::newRow("polychoric, both kinds")
+      << QStringList{"--data", "@likert.csv", "--correlation-type", "polychoric"} << 150;
   QTest::newRow("auto on yes/no items, factors")
       << QStringList{"--data", "@yesno.csv", "--correlation-type", "auto", "--kind", "factors"} << 120;
   QTest::newRow("pearson, some columns") << QStringList{"--data", "@likert.csv", "--columns", "i2-i5"} << 150;
@@ -307,8 +325,8 @@ void TestCliOrdinal::correlateReadsBackToTheSameEigenvalues() {
   const QStringList run{"--replications", "20", "--json"};
   const CliRun direct = runCli(QStringList{"compare"} + data + kind + run);
   QVERIFY2(direct.exitCode == 0, direct.err.constData());
-  const CliRun readBack = runCli(QStringList{"compare", "--correlation", matrix, "--subjects",
-                                             QString::number(subjects)} + kind + run);
+  const CliRun readBack = runCli(
+      QStringList{"compare", "--correlation", matrix, "--subjects", QString::number(subjects)} + kind + run);
   QVERIFY2(readBack.exitCode == 0, readBack.err.constData());
   const std::vector<double> expected = ActualEigenvalues(JsonOf(direct));
   const std::vector<double> actual = ActualEigenvalues(JsonOf(readBack));
@@ -331,10 +349,12 @@ void TestCliOrdinal::correlateNeverWritesOverItsData() {
   const QByteArray content = before.readAll();
   before.close();
   for (const QString& output : {path, dir_.path() + "/./likert.csv"}) {
-    const CliRun run = runCli({"correlate", "--data", path, "--correlation-type", "polychoric", "--output", output});
+    const CliRun run =
+        runCli({"correlate", "--data", path, "--correlation-type", "polychoric", "--output", output});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    QVERIFY2(run.err.contains("cannot write the matrix to") && run.err.contains("input file"), run.err.constData());
+    QVERIFY2(run.err.contains("cannot write the matrix to") && run.err.contains("input file"),
+             run.err.constData());
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), content);
@@ -346,12 +366,12 @@ void TestCliOrdinal::indefiniteOrdinalMatrixIsSmoothed_data() {
   QTest::addColumn<QString>("type");
   QTest::addColumn<bool>("smoothed");
   QTest::newRow("contradictory pairs, tetrachoric")
-      << QStringList{"--data", "@contradictory.csv", "--columns", "a-c", "--missing", "pairwise", "--correlation-type",
-                     "tetrachoric"}
+      << QStringList{"--data",    "@contradictory.csv", "--columns",          "a-c",
+                     "--missing", "pairwise",           "--correlation-type", "tetrachoric"}
       << "tetrachoric" << true;
   QTest::newRow("contradictory pairs, auto")
-      << QStringList{"--data", "@contradictory.csv", "--columns", "a-c", "--missing", "pairwise", "--correlation-type",
-                     "auto"}
+      << QStringList{"--data",    "@contradictory.csv", "--columns",          "a-c",
+                     "--missing", "pairwise",           "--correlation-type", "auto"}
       << "tetrachoric" << true;
   QTest::newRow("likert items, positive definite")
       << QStringList{"--data", "@likert.csv", "--correlation-type", "polychoric"} << "polychoric" << false;
@@ -401,7 +421,8 @@ void TestCliOrdinal::indefiniteOrdinalMatrixIsSmoothed() {
   }
   const CliRun text = runCli(common);
   QVERIFY2(text.exitCode == 0, text.err.constData());
-  QVERIFY2(QString::fromUtf8(text.out).contains("Note:          The " + type + " " + said + smallest), text.out.constData());
+  QVERIFY2(QString::fromUtf8(text.out).contains("Note:          The " + type + " " + said + smallest),
+           text.out.constData());
 }
 
 QTEST_APPLESS_MAIN(TestCliOrdinal)

@@ -21,7 +21,9 @@ namespace {
 
 using Run = CliRun;
 
-QJsonObject jsonOf(const Run& run) { return QJsonDocument::fromJson(run.out).object(); }
+QJsonObject jsonOf(const Run& run) {
+  return QJsonDocument::fromJson(run.out).object();
+}
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
   QString path = dir.filePath(name);
@@ -37,10 +39,12 @@ QByteArray readFile(const QString& path) {
 
 QByteArray dataCsv(const velmora::analysis::DataTable& data) {
   QByteArray csv;
-  for (int c = 0; c < data.columns(); ++c) csv += (c ? "," : "") + QByteArray::fromStdString(data.names[std::size_t(c)]);
+  for (int c = 0; c < data.columns(); ++c)
+    csv += (c ? "," : "") + QByteArray::fromStdString(data.names[std::size_t(c)]);
   csv += '\n';
   for (int r = 0; r < data.rows; ++r) {
-    for (int c = 0; c < data.columns(); ++c) csv += (c ? "," : "") + QByteArray::number(data.at(r, c), 'g', 17);
+    for (int c = 0; c < data.columns(); ++c)
+      csv += (c ? "," : "") + QByteArray::number(data.at(r, c), 'g', 17);
     csv += '\n';
   }
   return csv;
@@ -171,14 +175,18 @@ class TestCliParallel : public QObject {
   QTemporaryDir dir_;
 };
 
-void TestCliParallel::initTestCase() { QVERIFY(dir_.isValid()); }
+void TestCliParallel::initTestCase() {
+  QVERIFY(dir_.isValid());
+}
 
 void TestCliParallel::simulatePrintsSeedAndDefinition() {
-  const Run run = runCli({"simulate", "--variables", "8", "--subjects", "150", "--replications", "200", "--seed", "77"});
+  const Run run =
+      runCli({"simulate", "--variables", "8", "--subjects", "150", "--replications", "200", "--seed", "77"});
   QCOMPARE(run.exitCode, 0);
   QCOMPARE(run.err, QByteArray());
   QVERIFY(run.out.contains("200 replications, seed 77, "));
-  QVERIFY(run.out.contains("95th, nearest rank: at each position the 190th smallest of the 200 simulated values"));
+  QVERIFY(run.out.contains(
+      "95th, nearest rank: at each position the 190th smallest of the 200 simulated values"));
   QVERIFY(run.out.contains("Position        Mean   SE of mean         P95\n"));
   // Six header lines, then per kind a blank line, its heading, a blank line,
   // the column header and eight positions.
@@ -219,8 +227,8 @@ void TestCliParallel::readsThePercentileAsWritten() {
 }
 
 void TestCliParallel::simulateIsTheSameOnAnyThreadCount() {
-  const QStringList base{"simulate", "--variables", "15", "--subjects", "12", "--replications", "157",
-                         "--kind", "factors", "--json"};
+  const QStringList base{"simulate",       "--variables", "15",     "--subjects", "12",
+                         "--replications", "157",         "--kind", "factors",    "--json"};
   const Run one = runCli(base + QStringList{"--threads", "1"});
   const Run two = runCli(base + QStringList{"--threads", "2"});
   const Run five = runCli(base + QStringList{"--threads", "5"});
@@ -245,8 +253,8 @@ void TestCliParallel::longRunsShowNoProgressOffATerminal() {
 }
 
 void TestCliParallel::simulateJsonAndCsvCarryTheSameNumbers() {
-  const QStringList base{"simulate", "--variables", "6", "--subjects", "5", "--replications", "100",
-                         "--percentile", "97.5"};
+  const QStringList base{"simulate", "--variables",  "6",   "--subjects", "5", "--replications",
+                         "100",      "--percentile", "97.5"};
   const Run json = runCli(base + QStringList{"--json"});
   const Run csv = runCli(base + QStringList{"--csv"});
   QCOMPARE(json.exitCode, 0);
@@ -377,10 +385,12 @@ void TestCliParallel::compareFindsThreeFactorsInData() {
     QCOMPARE(result["retainedByPercentile"].toInt(), 3);
     QCOMPARE(result["tablePositions"].toInt(), 0);  // simulated means by default
     const QJsonObject first = result["positions"].toArray()[0].toObject();
-    QVERIFY(first["randomMeanStandardError"].toDouble() > 0.001 && first["randomMeanStandardError"].toDouble() < 0.01);
+    QVERIFY(first["randomMeanStandardError"].toDouble() > 0.001 &&
+            first["randomMeanStandardError"].toDouble() < 0.01);
     QCOMPARE(first["randomMeanSource"].toString(), QString("simulation"));
     const QString unit = kinds[k] == "components" ? "components" : "factors";
-    QVERIFY2(methods.contains("3 " + unit + " by the mean criterion and 3 " + unit + " by the 95th percentile criterion"),
+    QVERIFY2(methods.contains("3 " + unit + " by the mean criterion and 3 " + unit +
+                              " by the 95th percentile criterion"),
              qPrintable(methods));
   }
   for (const char* part : {"Velmora Analysis 2.0", "300 replications (seed 20261213)", "nearest-rank",
@@ -393,7 +403,8 @@ void TestCliParallel::compareFindsThreeFactorsInData() {
 
   const Run text = runCli(base);
   for (const QString& kind : kinds) {
-    QVERIFY(text.out.contains(("Number of " + kind + " to retain: 3 by the mean rule, 3 by the 95th percentile rule.\n").toUtf8()));
+    QVERIFY(text.out.contains(
+        ("Number of " + kind + " to retain: 3 by the mean rule, 3 by the 95th percentile rule.\n").toUtf8()));
   }
   QVERIFY(text.out.contains("\nMethods:\n"));
 }
@@ -550,10 +561,12 @@ void TestCliParallel::compareCountsManyRedundantColumns() {
   const Run run = runCli({"compare", "--data", writeFile(dir_, "copies.csv", csv), "--replications", "20"});
   QCOMPARE(run.exitCode, 0);
   QCOMPARE(run.err.count("these columns are linearly dependent"), 5);
-  for (const char* column : {"'d' = 'a'", "'h' = 'a'"}) QVERIFY2(run.err.contains(column), run.err.constData());
+  for (const char* column : {"'d' = 'a'", "'h' = 'a'"})
+    QVERIFY2(run.err.contains(column), run.err.constData());
   QVERIFY2(!run.err.contains("'i' = 'a'"), run.err.constData());
-  QVERIFY2(run.err.contains("warning: 2 more columns are linear combinations of earlier columns; leave them out."),
-           run.err.constData());
+  QVERIFY2(
+      run.err.contains("warning: 2 more columns are linear combinations of earlier columns; leave them out."),
+      run.err.constData());
 }
 
 void TestCliParallel::compareStatesTheFactorEigenvalues_data() {
@@ -566,11 +579,13 @@ void TestCliParallel::compareStatesTheFactorEigenvalues_data() {
   // and its first eigenvalue 2; the squared multiple correlations are
   // 1 - 1 / (R^-1)_ii = 1 - (1 - r)(1 + 3r) / (1 + 2r) = 0.375, giving
   // 0.375 + 3 x 0.5 = 1.875.
-  QTest::newRow("default") << QStringList() << "smc" << "squared multiple correlations on the diagonal" << 1.875;
+  QTest::newRow("default") << QStringList() << "smc"
+                           << "squared multiple correlations on the diagonal" << 1.875;
   QTest::newRow("smc") << QStringList{"--factor-eigenvalues", "smc"} << "smc"
                        << "squared multiple correlations on the diagonal" << 1.875;
   QTest::newRow("efa") << QStringList{"--factor-eigenvalues", "efa"} << "efa"
-                       << "the communalities of a one-factor minimum-residual solution on the diagonal" << 2.0;
+                       << "the communalities of a one-factor minimum-residual solution on the diagonal"
+                       << 2.0;
 }
 
 // Every output form says which factor eigenvalues were compared.
@@ -579,8 +594,8 @@ void TestCliParallel::compareStatesTheFactorEigenvalues() {
   QFETCH(QString, name);
   QFETCH(QString, diagonal);
   QFETCH(double, first);
-  const QString path = writeFile(dir_, "equi4.csv",
-                                 "a,b,c,d\n1,0.5,0.5,0.5\n0.5,1,0.5,0.5\n0.5,0.5,1,0.5\n0.5,0.5,0.5,1\n");
+  const QString path =
+      writeFile(dir_, "equi4.csv", "a,b,c,d\n1,0.5,0.5,0.5\n0.5,1,0.5,0.5\n0.5,0.5,1,0.5\n0.5,0.5,0.5,1\n");
   const QStringList base =
       QStringList{"compare", "--correlation", path, "--subjects", "300", "--replications", "50"} + option;
   const Run json = runCli(base + QStringList{"--json"});
@@ -592,25 +607,29 @@ void TestCliParallel::compareStatesTheFactorEigenvalues() {
   const double actual = factors["positions"].toArray()[0].toObject()["actual"].toDouble();
   QVERIFY2(std::abs(actual - first) < 1e-8, qPrintable(QString::number(actual, 'g', 17)));
   QVERIFY2(object["methods"].toString().contains(diagonal), qPrintable(object["methods"].toString()));
-  QCOMPARE(object["methods"].toString().contains("one-factor minimum-residual (unweighted least squares) solution"),
+  QCOMPARE(object["methods"].toString().contains(
+               "one-factor minimum-residual (unweighted least squares) solution"),
            name == "efa");
 
   const Run text = runCli(base);
-  QVERIFY(text.out.contains(("reduced correlation matrix: " + diagonal + ", --factor-eigenvalues " + name + ")").toUtf8()));
-  QVERIFY(text.out.contains(("Common factors: eigenvalues of the reduced correlation matrix (" + diagonal + ")").toUtf8()));
+  QVERIFY(text.out.contains(
+      ("reduced correlation matrix: " + diagonal + ", --factor-eigenvalues " + name + ")").toUtf8()));
+  QVERIFY(text.out.contains(
+      ("Common factors: eigenvalues of the reduced correlation matrix (" + diagonal + ")").toUtf8()));
   const Run csv = runCli(base + QStringList{"--csv"});
-  QVERIFY2(csv.err.contains(("components and factors (factor eigenvalues " + name + "), ").toUtf8()), csv.err.constData());
+  QVERIFY2(csv.err.contains(("components and factors (factor eigenvalues " + name + "), ").toUtf8()),
+           csv.err.constData());
   // Components alone say nothing of factor eigenvalues.
-  const Run components = runCli({"compare", "--correlation", path, "--subjects", "300", "--replications", "50",
-                                 "--kind", "components", "--json"});
+  const Run components = runCli({"compare", "--correlation", path, "--subjects", "300", "--replications",
+                                 "50", "--kind", "components", "--json"});
   QVERIFY(!jsonOf(components).contains("factorEigenvalues"));
 }
 
 void TestCliParallel::compareCorrelationMatrixInClosedForm() {
   // Eigenvalues of the 3 x 3 equicorrelation matrix with r = 0.5: 2, 0.5, 0.5.
   const QString path = writeFile(dir_, "equi.csv", ",a,b,c\na,1,0.5,0.5\nb,0.5,1,0.5\nc,0.5,0.5,1\n");
-  const Run run = runCli({"compare", "--correlation", path, "--subjects", "300", "--csv", "--replications", "100",
-                          "--seed", "5"});
+  const Run run = runCli({"compare", "--correlation", path, "--subjects", "300", "--csv", "--replications",
+                          "100", "--seed", "5"});
   QCOMPARE(run.exitCode, 0);
   const QList<QByteArray> lines = run.out.trimmed().split('\n');
   QCOMPARE(lines.size(), 1 + 2 * 3);
@@ -651,18 +670,20 @@ void TestCliParallel::compareDataAtAnyScale() {
            QByteArray::number((0.1 * u[r] + std::sqrt(0.99) * v[r]) * 1e200, 'g', 17) + ',' +
            QByteArray::number(w[r] * 1.7e308, 'g', 17) + '\n';
   }
-  const Run run = runCli({"compare", "--data", writeFile(dir_, "scales.csv", csv), "--json", "--replications", "20"});
+  const Run run =
+      runCli({"compare", "--data", writeFile(dir_, "scales.csv", csv), "--json", "--replications", "20"});
   QCOMPARE(run.exitCode, 0);
   const QJsonArray positions = jsonOf(run)["results"].toArray()[0].toObject()["positions"].toArray();
   QCOMPARE(positions.size(), 3);
   const double expected[] = {1.1, 1.0, 0.9};
-  for (int p = 0; p < 3; ++p) QVERIFY(std::abs(positions[p].toObject()["actual"].toDouble() - expected[p]) < 1e-10);
+  for (int p = 0; p < 3; ++p)
+    QVERIFY(std::abs(positions[p].toObject()["actual"].toDouble() - expected[p]) < 1e-10);
 }
 
 void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
   // 7 variables: the tables list positions 1-5 (the 5-variables level).
-  const Run run = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120", "--json",
-                          "--table-means"});
+  const Run run = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120",
+                          "--json", "--table-means"});
   QCOMPARE(run.exitCode, 0);
   const QJsonObject result = jsonOf(run)["results"].toArray()[0].toObject();
   const QJsonArray positions = result["positions"].toArray();
@@ -672,7 +693,8 @@ void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
   QCOMPARE(positions[4].toObject()["randomMeanSource"].toString(), QString("tables"));
   QCOMPARE(positions[5].toObject()["randomMeanSource"].toString(), QString("simulation"));
   QCOMPARE(result["retainedByMean"].toInt(), 2);
-  QVERIFY(jsonOf(run)["notes"].toArray()[0].toString().contains("biased at the last positions the tables cover"));
+  QVERIFY(
+      jsonOf(run)["notes"].toArray()[0].toString().contains("biased at the last positions the tables cover"));
 
   // 6 variables: a single later position, and the help says where the tables are biased.
   const Run six = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.6,0.4,0.2", "--subjects", "120",
@@ -681,8 +703,8 @@ void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
   QVERIFY(runCli({"compare", "--help"}).out.contains("biased between two variables levels"));
 
   // Only the leading eigenvalues of 30 variables given.
-  const Run leading = runCli({"compare", "--eigenvalues", "4.1,2.2,1.6", "--variables", "30", "--subjects", "400",
-                              "--table-means"});
+  const Run leading = runCli(
+      {"compare", "--eigenvalues", "4.1,2.2,1.6", "--variables", "30", "--subjects", "400", "--table-means"});
   QCOMPARE(leading.exitCode, 0);
   QVERIFY(leading.out.contains("Study:         30 variables, 400 subjects\n"));
   QVERIFY(leading.out.contains("Random means:  positions 1-30 of the components from the built-in tables"));
@@ -690,11 +712,11 @@ void TestCliParallel::compareEigenvaluesUsesTablesThenSimulation() {
 }
 
 void TestCliParallel::compareOutsideTheTablesSimulates() {
-  const Run simulated = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120",
-                                "--json", "--simulated-means"});
+  const Run simulated = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects",
+                                "120", "--json", "--simulated-means"});
   const Run small = runCli({"compare", "--eigenvalues", "2.1,0.9,0.6,0.4", "--subjects", "60", "--json"});
-  const Run byDefault = runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120",
-                                "--json"});
+  const Run byDefault =
+      runCli({"compare", "--eigenvalues", "2.5,1.3,1.0,0.8,0.7,0.4,0.3", "--subjects", "120", "--json"});
   QCOMPARE(byDefault.out, simulated.out);  // the simulated means are the default
   for (const Run& run : {simulated, small}) {
     QCOMPARE(run.exitCode, 0);
@@ -704,13 +726,14 @@ void TestCliParallel::compareOutsideTheTablesSimulates() {
       QCOMPARE(row.toObject()["randomMeanSource"].toString(), QString("simulation"));
     }
   }
-  QVERIFY(jsonOf(small)["methods"].toString().contains("Mean random eigenvalues and 95th percentiles were obtained by simulation"));
+  QVERIFY(jsonOf(small)["methods"].toString().contains(
+      "Mean random eigenvalues and 95th percentiles were obtained by simulation"));
 }
 
 void TestCliParallel::drawsTheScreePlot() {
   const QString plot = dir_.filePath("scree.svg");
-  const Run run = runCli({"compare", "--eigenvalues", "2.6,1.3,0.9,0.7,0.6,0.5,0.4", "--subjects", "200", "--plot",
-                          plot, "--replications", "100"});
+  const Run run = runCli({"compare", "--eigenvalues", "2.6,1.3,0.9,0.7,0.6,0.5,0.4", "--subjects", "200",
+                          "--plot", plot, "--replications", "100"});
   QCOMPARE(run.exitCode, 0);
   QFile file(plot);
   QVERIFY(file.open(QIODevice::ReadOnly));
@@ -762,7 +785,8 @@ void TestCliParallel::keepsTheUsersFiles() {
   QCOMPARE(noFolder.exitCode, 1);
   QCOMPARE(noFolder.out, QByteArray());
   QVERIFY(noFolder.err.contains("cannot write the plot to '" + dir_.filePath("no/such/dir/p.svg").toUtf8() +
-                                "': the folder '" + dir_.filePath("no/such/dir").toUtf8() + "' does not exist"));
+                                "': the folder '" + dir_.filePath("no/such/dir").toUtf8() +
+                                "' does not exist"));
 
   // --output takes the report; standard output stays empty.
   const QString report = writeFile(dir_, "report.json", "old report");
@@ -776,8 +800,8 @@ void TestCliParallel::keepsTheUsersFiles() {
   // full disk): the old files stay, the report still reaches standard output.
   const QString plot = writeFile(dir_, "plot.svg", "old plot");
   QProcess shell;
-  shell.start("sh", QStringList{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", VELMORA_CLI_PATH} + compare +
-                        QStringList{"--plot", plot});
+  shell.start("sh", QStringList{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", VELMORA_CLI_PATH} +
+                        compare + QStringList{"--plot", plot});
   QVERIFY(shell.waitForFinished(30000));
   QCOMPARE(shell.exitCode(), 1);
   QVERIFY(shell.readAllStandardOutput().contains("\nMethods:\n"));
@@ -853,52 +877,77 @@ void TestCliParallel::refusesBadInput_data() {
   const QStringList data{"compare", "--data", "@"};
   const QStringList correlation{"compare", "--subjects", "200", "--correlation", "@"};
   QTest::newRow("unreadable file") << QStringList{"compare", "--data", "/no/such/file.csv"} << none
-                                   << QByteArray("cannot read '/no/such/file.csv': No such file or directory");
+                                   << QByteArray(
+                                          "cannot read '/no/such/file.csv': No such file or directory");
   QTest::newRow("directory") << QStringList{"compare", "--data", "/"} << none
                              << QByteArray("cannot read '/': it is a directory");
-  QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n") << QByteArray("ragged row: line 3 has 2 cells where line 1 has 3");
-  QTest::newRow("non-numeric cell") << data << QByteArray("a,b\n1,2\n3,x7\n4,5\n")
-                                    << QByteArray("column 2 ('b') holds numbers and text: 'x7' at line 3, column 2 is not a number");
-  QTest::newRow("missing value") << data << QByteArray("a,b\n1,2\n,3\n4,5\n") << QByteArray("1 value is missing (empty, NA, NaN, '.' or a given code) in 1 of the 3 rows; most in 'a' (1)");
-  QTest::newRow("NA") << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n") << QByteArray("most in 'b' (1). Choose how to handle them: --missing listwise (analyse the 2 complete rows)");
-  QTest::newRow("one column of data") << data << QByteArray("a\n1\n2\n3\n4\n") << QByteArray("at least 2 variables are needed");
-  QTest::newRow("constant column") << data << QByteArray("a,b\n1,2\n1,3\n1,5\n") << QByteArray("variable 1 ('a') has no variance: it has the same value for every subject");
-  QTest::newRow("no header") << data << QByteArray("1,2\n3,4\n") << QByteArray("line 1 should be a header row of names but holds only numbers; give --no-header");
+  QTest::newRow("ragged row") << data << QByteArray("a,b,c\n1,2,3\n4,5\n")
+                              << QByteArray("ragged row: line 3 has 2 cells where line 1 has 3");
+  QTest::newRow("non-numeric cell")
+      << data << QByteArray("a,b\n1,2\n3,x7\n4,5\n")
+      << QByteArray("column 2 ('b') holds numbers and text: 'x7' at line 3, column 2 is not a number");
+  QTest::newRow("missing value")
+      << data << QByteArray("a,b\n1,2\n,3\n4,5\n")
+      << QByteArray(
+             "1 value is missing (empty, NA, NaN, '.' or a given code) in 1 of the 3 rows; most in 'a' (1)");
+  QTest::newRow("NA")
+      << data << QByteArray("a,b\n1,2\n3,NA\n4,5\n")
+      << QByteArray(
+             "most in 'b' (1). Choose how to handle them: --missing listwise (analyse the 2 complete rows)");
+  QTest::newRow("one column of data")
+      << data << QByteArray("a\n1\n2\n3\n4\n") << QByteArray("at least 2 variables are needed");
+  QTest::newRow("constant column")
+      << data << QByteArray("a,b\n1,2\n1,3\n1,5\n")
+      << QByteArray("variable 1 ('a') has no variance: it has the same value for every subject");
+  QTest::newRow("no header")
+      << data << QByteArray("1,2\n3,4\n")
+      << QByteArray("line 1 should be a header row of names but holds only numbers; give --no-header");
   QTest::newRow("empty file") << data << QByteArray("") << QByteArray("the file is empty");
-  QTest::newRow("singular correlation") << correlation << QByteArray("1,1\n1,1\n") << QByteArray("the correlation matrix is singular");
+  QTest::newRow("singular correlation")
+      << correlation << QByteArray("1,1\n1,1\n") << QByteArray("the correlation matrix is singular");
   QTest::newRow("not positive definite") << correlation << QByteArray("1,.9,.9\n.9,1,-.9\n.9,-.9,1\n")
                                          << QByteArray("the correlation matrix is not positive definite");
   QTest::newRow("correlation of too few subjects")
-      << QStringList{"compare", "--subjects", "3", "--correlation", "@"} << QByteArray("1,.5,.2\n.5,1,.3\n.2,.3,1\n")
+      << QStringList{"compare", "--subjects", "3", "--correlation", "@"}
+      << QByteArray("1,.5,.2\n.5,1,.3\n.2,.3,1\n")
       << QByteArray("needs more subjects than variables; --subjects is 3");
   QTest::newRow("not symmetric") << correlation << QByteArray("1,.5\n.4,1\n") << QByteArray("not symmetric");
   QTest::newRow("not square") << correlation << QByteArray("1,.5,.2\n.5,1,.3\n") << QByteArray("not square");
-  QTest::newRow("one variable correlation") << correlation << QByteArray("1\n") << QByteArray("at least 2 variables are needed");
-  QTest::newRow("non-numeric correlation") << correlation << QByteArray("1,.5\nhigh,1\n") << QByteArray("line 2, column 1: not a number: 'high'");
-  QTest::newRow("one eigenvalue") << QStringList{"compare", "--eigenvalues", "2.0", "--subjects", "100"} << none
-                                  << QByteArray("at least 2 variables are needed");
-  QTest::newRow("eigenvalue not a number") << QStringList{"compare", "--eigenvalues", "2.0,x", "--subjects", "100"} << none
-                                           << QByteArray("eigenvalue 2 is not a number: 'x'");
-  QTest::newRow("eigenvalues unsorted") << QStringList{"compare", "--eigenvalues", "1,2", "--subjects", "100"} << none
-                                        << QByteArray("largest first");
-  QTest::newRow("eigenvalue beyond V") << QStringList{"compare", "--eigenvalues", "1e59,1", "--subjects", "100", "--kind", "factors"}
-                                       << none << QByteArray("eigenvalue 1 lies beyond -2..2");
-  QTest::newRow("eigenvalues sum") << QStringList{"compare", "--eigenvalues", "3,1", "--subjects", "100"} << none
-                                   << QByteArray("sum to 2 at most");
+  QTest::newRow("one variable correlation")
+      << correlation << QByteArray("1\n") << QByteArray("at least 2 variables are needed");
+  QTest::newRow("non-numeric correlation")
+      << correlation << QByteArray("1,.5\nhigh,1\n") << QByteArray("line 2, column 1: not a number: 'high'");
+  QTest::newRow("one eigenvalue") << QStringList{"compare", "--eigenvalues", "2.0", "--subjects", "100"}
+                                  << none << QByteArray("at least 2 variables are needed");
+  QTest::newRow("eigenvalue not a number")
+      << QStringList{"compare", "--eigenvalues", "2.0,x", "--subjects", "100"} << none
+      << QByteArray("eigenvalue 2 is not a number: 'x'");
+  QTest::newRow("eigenvalues unsorted") << QStringList{"compare", "--eigenvalues", "1,2", "--subjects", "100"}
+                                        << none << QByteArray("largest first");
+  QTest::newRow("eigenvalue beyond V")
+      << QStringList{"compare", "--eigenvalues", "1e59,1", "--subjects", "100", "--kind", "factors"} << none
+      << QByteArray("eigenvalue 1 lies beyond -2..2");
+  QTest::newRow("eigenvalues sum") << QStringList{"compare", "--eigenvalues", "3,1", "--subjects", "100"}
+                                   << none << QByteArray("sum to 2 at most");
   QTest::newRow("eigenvalues without subjects") << QStringList{"compare", "--eigenvalues", "1.5,0.5"} << none
                                                 << QByteArray("--subjects is required with --eigenvalues");
   QTest::newRow("two inputs") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--data", "x.csv"} << none
                               << QByteArray("give exactly one of --eigenvalues, --correlation and --data");
   QTest::newRow("no input") << QStringList{"compare", "--subjects", "100"} << none
                             << QByteArray("give exactly one of --eigenvalues, --correlation and --data");
-  QTest::newRow("one variable simulated") << QStringList{"simulate", "--variables", "1", "--subjects", "100"} << none
-                                          << QByteArray("--variables must be a whole number from 2 to 1,000 (got '1')");
-  QTest::newRow("fractional subjects") << QStringList{"simulate", "--variables", "5", "--subjects", "99.5"} << none
-                                       << QByteArray("--subjects must be a whole number from 3 to 1,000,000 (got '99.5')");
-  QTest::newRow("percentile 100") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", "100"}
-                                  << none << QByteArray("--percentile must be a number above 0 and below 100");
-  QTest::newRow("percentile 3 decimals") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", "97.125"}
-                                         << none << QByteArray("--percentile must be a number above 0 and below 100");
+  QTest::newRow("one variable simulated")
+      << QStringList{"simulate", "--variables", "1", "--subjects", "100"} << none
+      << QByteArray("--variables must be a whole number from 2 to 1,000 (got '1')");
+  QTest::newRow("fractional subjects")
+      << QStringList{"simulate", "--variables", "5", "--subjects", "99.5"} << none
+      << QByteArray("--subjects must be a whole number from 3 to 1,000,000 (got '99.5')");
+  QTest::newRow("percentile 100") << QStringList{"simulate", "--variables",  "5",  "--subjects",
+                                                 "100",      "--percentile", "100"}
+                                  << none
+                                  << QByteArray("--percentile must be a number above 0 and below 100");
+  QTest::newRow("percentile 3 decimals")
+      << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", "97.125"} << none
+      << QByteArray("--percentile must be a number above 0 and below 100");
   for (const char* percentile : {".", "0", "0.00", "0.001", "1e1", "+5", " 95", "95,5", "1.2.3"}) {
     QTest::addRow("percentile '%s'", percentile)
         << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--percentile", percentile}
@@ -908,31 +957,44 @@ void TestCliParallel::refusesBadInput_data() {
                "digits and a point such as 95, 99.5 or .5 (got '") +
                percentile + "')";
   }
-  QTest::newRow("kind") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--kind", "pca"} << none
-                        << QByteArray("--kind must be 'components', 'factors' or 'both' (got 'pca')");
-  QTest::newRow("both kinds of one list") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100", "--kind", "both"}
-                                          << none << QByteArray("--eigenvalues lists one kind of eigenvalues");
-  QTest::newRow("method") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--method", "exact"} << none
-                          << QByteArray("--method must be 'wishart' or 'data' (got 'exact')");
-  QTest::newRow("two sources of means") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100",
-                                                       "--table-means", "--simulated-means"}
-                                        << none << QByteArray("choose one of --table-means and --simulated-means");
-  QTest::newRow("one replication") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--replications", "1"}
-                                   << none << QByteArray("--replications must be a whole number from 2 to 1,000,000");
-  QTest::newRow("negative seed") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--seed", "-1"} << none
-                                 << QByteArray("--seed must be a whole number from 0 to 18446744073709551615");
-  QTest::newRow("zero threads") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--threads", "0"} << none
-                                << QByteArray("--threads must be a whole number from 1 to 256");
-  QTest::newRow("json and csv") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--json", "--csv"} << none
-                                << QByteArray("choose one of --json and --csv");
-  QTest::newRow("too much memory") << QStringList{"simulate", "--variables", "1000", "--subjects", "2000", "--replications", "100000"}
+  QTest::newRow("kind") << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--kind", "pca"}
+                        << none << QByteArray("--kind must be 'components', 'factors' or 'both' (got 'pca')");
+  QTest::newRow("both kinds of one list")
+      << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100", "--kind", "both"} << none
+      << QByteArray("--eigenvalues lists one kind of eigenvalues");
+  QTest::newRow("method") << QStringList{"simulate", "--variables", "5",    "--subjects",
+                                         "100",      "--method",    "exact"}
+                          << none << QByteArray("--method must be 'wishart' or 'data' (got 'exact')");
+  QTest::newRow("two sources of means")
+      << QStringList{"compare", "--eigenvalues", "1.5,0.5",          "--subjects",
+                     "100",     "--table-means", "--simulated-means"}
+      << none << QByteArray("choose one of --table-means and --simulated-means");
+  QTest::newRow("one replication") << QStringList{"simulate", "--variables",    "5", "--subjects",
+                                                  "100",      "--replications", "1"}
+                                   << none
+                                   << QByteArray("--replications must be a whole number from 2 to 1,000,000");
+  QTest::newRow("negative seed")
+      << QStringList{"simulate", "--variables", "5", "--subjects", "100", "--seed", "-1"} << none
+      << QByteArray("--seed must be a whole number from 0 to 18446744073709551615");
+  QTest::newRow("zero threads") << QStringList{"simulate", "--variables", "5", "--subjects",
+                                               "100",      "--threads",   "0"}
+                                << none << QByteArray("--threads must be a whole number from 1 to 256");
+  QTest::newRow("json and csv") << QStringList{"simulate", "--variables", "5",    "--subjects",
+                                               "100",      "--json",      "--csv"}
+                                << none << QByteArray("choose one of --json and --csv");
+  QTest::newRow("too much memory") << QStringList{"simulate", "--variables",    "1000",  "--subjects",
+                                                  "2000",     "--replications", "100000"}
                                    << none << QByteArray("must not exceed 20,000,000");
-  QTest::newRow("unknown factor eigenvalues") << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100",
-                                                             "--kind", "factors", "--factor-eigenvalues", "pca"}
-                                              << none << QByteArray("--factor-eigenvalues must be smc or efa (got 'pca')");
+  QTest::newRow("unknown factor eigenvalues")
+      << QStringList{"compare", "--eigenvalues",        "1.5,0.5", "--subjects", "100", "--kind",
+                     "factors", "--factor-eigenvalues", "pca"}
+      << none << QByteArray("--factor-eigenvalues must be smc or efa (got 'pca')");
   QTest::newRow("factor eigenvalues without factors")
-      << QStringList{"compare", "--eigenvalues", "1.5,0.5", "--subjects", "100", "--factor-eigenvalues", "efa"} << none
-      << QByteArray("--factor-eigenvalues says how factor eigenvalues are taken; it needs --kind factors or both");
+      << QStringList{"compare", "--eigenvalues",        "1.5,0.5", "--subjects",
+                     "100",     "--factor-eigenvalues", "efa"}
+      << none
+      << QByteArray(
+             "--factor-eigenvalues says how factor eigenvalues are taken; it needs --kind factors or both");
 }
 
 void TestCliParallel::refusesBadInput() {
@@ -953,14 +1015,14 @@ void TestCliParallel::listsTheCommands() {
   QVERIFY(help.out.contains("\n  simulate\n      Random eigenvalues"));
   QVERIFY(help.out.contains("\n  compare\n      Parallel analysis"));
   for (const QByteArray& line : help.out.split('\n')) {  // summary lines stay indented under their command
-    QVERIFY2(line.isEmpty() || line.startsWith(' ') || line.startsWith("Usage") || line.startsWith("Commands") ||
-                 line.startsWith("Run "),
+    QVERIFY2(line.isEmpty() || line.startsWith(' ') || line.startsWith("Usage") ||
+                 line.startsWith("Commands") || line.startsWith("Run "),
              line.constData());
   }
   const Run compareHelp = runCli({"compare", "--help"});
   for (const char* option : {"--eigenvalues LIST", "--correlation FILE.csv", "--data FILE", "--percentile P",
-                             "--kind components|factors|both", "--plot FILE.svg", "--simulated-means", "--table-means",
-                             "--method wishart|data"}) {
+                             "--kind components|factors|both", "--plot FILE.svg", "--simulated-means",
+                             "--table-means", "--method wishart|data"}) {
     QVERIFY2(compareHelp.out.contains(option), option);
   }
 }

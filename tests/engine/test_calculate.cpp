@@ -7,12 +7,12 @@
 
 #include "engine/calculate.h"
 #include "engine/grid_bracket.h"
-#include "tests/support/literal_table.h"
 #include "engine/number_forms.h"
 #include "engine/reference_tables.h"
 #include "engine/report.h"
-#include "tests/support/report_lines.h"
 #include "engine/text_functions.h"
+#include "tests/support/literal_table.h"
+#include "tests/support/report_lines.h"
 
 using velmora::CalculateOutcome;
 using velmora::Table;
@@ -45,12 +45,15 @@ std::vector<std::string> alertsOf(const CalculateOutcome& outcome) {
     if (beepFirst) out.emplace_back("beep");
     out.push_back("message: " + std::string(rejection.message));
     if (!beepFirst) out.emplace_back("beep");
-    out.emplace_back(rejection.field == velmora::InputField::Subjects ? "focus: subjects" : "focus: variables");
+    out.emplace_back(rejection.field == velmora::InputField::Subjects ? "focus: subjects"
+                                                                      : "focus: variables");
   }
   return out;
 }
 
-std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t bits(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
 
 QByteArray joined(const std::vector<std::string>& items) {
   QByteArray out;
@@ -106,7 +109,6 @@ void TestCalculate::writesTheWholeReportFor7By120() {
   QVERIFY(outcome.rejections.empty());
 }
 
-
 void TestCalculate::aGridPointListsTheTableEntriesThemselves() {
   const velmora::GridBracket grid = velmora::Bracket(10, 200);
   for (std::int64_t i = 1; i <= 10; ++i) {
@@ -140,7 +142,8 @@ void TestCalculate::interpolatesBetweenTheFourNeighbours() {
   const double a = 1.2808 + ((1.2808 - 1.5270) / -5.0) * 2.0;
   const double b = 1.2333 + ((1.2333 - 1.4404) / -5.0) * 2.0;
   const double r = a + ((a - b) / -50.0) * 20.0;
-  QCOMPARE(bits(velmora::Interpolate(Table::RandomEigenvalues, velmora::Bracket(7, 120), 7, 120, 1)), bits(r));
+  QCOMPARE(bits(velmora::Interpolate(Table::RandomEigenvalues, velmora::Bracket(7, 120), 7, 120, 1)),
+           bits(r));
 }
 
 void TestCalculate::fillsTheLargestStudy() {
@@ -169,8 +172,10 @@ void TestCalculate::listsZeroStandardErrorsAsPointZeros() {
 void TestCalculate::listsEigenvaluesUpToTheLowerLevel_data() {
   QTest::addColumn<QByteArray>("variables");
   QTest::addColumn<int>("rows");
-  const struct { const char* v; int rows; } cases[] = {
-      {"5", 5}, {"7", 5}, {"9", 5}, {"10", 10}, {"14", 10}, {"50", 50}, {"99", 95}, {"100", 100}};
+  const struct {
+    const char* v;
+    int rows;
+  } cases[] = {{"5", 5}, {"7", 5}, {"9", 5}, {"10", 10}, {"14", 10}, {"50", 50}, {"99", 95}, {"100", 100}};
   for (const auto& c : cases) QTest::newRow(c.v) << QByteArray(c.v) << c.rows;
 }
 
@@ -193,7 +198,14 @@ void TestCalculate::checksBothTypedNumbers_data() {
   const QByteArray ok = "";  // no alert
   const QByteArray badSubjects = QByteArray("beep|") + kSubjectsMessage + "|focus: subjects|";
   const QByteArray badVariables = QByteArray(kVariablesMessage) + "|beep|focus: variables|";
-  const struct { const char* name; const char* s; const char* v; qint64 subs; qint64 vars; QByteArray alerts; } cases[] = {
+  const struct {
+    const char* name;
+    const char* s;
+    const char* v;
+    qint64 subs;
+    qint64 vars;
+    QByteArray alerts;
+  } cases[] = {
       {"lowest", "100", "5", 100, 5, ok},
       {"highest", "2500", "100", 2500, 100, ok},
       {"subjects 99", "99", "7", 0, 7, badSubjects},
@@ -216,7 +228,8 @@ void TestCalculate::checksBothTypedNumbers_data() {
       {"variables not a number", "120", "seven", 120, 0, badVariables},
       {"both rejected", "", "abc", 0, 0, badSubjects + badVariables},
   };
-  for (const auto& c : cases) QTest::newRow(c.name) << QByteArray(c.s) << QByteArray(c.v) << c.subs << c.vars << c.alerts;
+  for (const auto& c : cases)
+    QTest::newRow(c.name) << QByteArray(c.s) << QByteArray(c.v) << c.subs << c.vars << c.alerts;
 }
 
 void TestCalculate::checksBothTypedNumbers() {
@@ -242,7 +255,8 @@ void TestCalculate::theSameEntriesGiveTheSameReportButItsDate() {
   const auto firstLines = crlfLines(first.report.value());
   const auto secondLines = crlfLines(second.report.value());
   QCOMPARE(secondLines.front(), std::string("1/1/2027   9:00:00 AM"));
-  QCOMPARE(joined({secondLines.begin() + 1, secondLines.end()}), joined({firstLines.begin() + 1, firstLines.end()}));
+  QCOMPARE(joined({secondLines.begin() + 1, secondLines.end()}),
+           joined({firstLines.begin() + 1, firstLines.end()}));
 }
 
 void TestCalculate::theLiteralReadsGiveTheSameReport() {

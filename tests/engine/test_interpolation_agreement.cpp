@@ -1,15 +1,15 @@
 #include <QtTest>
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/calculate.h"
-#include "tests/support/literal_table.h"
 #include "engine/reference_tables.h"
+#include "tests/support/literal_table.h"
 #include "tests/support/report_lines.h"
 
 // Every report row checked against a computation written here from scratch:
@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr std::array<std::int64_t, 11> kSubjectsLevels = {100, 150, 200, 300, 400, 500, 750, 1000, 1500, 2000, 2500};
+constexpr std::array<std::int64_t, 11> kSubjectsLevels = {100, 150,  200,  300,  400, 500,
+                                                          750, 1000, 1500, 2000, 2500};
 
 std::int64_t blockStart(std::int64_t level) {
   const std::int64_t j = (level > 100 ? 100 : level) / 5;
@@ -68,7 +69,10 @@ std::string fourDecimals(double value, bool leadingZero) {
   if (digits[point + 5] >= '5') {
     std::size_t k = kept.size();
     while (k > 0 && kept[k - 1] == '9') kept[--k] = '0';
-    if (k == 0) kept.insert(0, 1, '1'); else ++kept[k - 1];
+    if (k == 0)
+      kept.insert(0, 1, '1');
+    else
+      ++kept[k - 1];
   }
   std::string out = kept.substr(0, kept.size() - 4) + "." + kept.substr(kept.size() - 4);
   if (!leadingZero && out.starts_with("0.")) out.erase(0, 1);
@@ -95,8 +99,9 @@ class TestInterpolationAgreement : public QObject {
 
 void TestInterpolationAgreement::everyRowMatchesTheStraightforwardComputation_data() {
   QTest::addColumn<qint64>("subjects");
-  for (const qint64 s : {100, 101, 120, 149, 150, 151, 199, 200, 201, 299, 300, 333, 399, 400, 450, 499, 500, 501,
-                         749, 750, 999, 1000, 1234, 1499, 1500, 1999, 2000, 2001, 2499, 2500}) {
+  for (const qint64 s :
+       {100, 101, 120, 149, 150, 151, 199,  200,  201,  299,  300,  333,  399,  400,  450,
+        499, 500, 501, 749, 750, 999, 1000, 1234, 1499, 1500, 1999, 2000, 2001, 2499, 2500}) {
     QTest::newRow(std::to_string(s).c_str()) << s;
   }
 }
@@ -115,9 +120,12 @@ void TestInterpolationAgreement::everyRowMatchesTheStraightforwardComputation() 
     for (std::int64_t i = 1; i <= rows; ++i) {
       const std::string& row = lines[static_cast<std::size_t>(7 + i)];
       if (row != expectedRow(v, subjects, i)) {
-        QFAIL(qPrintable(QStringLiteral("V=%1 S=%2 row %3: \"%4\", expected \"%5\"")
-                             .arg(v).arg(subjects).arg(i)
-                             .arg(QString::fromStdString(row), QString::fromStdString(expectedRow(v, subjects, i)))));
+        QFAIL(qPrintable(
+            QStringLiteral("V=%1 S=%2 row %3: \"%4\", expected \"%5\"")
+                .arg(v)
+                .arg(subjects)
+                .arg(i)
+                .arg(QString::fromStdString(row), QString::fromStdString(expectedRow(v, subjects, i)))));
       }
     }
   }

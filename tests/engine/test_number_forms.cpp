@@ -34,7 +34,12 @@ void TestNumberForms::formatsInBothForms_data() {
   QTest::addColumn<QByteArray>("zeroPointFour");
   QTest::addColumn<QByteArray>("pointFour");
   const double inf = std::numeric_limits<double>::infinity();
-  const struct { const char* name; double value; const char* withZero; const char* withoutZero; } cases[] = {
+  const struct {
+    const char* name;
+    double value;
+    const char* withZero;
+    const char* withoutZero;
+  } cases[] = {
       {"1.354024", 1.354024, "1.3540", "1.3540"},
       {"0.860544", 0.860544, "0.8605", ".8605"},
       {"0.0001", 0.0001, "0.0001", ".0001"},
@@ -123,7 +128,10 @@ void TestNumberForms::truncatesTypedNumbers_data() {
   QTest::addColumn<QByteArray>("typed");
   QTest::addColumn<qint64>("count");
   const qint64 lowest = std::numeric_limits<qint64>::min();
-  const struct { const char* typed; qint64 count; } cases[] = {
+  const struct {
+    const char* typed;
+    qint64 count;
+  } cases[] = {
       {"7", 7},
       {" 7", 7},
       {"99.9", 99},
@@ -135,10 +143,10 @@ void TestNumberForms::truncatesTypedNumbers_data() {
       {"abc", 0},
       {"nan", 0},
       {"1e3", 1000},
-      {"9223372036854774784", 9223372036854774784LL},   // the largest double below 2^63
-      {"9223372036854775807", lowest},                  // reads as 2^63: out of range
-      {"-9223372036854775808", lowest},                 // -2^63 itself
-      {"-9223372036854777856", lowest},                 // the next double below -2^63
+      {"9223372036854774784", 9223372036854774784LL},  // the largest double below 2^63
+      {"9223372036854775807", lowest},                 // reads as 2^63: out of range
+      {"-9223372036854775808", lowest},                // -2^63 itself
+      {"-9223372036854777856", lowest},                // the next double below -2^63
       {"1e30", lowest},
       {"-1e30", lowest},
       {"1e400", lowest},

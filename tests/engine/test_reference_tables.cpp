@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "tests/support/literal_table.h"
 #include "engine/reference_tables.h"
 #include "engine/val.h"
+#include "tests/support/literal_table.h"
 
 using velmora::Table;
 using velmora::TableEntry;

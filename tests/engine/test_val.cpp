@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "tests/support/literal_table.h"
 #include "engine/val.h"
+#include "tests/support/literal_table.h"
 
 using velmora::Val;
 

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/about_wnd.h"
-#include "mainwindow/control_wnd.h"
 #include "gui/picture_files.h"
+#include "mainwindow/control_wnd.h"
+#include "shell/about_wnd.h"
 #include "shell/startup.h"
 
 using namespace std::chrono_literals;

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "mainwindow/control_wnd.h"
 #include "gui/picture_files.h"
 #include "gui/pictures.h"
+#include "mainwindow/control_wnd.h"
 
 namespace gui = velmora::gui;
 

@@ -17,13 +17,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/about_wnd.h"
 #include "gui/application_control.h"
 #include "gui/canvas.h"
-#include "mainwindow/control_wnd.h"
-#include "shell/menu.h"
 #include "gui/picture_files.h"
 #include "gui/runtime.h"
+#include "mainwindow/control_wnd.h"
+#include "shell/about_wnd.h"
+#include "shell/menu.h"
 #include "shell/startup.h"
 #include "shell/velmora.h"
 

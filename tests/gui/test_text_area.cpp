@@ -97,7 +97,8 @@ void TestTextArea::newTextTakesTheFormatOfTheChosenEnd() {
   QFETCH(int, format);
   QFETCH(QColor, colour);
   QTextEdit edit;
-  edit.setHtml(QStringLiteral("<p style='color:#ff0000'>first</p><p>middle</p><p style='color:#0000ff'>last</p>"));
+  edit.setHtml(
+      QStringLiteral("<p style='color:#ff0000'>first</p><p>middle</p><p style='color:#0000ff'>last</p>"));
   QCOMPARE(colourAt(edit, 0), QColor(Qt::red));
   TextArea area(&edit);
   area.resetText(QStringLiteral("one\r\ntwo\r\n"), TextArea::FormatFrom(format));

@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "mainwindow/control_wnd.h"
 #include "shell/about_wnd.h"
 #include "shell/app_icon.h"
-#include "mainwindow/control_wnd.h"
+#include "shell/startup.h"
 #include "tests/support/converted_images.h"
 #include "tests/support/icon_images.h"
-#include "shell/startup.h"
 
 namespace {
 

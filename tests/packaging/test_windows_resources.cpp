@@ -9,9 +9,9 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include "mainwindow/window_texts.h"
 #include "tests/support/icon_images.h"
 #include "tests/support/process_run.h"
-#include "mainwindow/window_texts.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <readstat.h>
 
+#include <sys/types.h>
 #include <cmath>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "analysis/input/statistical_file.h"
@@ -38,14 +38,19 @@ inline ssize_t AppendBytes(const void* bytes, size_t length, void* file) {
 inline readstat_error_t BeginWriting(readstat_writer_t* writer, StatisticalFormat format, std::string& file,
                                      long rows) {
   switch (format) {
-    case StatisticalFormat::SpssSystem: return readstat_begin_writing_sav(writer, &file, rows);
+    case StatisticalFormat::SpssSystem:
+      return readstat_begin_writing_sav(writer, &file, rows);
     case StatisticalFormat::SpssCompressedSystem:
       readstat_writer_set_compression(writer, READSTAT_COMPRESS_BINARY);
       return readstat_begin_writing_sav(writer, &file, rows);
-    case StatisticalFormat::SpssPortable: return readstat_begin_writing_por(writer, &file, rows);
-    case StatisticalFormat::Stata: return readstat_begin_writing_dta(writer, &file, rows);
-    case StatisticalFormat::Sas: return readstat_begin_writing_sas7bdat(writer, &file, rows);
-    case StatisticalFormat::SasTransport: return readstat_begin_writing_xport(writer, &file, rows);
+    case StatisticalFormat::SpssPortable:
+      return readstat_begin_writing_por(writer, &file, rows);
+    case StatisticalFormat::Stata:
+      return readstat_begin_writing_dta(writer, &file, rows);
+    case StatisticalFormat::Sas:
+      return readstat_begin_writing_sas7bdat(writer, &file, rows);
+    case StatisticalFormat::SasTransport:
+      return readstat_begin_writing_xport(writer, &file, rows);
   }
   return READSTAT_ERROR_WRITE;
 }
@@ -73,7 +78,8 @@ inline std::string WriteFile(StatisticalFormat format, int cases = 5, double fir
     if (k == 3) {
       ok = ok && readstat_insert_missing_value(writer, score) == READSTAT_OK;
     } else if (k == 1 && !spss) {
-      ok = ok && readstat_insert_tagged_missing_value(writer, score, format == StatisticalFormat::Stata ? 'a' : 'A') == READSTAT_OK;
+      ok = ok && readstat_insert_tagged_missing_value(
+                     writer, score, format == StatisticalFormat::Stata ? 'a' : 'A') == READSTAT_OK;
     } else {
       ok = ok && readstat_insert_double_value(writer, score, scores[k]) == READSTAT_OK;
     }

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "gui/alerts.h"
-#include "mainwindow/control_wnd.h"
 #include "gui/picture_files.h"
+#include "mainwindow/control_wnd.h"
 
 // Records message boxes and beeps instead of showing or sounding them, with
 // the widget that had the focus when each came.
