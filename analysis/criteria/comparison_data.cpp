@@ -70,22 +70,6 @@ struct SampledPopulation {
   PaddedRows rows;
 };
 
-// The smallest value of each column where every value of `data` is a whole
-// number and the columns' ranges let `subjects` rows be summed exactly; none
-// otherwise.
-std::optional<Eigen::RowVectorXd> WholeNumberOrigins(const Eigen::MatrixXd& data) {
-  for (const double value : data.reshaped()) {
-    if (value != std::floor(value)) return std::nullopt;
-  }
-  const Eigen::RowVectorXd lowest = data.colwise().minCoeff();
-  const double range = (data.colwise().maxCoeff() - lowest).maxCoeff();
-  if (!(range <= static_cast<double>(simulation::WholeCrossProducts::kMostRange)) ||
-      !simulation::WholeCrossProducts::Fits(data.rows(), static_cast<std::int64_t>(range))) {
-    return std::nullopt;
-  }
-  return lowest;
-}
-
 SampledPopulation Sampled(const Eigen::MatrixXd& population,
                           const std::optional<Eigen::RowVectorXd>& origins) {
   SampledPopulation sampled;
@@ -204,7 +188,7 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
   const auto samples = static_cast<std::size_t>(settings.samples);
   const std::int64_t total = static_cast<std::int64_t>(most) * settings.samples;
   std::atomic<std::int64_t> done{0};
-  const std::optional<Eigen::RowVectorXd> origins = WholeNumberOrigins(data);
+  const std::optional<Eigen::RowVectorXd> origins = WholeNumberOrigins(data, settings.populationCases);
   const auto build = [&](int factors, int threads) {
     simulation::MersenneTwister64 bits = Stream(settings, data, factors, kPopulationStream);
     return Sampled(ComparisonPopulation(data, factors, settings.populationCases, bits, threads), origins);
