@@ -2,9 +2,11 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "analysis/simulation/cross_product.h"
 #include "analysis/simulation/monte_carlo.h"
 #include "analysis/simulation/symmetric_eigenvalues.h"
+#include "analysis/simulation/whole_cross_product.h"
 #include "engine/number_forms.h"
 
 namespace velmora::criteria {
@@ -53,15 +56,36 @@ std::string LimitsProblem(std::span<const std::vector<double>> columns,
   return {};
 }
 
-// A population's rows, each centred on the population's column means (so
+// A population as its samples read it. Where the data are whole numbers
+// whose sums WholeCrossProducts takes exactly, its columns one after the
+// other in 16 bits, each less the smallest value of the data's column;
+// otherwise its rows, each centred on the population's column means (so
 // that a sample's cross-products lose no digits to its means) and padded
 // with zeros to the width the cross-products take.
 using PaddedRows = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-PaddedRows CentredRows(const Eigen::MatrixXd& population, std::size_t width) {
-  PaddedRows rows = PaddedRows::Zero(population.rows(), static_cast<Eigen::Index>(width));
-  rows.leftCols(population.cols()) = population.rowwise() - population.colwise().mean();
-  return rows;
+struct SampledPopulation {
+  Eigen::Index cases = 0;
+  std::vector<std::int16_t> whole;
+  PaddedRows rows;
+};
+
+SampledPopulation Sampled(const Eigen::MatrixXd& population,
+                          const std::optional<Eigen::RowVectorXd>& origins) {
+  SampledPopulation sampled;
+  sampled.cases = population.rows();
+  if (origins) {
+    sampled.whole.resize(static_cast<std::size_t>(population.size()));
+    Eigen::Map<Eigen::Matrix<std::int16_t, Eigen::Dynamic, Eigen::Dynamic>>(
+        sampled.whole.data(), population.rows(), population.cols()) =
+        (population.rowwise() - *origins).cast<std::int16_t>();
+    return sampled;
+  }
+  const auto width = static_cast<Eigen::Index>(
+      simulation::CrossProductAccumulator::WidthFor(static_cast<std::size_t>(population.cols())));
+  sampled.rows = PaddedRows::Zero(population.rows(), width);
+  sampled.rows.leftCols(population.cols()) = population.rowwise() - population.colwise().mean();
+  return sampled;
 }
 
 // Sample rows added to the cross-products at a time: the rows are not
@@ -74,37 +98,54 @@ constexpr std::size_t kBatchRows = 128;
 // allocated once for all its samples.
 class SampleWorker {
  public:
-  SampleWorker(Eigen::Index subjects, Eigen::Index variables)
-      : subjects_(static_cast<std::size_t>(subjects)),
+  SampleWorker(Eigen::Index subjects, Eigen::Index variables, bool whole)
+      : drawn_(static_cast<std::size_t>(subjects)),
         products_(static_cast<std::size_t>(variables)),
-        batch_(kBatchRows),
+        wholeProducts_(static_cast<std::size_t>(variables), whole ? static_cast<std::size_t>(subjects) : 0),
         correlation_(variables, variables),
         eigenvalues_(variables) {}
 
   // The root mean square difference between the eigenvalues of a sample
-  // drawn with replacement from `population` (see CentredRows) and
-  // `actual` (ascending).
-  double Difference(const PaddedRows& population, const Eigen::VectorXd& actual,
+  // drawn with replacement from `population` and `actual` (ascending).
+  double Difference(const SampledPopulation& population, const Eigen::VectorXd& actual,
                     simulation::MersenneTwister64 bits) {
-    const auto cases = static_cast<std::uint64_t>(population.rows());
-    products_.Reset();
-    for (std::size_t first = 0; first < subjects_; first += kBatchRows) {
-      const std::size_t rows = std::min(kBatchRows, subjects_ - first);
-      for (std::size_t r = 0; r < rows; ++r) {
-        batch_[r] = population.row(static_cast<Eigen::Index>(analysis::UniformBelow(bits, cases))).data();
-      }
-      products_.AddRows(std::span(batch_.data(), rows));
+    const auto cases = static_cast<std::uint64_t>(population.cases);
+    for (std::uint32_t& row : drawn_) row = static_cast<std::uint32_t>(analysis::UniformBelow(bits, cases));
+    if (population.whole.empty()) {
+      AddRows(population.rows);
+    } else {
+      AddColumns(population.whole.data(), population.cases);
     }
-    products_.Correlation(static_cast<double>(subjects_), correlation_);
     const Eigen::VectorXd& values = eigenvalues_.Compute(correlation_);
     return std::sqrt((values - actual).squaredNorm() / static_cast<double>(actual.size()));
   }
 
  private:
-  std::size_t subjects_;
+  void AddRows(const PaddedRows& rows) {
+    products_.Reset();
+    std::array<const double*, kBatchRows> batch{};
+    for (std::size_t first = 0; first < drawn_.size(); first += kBatchRows) {
+      const std::size_t count = std::min(kBatchRows, drawn_.size() - first);
+      for (std::size_t r = 0; r < count; ++r) batch[r] = rows.row(drawn_[first + r]).data();
+      products_.AddRows(std::span(batch.data(), count));
+    }
+    products_.Correlation(static_cast<double>(drawn_.size()), correlation_);
+  }
+
+  void AddColumns(const std::int16_t* columns, Eigen::Index cases) {
+    for (Eigen::Index c = 0; c < correlation_.cols(); ++c) {
+      const std::int16_t* column = columns + c * cases;
+      const std::span<std::int16_t> out = wholeProducts_.Column(static_cast<std::size_t>(c));
+      for (std::size_t r = 0; r < drawn_.size(); ++r) out[r] = column[drawn_[r]];
+    }
+    wholeProducts_.Sum();
+    wholeProducts_.Correlation(correlation_);
+  }
+
+  std::vector<std::uint32_t> drawn_;  // the population's rows drawn into the sample
   simulation::CrossProductAccumulator products_;
-  std::vector<const double*> batch_;  // the rows of the population drawn, a batch at a time
-  Eigen::MatrixXd correlation_;       // the lower triangle
+  simulation::WholeCrossProducts wholeProducts_;
+  Eigen::MatrixXd correlation_;  // the lower triangle
   simulation::SymmetricEigenvalues eigenvalues_;
 };
 
@@ -147,12 +188,12 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
   const auto samples = static_cast<std::size_t>(settings.samples);
   const std::int64_t total = static_cast<std::int64_t>(most) * settings.samples;
   std::atomic<std::int64_t> done{0};
+  const std::optional<Eigen::RowVectorXd> origins = WholeNumberOrigins(data, settings.populationCases);
   const auto build = [&](int factors, int threads) {
     simulation::MersenneTwister64 bits = Stream(settings, data, factors, kPopulationStream);
-    return CentredRows(ComparisonPopulation(data, factors, settings.populationCases, bits, threads),
-                       simulation::CrossProductAccumulator::WidthFor(static_cast<std::size_t>(v)));
+    return Sampled(ComparisonPopulation(data, factors, settings.populationCases, bits, threads), origins);
   };
-  PaddedRows population = build(1, settings.threads);
+  SampledPopulation population = build(1, settings.threads);
   std::vector<double> previous;
   for (int factors = 1; factors <= most; ++factors) {
     // With threads to spare, the population of one factor more is built on
@@ -160,10 +201,10 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
     // first, so it is never left to the end). It is wasted only at the step
     // that ends the search; its stream is its own, so the result is the same.
     const bool ahead = settings.threads > 1 && factors < most;
-    PaddedRows following;
+    SampledPopulation following;
     std::vector<double> differences(samples);
     simulation::RunJobs(samples + (ahead ? 1 : 0), settings.threads, [&](bool reporting) {
-      return [&, reporting, worker = SampleWorker(n, v)](std::size_t job) mutable {
+      return [&, reporting, worker = SampleWorker(n, v, origins.has_value())](std::size_t job) mutable {
         if (ahead && job == 0) {
           following = build(factors + 1, 1);
           return;

@@ -11,6 +11,7 @@
 #include "analysis/simulation/cross_product.h"
 #include "analysis/simulation/monte_carlo.h"
 #include "analysis/simulation/normal_generator.h"
+#include "analysis/simulation/whole_cross_product.h"
 
 namespace velmora::criteria {
 namespace {
@@ -113,7 +114,50 @@ void BuildPopulation(const Eigen::MatrixXd& intermediate, int factors, const Eig
   ReplaceByRank(population, sorted, threads);
 }
 
+// The correlations of the population's columns, round after round: for
+// whole numbers (see WholeNumberOrigins) exactly, in buffers kept from one
+// round to the next, otherwise by ColumnCorrelation.
+class PopulationCorrelation {
+ public:
+  PopulationCorrelation(const Eigen::MatrixXd& data, Eigen::Index cases)
+      : origins_(WholeNumberOrigins(data, cases)),
+        products_(static_cast<std::size_t>(data.cols()), origins_ ? static_cast<std::size_t>(cases) : 0) {}
+
+  Eigen::MatrixXd operator()(const Eigen::MatrixXd& population) {
+    if (!origins_) return ColumnCorrelation(population);
+    const Eigen::Index v = population.cols();
+    for (Eigen::Index c = 0; c < v; ++c) {
+      Eigen::Map<Eigen::Matrix<std::int16_t, Eigen::Dynamic, 1>>(
+          products_.Column(static_cast<std::size_t>(c)).data(), population.rows()) =
+          (population.col(c).array() - (*origins_)[c]).cast<std::int16_t>().matrix();
+    }
+    products_.Sum();
+    Eigen::MatrixXd correlation(v, v);
+    products_.Correlation(correlation);
+    correlation.triangularView<Eigen::StrictlyUpper>() = correlation.transpose();
+    correlation.diagonal().setOnes();
+    return correlation;
+  }
+
+ private:
+  std::optional<Eigen::RowVectorXd> origins_;
+  simulation::WholeCrossProducts products_;
+};
+
 }  // namespace
+
+std::optional<Eigen::RowVectorXd> WholeNumberOrigins(const Eigen::MatrixXd& data, Eigen::Index cases) {
+  for (const double value : data.reshaped()) {
+    if (value != std::floor(value)) return std::nullopt;
+  }
+  const Eigen::RowVectorXd lowest = data.colwise().minCoeff();
+  const double range = (data.colwise().maxCoeff() - lowest).maxCoeff();
+  if (!(range <= static_cast<double>(simulation::WholeCrossProducts::kMostRange)) ||
+      !simulation::WholeCrossProducts::Fits(std::max(data.rows(), cases), static_cast<std::int64_t>(range))) {
+    return std::nullopt;
+  }
+  return lowest;
+}
 
 Eigen::MatrixXd PrincipalAxisLoadings(const Eigen::MatrixXd& correlation, int factors) {
   Eigen::MatrixXd reduced = correlation;
@@ -175,6 +219,7 @@ Eigen::MatrixXd ComparisonPopulation(const Eigen::MatrixXd& data, int factors, i
   normal.Fill(std::span<double>(unique.data(), static_cast<std::size_t>(unique.size())));
 
   const Eigen::MatrixXd target = ColumnCorrelation(data);
+  PopulationCorrelation populationCorrelation(data, cases);
   Eigen::MatrixXd intermediate = target;
   Eigen::MatrixXd best = target;
   Eigen::MatrixXd bestResidual = Eigen::MatrixXd::Zero(v, v);
@@ -184,7 +229,7 @@ Eigen::MatrixXd ComparisonPopulation(const Eigen::MatrixXd& data, int factors, i
   for (int round = 0; round < kMostPopulationRounds && withoutImprovement < kRoundsWithoutImprovement;
        ++round) {
     BuildPopulation(intermediate, factors, shared, unique, sorted, population, threads);
-    const Eigen::MatrixXd residual = target - ColumnCorrelation(population);
+    const Eigen::MatrixXd residual = target - populationCorrelation(population);
     const double fit = RootMeanSquareBelowDiagonal(residual);
     if (fit < bestFit) {
       bestFit = fit;

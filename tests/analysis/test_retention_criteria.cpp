@@ -389,9 +389,12 @@ void TestRetentionCriteria::comparisonDataFindKnownFactors_data() {
   QTest::addColumn<int>("variables");
   QTest::addColumn<int>("subjects");
   QTest::addColumn<quint64>("seed");
-  QTest::newRow("1 factor") << 1 << 6 << 300 << quint64(11);
-  QTest::newRow("2 factors") << 2 << 8 << 300 << quint64(12);
-  QTest::newRow("3 factors") << 3 << 9 << 400 << quint64(13);
+  QTest::addColumn<bool>("items");  // the scores rounded to items (see ItemsOf): their sums are whole numbers
+  QTest::newRow("1 factor") << 1 << 6 << 300 << quint64(11) << false;
+  QTest::newRow("2 factors") << 2 << 8 << 300 << quint64(12) << false;
+  QTest::newRow("3 factors") << 3 << 9 << 400 << quint64(13) << false;
+  QTest::newRow("2 factors, items") << 2 << 8 << 300 << quint64(12) << true;
+  QTest::newRow("3 factors, items") << 3 << 9 << 400 << quint64(13) << true;
 }
 
 void TestRetentionCriteria::comparisonDataFindKnownFactors() {
@@ -399,13 +402,14 @@ void TestRetentionCriteria::comparisonDataFindKnownFactors() {
   QFETCH(int, variables);
   QFETCH(int, subjects);
   QFETCH(quint64, seed);
+  QFETCH(bool, items);
   criteria::ComparisonDataSettings settings;
   settings.seed = seed;
   settings.threads = 2;
   settings.samples = 200;
   settings.populationCases = 5000;
-  const CriterionResult result =
-      criteria::ComparisonData(ColumnsOf(FactorData(factors, variables, subjects, 0.7, seed)), settings);
+  const analysis::StudyColumns scores = ColumnsOf(FactorData(factors, variables, subjects, 0.7, seed));
+  const CriterionResult result = criteria::ComparisonData(items ? ItemsOf(scores) : scores, settings);
   QVERIFY2(result.note.empty(), result.note.c_str());
   QCOMPARE(result.retain.value_or(-1), factors);
   // Tried up to one factor more than retained, fitting worse as fewer are modelled up to the truth.

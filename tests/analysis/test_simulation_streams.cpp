@@ -1,11 +1,13 @@
 #include <QtTest>
 
+#include <Eigen/Dense>
 #include <cmath>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "analysis/simulation/cross_product.h"
+#include "analysis/simulation/whole_cross_product.h"
 #include "tools/generator/grid_simulation.h"
 
 using velmora::generator::EigenvalueEstimates;
@@ -15,6 +17,7 @@ using velmora::generator::SimulationSettings;
 using velmora::generator::StudyStream;
 using velmora::simulation::CrossProductAccumulator;
 using velmora::simulation::StudySize;
+using velmora::simulation::WholeCrossProducts;
 
 // The simulation of study sizes: its arithmetic, its random streams and its
 // independence of the thread layout.
@@ -24,6 +27,8 @@ class TestSimulationStreams : public QObject {
  private slots:
   void crossProductsMatchDirectSums_data();
   void crossProductsMatchDirectSums();
+  void wholeCrossProductsAreExact_data();
+  void wholeCrossProductsAreExact();
   void streamsDependOnSeedAndSize();
   void estimatesAreCorrelationEigenvalues();
   void repeatedRunsGiveTheSameBits();
@@ -75,6 +80,72 @@ void TestSimulationStreams::crossProductsMatchDirectSums() {
       if (std::abs(products.Sums()[i * w + j] - sum) > 1e-12 * rows)
         QFAIL(qPrintable(QString("entry %1,%2").arg(i).arg(j)));
     }
+  }
+}
+
+void TestSimulationStreams::wholeCrossProductsAreExact_data() {
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("range");
+  QTest::newRow("items, a block and a part") << 25 << 300 << 5;
+  QTest::newRow("one row short of a block") << 3 << 255 << 1;
+  // Every value at the largest range allowed: each block's 32-bit sums at
+  // their largest, and the sums over all rows far beyond 32 bits.
+  QTest::newRow("largest range, many rows") << 4 << 1'000'000 << int(WholeCrossProducts::kMostRange);
+}
+
+void TestSimulationStreams::wholeCrossProductsAreExact() {
+  QFETCH(int, columns);
+  QFETCH(int, rows);
+  QFETCH(int, range);
+  QVERIFY(WholeCrossProducts::Fits(rows, range));
+  QVERIFY(!WholeCrossProducts::Fits(rows, WholeCrossProducts::kMostRange + 1));
+  QVERIFY(!WholeCrossProducts::Fits(WholeCrossProducts::kMostRowsTimesRange / range + 1, range));
+  const auto v = static_cast<std::size_t>(columns);
+  const auto n = static_cast<std::size_t>(rows);
+  WholeCrossProducts products(v, n);
+  WholeCrossProducts narrow(v, n, false);
+  QVERIFY(!narrow.UsesWideVectors());
+  // The first column all at the top of the range but for one row, so that
+  // the largest products are summed; the others drawn at random.
+  std::mt19937_64 bits(5);
+  std::uniform_int_distribution<int> value(0, range);
+  for (std::size_t c = 0; c < v; ++c) {
+    for (std::size_t r = 0; r < n; ++r) {
+      const auto x = static_cast<std::int16_t>(c == 0 ? (r == 1 ? 0 : range) : value(bits));
+      products.Column(c)[r] = x;
+      narrow.Column(c)[r] = x;
+    }
+  }
+  products.Sum();
+  narrow.Sum();
+  // The sums by their definition, row after row, in 64-bit integers; wide
+  // vectors (where the processor has them) change nothing.
+  Eigen::MatrixXd correlation = Eigen::MatrixXd::Zero(columns, columns);
+  products.Correlation(correlation);
+  for (std::size_t i = 0; i < v; ++i) {
+    std::int64_t columnSum = 0;
+    for (std::size_t r = 0; r < n; ++r) columnSum += products.Column(i)[r];
+    QCOMPARE(products.ColumnSum(i), columnSum);
+    QCOMPARE(narrow.ColumnSum(i), columnSum);
+    for (std::size_t j = 0; j <= i; ++j) {
+      std::int64_t sum = 0;
+      for (std::size_t r = 0; r < n; ++r) sum += std::int64_t{products.Column(i)[r]} * products.Column(j)[r];
+      QCOMPARE(products.Sum(i, j), sum);
+      QCOMPARE(narrow.Sum(i, j), sum);
+    }
+  }
+  // The correlations agree with those of the values taken as doubles.
+  Eigen::MatrixXd data(rows, columns);
+  for (std::size_t c = 0; c < v; ++c) {
+    for (std::size_t r = 0; r < n; ++r) data(Eigen::Index(r), Eigen::Index(c)) = products.Column(c)[r];
+  }
+  const Eigen::MatrixXd centred = data.rowwise() - data.colwise().mean();
+  const Eigen::VectorXd norms = centred.colwise().norm();
+  const Eigen::MatrixXd direct = (centred.transpose() * centred).cwiseQuotient(norms * norms.transpose());
+  for (Eigen::Index i = 0; i < columns; ++i) {
+    QCOMPARE(correlation(i, i), 1.0);
+    for (Eigen::Index j = 0; j < i; ++j) QVERIFY(std::abs(correlation(i, j) - direct(i, j)) < 1e-12);
   }
 }
 
