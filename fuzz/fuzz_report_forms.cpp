@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/output/parallel_report.h"
-#include "cli/output/scree_plot.h"
-#include "cli/output/text_format.h"
+#include "report/parallel_report.h"
+#include "report/scree_plot.h"
+#include "report/text_format.h"
 #include "fuzz/output_checks.h"
 #include "fuzz/report_form.h"
 
@@ -107,26 +107,26 @@ std::string Checked(std::string_view form, const std::string& fault) {
 }
 
 std::string ReportFault(const StudyResult& report) {
-  if (std::string fault = Checked("text", PrintableUtf8Fault(Written(report, velmora::cli::WriteText)));
+  if (std::string fault = Checked("text", PrintableUtf8Fault(Written(report, velmora::report::WriteText)));
       !fault.empty()) {
     return fault;
   }
-  const std::string json = Written(report, velmora::cli::WriteJson);
+  const std::string json = Written(report, velmora::report::WriteJson);
   if (std::string fault = Checked("JSON", JsonFault(json)); !fault.empty()) return fault;
   for (const velmora::analysis::KindResult& result : report.kinds) {
     for (const double value : report.comparison ? result.actual : result.simulated.mean) {
-      if (json.find(": " + velmora::cli::ShortestText(value) + ",") == std::string::npos) {
+      if (json.find(": " + velmora::report::ShortestText(value) + ",") == std::string::npos) {
         return "JSON: a value is not written in its shortest form";
       }
     }
   }
-  if (std::string fault = Checked("CSV", CsvFault(Written(report, velmora::cli::WriteCsv))); !fault.empty()) {
+  if (std::string fault = Checked("CSV", CsvFault(Written(report, velmora::report::WriteCsv))); !fault.empty()) {
     return fault;
   }
-  std::vector<velmora::cli::PlotPanel> panels;
+  std::vector<velmora::report::PlotPanel> panels;
   bool plottable = true;
   for (const velmora::analysis::KindResult& result : report.kinds) {
-    velmora::cli::PlotPanel& panel = panels.emplace_back();
+    velmora::report::PlotPanel& panel = panels.emplace_back();
     panel.title = "Panel";
     panel.series = {{"Actual eigenvalues", report.comparison ? result.actual : result.simulated.mean},
                     {"Random mean", report.comparison ? result.randomMean : result.simulated.mean},
@@ -141,7 +141,7 @@ std::string ReportFault(const StudyResult& report) {
   }
   try {
     const std::string svg =
-        velmora::cli::ScreePlotSvg("Parallel analysis: 5 variables, 100 subjects", panels);
+        velmora::report::ScreePlotSvg("Parallel analysis: 5 variables, 100 subjects", panels);
     if (!plottable) return "SVG: a value beyond 1e300 was drawn";
     return Checked("SVG", SvgFault(svg));
   } catch (const std::domain_error&) {
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   const StudyResult report = ReportFrom(in);
   const std::string input(reinterpret_cast<const char*>(data), size);
-  if (!velmora::cli::NonFiniteValue(report).empty()) return 0;
+  if (!velmora::report::NonFiniteValue(report).empty()) return 0;
   FailOnFault(ReportFault(report), input);
   return 0;
 }

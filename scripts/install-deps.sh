@@ -17,6 +17,7 @@ run_packages=(
   g++ make cmake              # the compiler and the build
   pkg-config                  # some of Qt's CMake package files look libraries up with it
   qt6-base-dev                # Qt 6 Widgets, PrintSupport, Test, Network and the platform plugins
+  qt6-svg-dev                 # Qt SVG: Velmora Study shows the scree plot the report writes as SVG
   libgl-dev                   # OpenGL headers that Qt's CMake package files ask for
   libeigen3-dev               # the linear algebra of the engine
   libreadstat-dev             # ReadStat: the engine reads SPSS, Stata and SAS files with it

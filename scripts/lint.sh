@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VELMORA_BUILD_DIR:-build}
 fuzz_build_dir=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
-folders=(engine analysis cli gui mainwindow shell resources tools bench tests fuzz)
+folders=(engine analysis report cli study studyoutput studyshell gui mainwindow shell resources tools bench tests fuzz)
 
 [ -f "$build_dir/compile_commands.json" ] || bash scripts/build.sh
 

@@ -11,106 +11,29 @@
 #include <system_error>
 
 #include "analysis/base/input_error.h"
+#include "analysis/base/quoted.h"
 #include "cli/io/progress_meter.h"
-#include "cli/output/criteria_report.h"
-#include "cli/output/data_report.h"
-#include "cli/output/parallel_report.h"
-#include "cli/output/plot_image.h"
-#include "cli/output/report_terms.h"
-#include "cli/output/scree_plot.h"
-#include "cli/output/text_format.h"
 #include "engine/number_forms.h"
+#include "report/data_report.h"
+#include "report/parallel_report.h"
+#include "report/plot_image.h"
+#include "report/study_plot.h"
 
 namespace velmora::cli {
 namespace {
 
-std::string PlotTitle(const analysis::StudyResult& report) {
-  return std::string(report.comparison ? "Parallel analysis" : "Random eigenvalues") + ": " +
-         std::to_string(report.size.variables) + " variables, " +
-         WithThousands(static_cast<std::uint64_t>(report.size.subjects)) + " subjects";
-}
-
-// The legend names the kind of reference data and of correlations, so that
-// plots of one study by different settings cannot be taken for each other.
-std::string RandomLabel(const analysis::RandomSettings& s) {
-  switch (s.reference) {
-    case analysis::ReferenceData::Permutation:
-      return "Permuted";
-    case analysis::ReferenceData::Resample:
-      return "Resampled";
-    default:
-      return "Random";
-  }
-}
-
-std::vector<PlotPanel> PlotPanels(const analysis::StudyResult& report) {
-  const std::string p = PercentileOrdinal(report.settings.percentile) + " percentile";
-  const std::string random = RandomLabel(report.settings);
-  const std::string actual =
-      analysis::IsOrdinal(report.settings.correlation)
-          ? "Actual eigenvalues (" + std::string(analysis::CorrelationTypeName(report.settings.correlation)) +
-                ")"
-          : "Actual eigenvalues";
-  const std::string randomPercentile = random + " " + p;
-  std::vector<PlotPanel> panels;
-  for (const analysis::KindResult& result : report.kinds) {
-    PlotPanel panel;
-    panel.title = result.kind == analysis::EigenKind::Components ? "Components" : "Common factors";
-    if (report.comparison) {
-      const auto n = static_cast<std::ptrdiff_t>(result.actual.size());
-      panel.series.push_back({actual, result.actual});
-      panel.series.push_back({random + " mean", {result.randomMean.begin(), result.randomMean.begin() + n}});
-      panel.series.push_back(
-          {randomPercentile, {result.simulated.percentile.begin(), result.simulated.percentile.begin() + n}});
-      panel.rules = {{"mean rule", 1, result.retainedByMean}, {p + " rule", 2, result.retainedByPercentile}};
-      panel.title += ": " + std::to_string(result.retainedByMean) + " retained by the mean rule, " +
-                     std::to_string(result.retainedByPercentile) + " by the " + p;
-    } else {
-      panel.series.push_back({random + " mean", result.simulated.mean});
-      panel.series.push_back({randomPercentile, result.simulated.percentile});
-    }
-    panels.push_back(std::move(panel));
-  }
-  if (!panels.empty()) panels.front().counts = CountMarks(report.criteria);
-  return panels;
-}
-
-// "Pearson correlations; reference data: normal (wishart method)": what
-// sets plots of the same study apart, said under the title.
-std::string PlotSubtitle(const analysis::RandomSettings& s) {
-  const std::string type = CorrelationWord(s.correlation);
-  std::string reference(analysis::ReferenceDataName(s.reference));
-  if (s.reference == analysis::ReferenceData::Normal) {
-    reference += " (" + std::string(analysis::MethodName(s.method)) + " method)";
-  } else if (s.reference == analysis::ReferenceData::Resample) {
-    reference = "resampled from the study's columns";
-  } else {
-    reference = "the study's columns permuted";
-  }
-  return type + " correlations; reference data: " + reference;
-}
-
-// Where the plot's values come from, so that the plot alone says it.
-PlotWords PlotWordsOf(const analysis::StudyResult& report, const ParsedOptions& options) {
-  const analysis::RandomSettings& s = report.settings;
+// What the plot's caption says its values came from.
+std::string PlotSource(const ParsedOptions& options) {
   std::string source = "simulated only";
   if (options.values.contains("data")) {
-    source = "'" + std::filesystem::path(options.value("data")).filename().string() + "'";
+    source = analysis::Quoted(std::filesystem::path(options.value("data")).filename());
   } else if (options.values.contains("correlation")) {
-    source = "the correlation matrix in '" +
-             std::filesystem::path(options.value("correlation")).filename().string() + "'";
+    source = "the correlation matrix in " +
+             analysis::Quoted(std::filesystem::path(options.value("correlation")).filename());
   } else if (options.values.contains("eigenvalues")) {
     source = "eigenvalues as given";
   }
-  PlotWords words;
-  words.subtitle = PlotSubtitle(s);
-  words.caption = "Data: " + source +
-                  "; N = " + WithThousands(static_cast<std::uint64_t>(report.size.subjects)) +
-                  ", V = " + std::to_string(report.size.variables) + "; " + words.subtitle + "; " +
-                  WithThousands(static_cast<std::uint64_t>(s.replications)) + " replications, seed " +
-                  std::to_string(s.seed) + "; " + PercentileOrdinal(s.percentile) +
-                  " percentile (nearest rank). " + std::string(ProgramName()) + ".";
-  return words;
+  return source;
 }
 
 std::vector<OptionSpec> SimulationOptions() {
@@ -217,24 +140,24 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
   }
   // After the checks of the files themselves, which say more.
   if (files.plot) {
-    if (const std::string problem = PlotNameProblem(options.value("plot")); !problem.empty()) {
+    if (const std::string problem = report::PlotNameProblem(options.value("plot")); !problem.empty()) {
       throw OutputError("cannot write the plot to '" + options.value("plot") + "': " + problem);
     }
   }
   return files;
 }
 
-int WriteReport(const analysis::StudyResult& report, const ParsedOptions& options, const ReportFiles& files,
+int WriteReport(const analysis::StudyResult& study, const ParsedOptions& options, const ReportFiles& files,
                 Streams streams) {
-  if (const std::string fault = NonFiniteValue(report); !fault.empty()) throw UsageError(fault);
+  if (const std::string fault = report::NonFiniteValue(study); !fault.empty()) throw UsageError(fault);
   int status = kExitSuccess;
   if (files.plot) {
     std::string problem;
     try {
-      const std::string svg =
-          ScreePlotSvg(PlotTitle(report), PlotPanels(report), PlotWordsOf(report, options));
-      problem = files.plot->Replace(RenderedPlot(svg, *PlotFormatOfName(options.value("plot"))));
-    } catch (const PlotImageError& error) {
+      const std::string svg = report::StudyPlotSvg(study, PlotSource(options));
+      problem =
+          files.plot->Replace(report::RenderedPlot(svg, *report::PlotFormatOfName(options.value("plot"))));
+    } catch (const report::PlotImageError& error) {
       problem = error.what();
     }
     if (!problem.empty()) {
@@ -245,17 +168,17 @@ int WriteReport(const analysis::StudyResult& report, const ParsedOptions& option
   }
   std::ostringstream text;
   if (options.flag("json")) {
-    WriteJson(report, text);
+    report::WriteJson(study, text);
   } else if (options.flag("csv")) {
-    WriteCsv(report, text);
-    SayError(streams.err, SettingsLine(report));
-    if (report.data) {
+    report::WriteCsv(study, text);
+    SayError(streams.err, report::SettingsLine(study));
+    if (study.data) {
       // The table holds only the positions: what was read goes beside the settings.
-      SayError(streams.err, "actual eigenvalues of " + report.actualSource);
-      for (const std::string& note : DataNotes(*report.data)) SayError(streams.err, note);
+      SayError(streams.err, "actual eigenvalues of " + study.actualSource);
+      for (const std::string& note : report::DataNotes(*study.data)) SayError(streams.err, note);
     }
   } else {
-    WriteText(report, text);
+    report::WriteText(study, text);
   }
   if (files.output) {
     const std::string problem = files.output->Replace(text.str());

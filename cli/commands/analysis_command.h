@@ -38,7 +38,7 @@ ReportFiles CheckReportFiles(const ParsedOptions& options, std::span<const std::
 // report then still goes to standard output, the reason to standard error,
 // and the exit status is 1. Throws a UsageError, before writing anything,
 // for a value that is not a finite number (see NonFiniteValue).
-int WriteReport(const analysis::StudyResult& report, const ParsedOptions& options, const ReportFiles& files,
+int WriteReport(const analysis::StudyResult& study, const ParsedOptions& options, const ReportFiles& files,
                 Streams streams);
 
 // Refuses --json together with --csv with a UsageError.

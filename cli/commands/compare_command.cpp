@@ -10,10 +10,10 @@
 #include "analysis/base/input_error.h"
 #include "analysis/base/numbers.h"
 #include "cli/commands/analysis_command.h"
+#include "cli/options/criteria_options.h"
 #include "cli/options/data_options.h"
 #include "cli/options/option_values.h"
-#include "cli/output/criteria_report.h"
-#include "cli/output/data_report.h"
+#include "report/data_report.h"
 
 namespace velmora::cli {
 namespace {
@@ -150,7 +150,8 @@ int RunCompare(const ParsedOptions& options, Streams streams) {
     // Said before the simulation too, where it is seen at once; with --csv every note goes to standard error
     // anyway.
     request.dataRead = [&](const analysis::DataDescription& data) {
-      for (const std::string& warning : DataWarnings(data)) SayError(streams.err, "warning: " + warning);
+      for (const std::string& warning : report::DataWarnings(data))
+        SayError(streams.err, "warning: " + warning);
     };
   }
   const analysis::StudyResult study = RunStudyWithProgress(std::move(request), streams.err);

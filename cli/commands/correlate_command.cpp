@@ -7,8 +7,8 @@
 #include "cli/commands/analysis_command.h"
 #include "cli/options/data_options.h"
 #include "cli/options/option_values.h"
-#include "cli/output/data_report.h"
-#include "cli/output/text_format.h"
+#include "report/data_report.h"
+#include "report/text_format.h"
 
 namespace velmora::cli {
 namespace {
@@ -18,12 +18,12 @@ namespace {
 // reads back as the same double.
 std::string MatrixCsv(const input::DataCorrelation& correlation) {
   std::ostringstream out;
-  for (const std::string& name : correlation.names) out << ',' << CsvCell(name);
+  for (const std::string& name : correlation.names) out << ',' << report::CsvCell(name);
   out << '\n';
   const int v = correlation.correlation.size;
   for (int i = 0; i < v; ++i) {
-    out << CsvCell(correlation.names[static_cast<std::size_t>(i)]);
-    for (int j = 0; j < v; ++j) out << ',' << ShortestText(correlation.correlation(i, j));
+    out << report::CsvCell(correlation.names[static_cast<std::size_t>(i)]);
+    for (int j = 0; j < v; ++j) out << ',' << report::ShortestText(correlation.correlation(i, j));
     out << '\n';
   }
   return out.str();
@@ -41,7 +41,7 @@ int RunCorrelate(const ParsedOptions& options, Streams streams) {
     }
   }
   const analysis::StudyData study = analysis::ReadStudyData(DataSourceOf(options), threads, false);
-  for (const std::string& note : DataNotes(study.description)) SayError(streams.err, note);
+  for (const std::string& note : report::DataNotes(study.description)) SayError(streams.err, note);
   const std::string text = MatrixCsv(study.description.correlation);
   if (output) {
     const std::string problem = output->Replace(text);

@@ -4,7 +4,7 @@
 
 #include "analysis/base/input_error.h"
 #include "cli/io/standard_output.h"
-#include "cli/output/text_format.h"
+#include "report/text_format.h"
 
 namespace velmora::cli {
 namespace {
@@ -63,7 +63,7 @@ int checkedOutput(int status, Streams streams) {
 }  // namespace
 
 void SayError(std::ostream& err, std::string_view message) {
-  err << kProgram << ": " << PrintableText(message) << '\n';
+  err << kProgram << ": " << report::PrintableText(message) << '\n';
 }
 
 std::optional<ParsedOptions> ParseOptions(const Subcommand& command, std::span<const std::string> args,

@@ -25,10 +25,10 @@
 #include "cli/commands/analysis_command.h"
 #include "cli/io/output_file.h"
 #include "cli/io/progress_meter.h"
-#include "cli/output/parallel_report.h"
-#include "cli/output/reference_wording.h"
-#include "cli/output/scree_plot.h"
-#include "cli/output/text_format.h"
+#include "report/parallel_report.h"
+#include "report/reference_wording.h"
+#include "report/scree_plot.h"
+#include "report/text_format.h"
 
 // How velmora-cli writes numbers, names and files: every output form and
 // every output file.
@@ -150,17 +150,17 @@ void TestCliOutput::fixedText() {
   QFETCH(double, value);
   QFETCH(int, decimals);
   QFETCH(QByteArray, text);
-  QCOMPARE(QByteArray::fromStdString(velmora::cli::FixedText(value, decimals)), text);
+  QCOMPARE(QByteArray::fromStdString(velmora::report::FixedText(value, decimals)), text);
 }
 
 void TestCliOutput::shortestTextReadsBack() {
   for (const double value : {0.1, 1e300, -2.5e-310, std::numeric_limits<double>::max(), 1.0 / 3.0}) {
-    const std::string text = velmora::cli::ShortestText(value);
+    const std::string text = velmora::report::ShortestText(value);
     double back = 0.0;
     QVERIFY(std::from_chars(text.data(), text.data() + text.size(), back).ec == std::errc());
     QCOMPARE(back, value);
   }
-  QCOMPARE(velmora::cli::ShortestText(0.1), std::string("0.1"));
+  QCOMPARE(velmora::report::ShortestText(0.1), std::string("0.1"));
 }
 
 void TestCliOutput::repairsText_data() {
@@ -190,8 +190,8 @@ void TestCliOutput::repairsText() {
   QFETCH(QByteArray, valid);
   QFETCH(QByteArray, printable);
   const std::string_view text(given.constData(), static_cast<std::size_t>(given.size()));
-  QCOMPARE(QByteArray::fromStdString(velmora::cli::ValidUtf8(text)), valid);
-  QCOMPARE(QByteArray::fromStdString(velmora::cli::PrintableText(text)), printable);
+  QCOMPARE(QByteArray::fromStdString(velmora::report::ValidUtf8(text)), valid);
+  QCOMPARE(QByteArray::fromStdString(velmora::report::PrintableText(text)), printable);
 }
 
 void TestCliOutput::reportFormsHoldExtremeValues() {
@@ -200,13 +200,13 @@ void TestCliOutput::reportFormsHoldExtremeValues() {
   const std::vector<double> actual = {1e59, 2.5e-310, -0.00001};
   const auto report = comparison(actual, "the raw scores in 'M\xFC\nller.csv'");
   std::ostringstream text;
-  velmora::cli::WriteText(report, text);
+  velmora::report::WriteText(report, text);
   QVERIFY2(text.str().find("  1.0000e+59  ") != std::string::npos, text.str().c_str());
   QVERIFY(text.str().find("M\xEF\xBF\xBD\xEF\xBF\xBDller.csv") != std::string::npos);
   for (const char c : text.str()) QVERIFY(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
 
   std::ostringstream json;
-  velmora::cli::WriteJson(report, json);
+  velmora::report::WriteJson(report, json);
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
   QCOMPARE(error.error, QJsonParseError::NoError);
@@ -216,11 +216,11 @@ void TestCliOutput::reportFormsHoldExtremeValues() {
            QString::fromUtf8("the raw scores in 'M\xEF\xBF\xBD\nller.csv'"));
 
   std::ostringstream csv;
-  velmora::cli::WriteCsv(report, csv);
+  velmora::report::WriteCsv(report, csv);
   QVERIFY2(csv.str().find(",components,1,1e+59,1.2,0.01,simulation,") != std::string::npos,
            csv.str().c_str());
 
-  const std::string svg = velmora::cli::ScreePlotSvg(
+  const std::string svg = velmora::report::ScreePlotSvg(
       "Plot \x01<&>",
       {{"Components", {{"Actual", actual}, {"Random", {1.2, 1.0, 0.8}}}, {{"mean rule", 1, 1}}, {}}});
   QXmlStreamReader xml(QByteArray::fromStdString(svg));
@@ -229,7 +229,7 @@ void TestCliOutput::reportFormsHoldExtremeValues() {
   QVERIFY(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
   QVERIFY(svg.find(">1.00e+59</text>") != std::string::npos);
   QVERIFY_THROWS_EXCEPTION(std::domain_error,
-                           velmora::cli::ScreePlotSvg("t", {{"p", {{"a", {1.0, std::nan("")}}}, {}, {}}}));
+                           velmora::report::ScreePlotSvg("t", {{"p", {{"a", {1.0, std::nan("")}}}, {}, {}}}));
 }
 
 void TestCliOutput::refusesOutputFiles_data() {
@@ -633,7 +633,7 @@ void TestCliOutput::methodsCountRetained() {
     result.retainedByMean = byMean[k];
     result.retainedByPercentile = byPercentile[k];
   }
-  const QString methods = QString::fromStdString(velmora::cli::MethodsParagraph(report));
+  const QString methods = QString::fromStdString(velmora::report::MethodsParagraph(report));
   QVERIFY2(methods.endsWith("Counting from the first, " + ending), qPrintable(methods));
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace velmora::cli {
+namespace velmora::report {
 
 // One line of a scree plot: a value per position (position 1 first).
 struct PlotSeries {
@@ -61,4 +61,4 @@ std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>&
 // what is laid out by it does not collide when drawn with any of them.
 double TextWidth(std::string_view text, double fontSize);
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

@@ -1,4 +1,4 @@
-#include "cli/output/plot_image.h"
+#include "report/plot_image.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 #include <librsvg/rsvg.h>
 #endif
 
-namespace velmora::cli {
+namespace velmora::report {
 
 std::optional<PlotFormat> PlotFormatOfName(const std::filesystem::path& name) {
   std::string extension = name.extension().string();
@@ -147,4 +147,4 @@ std::string RenderedPlot(std::string_view svg, PlotFormat format) {
 
 #endif
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

@@ -5,7 +5,7 @@
 
 #include "analysis/study/study_result.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 
 // How the percentile was taken, in words: "nearest rank: at each position
 // the 950th smallest of the 1,000 simulated values".
@@ -33,4 +33,4 @@ std::string FactorDiagonalPhrase(analysis::FactorDiagonal diagonal);
 // definite (ordinal correlations).
 int SmoothedReplications(const analysis::StudyResult& report);
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

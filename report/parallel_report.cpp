@@ -1,4 +1,4 @@
-#include "cli/output/parallel_report.h"
+#include "report/parallel_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,13 @@
 #include <sstream>
 #include <utility>
 
-#include "cli/output/criteria_report.h"
-#include "cli/output/data_report.h"
-#include "cli/output/reference_wording.h"
-#include "cli/output/text_format.h"
 #include "engine/number_forms.h"
+#include "report/criteria_report.h"
+#include "report/data_report.h"
+#include "report/reference_wording.h"
+#include "report/text_format.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 namespace {
 
 using analysis::EigenKind;
@@ -372,4 +372,4 @@ std::string NonFiniteValue(const analysis::StudyResult& report) {
   return NonFiniteCriterionValue(report.criteria);
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

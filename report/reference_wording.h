@@ -4,7 +4,7 @@
 
 #include "analysis/study/study_result.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 
 // What the reference data sets were, in words.
 
@@ -20,4 +20,4 @@ std::string ReferenceSummary(const analysis::RandomSettings& settings);
 // A paragraph on the method and its outcome to paste into a paper.
 std::string MethodsParagraph(const analysis::StudyResult& report);
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

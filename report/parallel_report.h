@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/study/study_result.h"
-#include "cli/output/report_terms.h"
+#include "report/report_terms.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 
 // The readable text, JSON and CSV forms. The CSV of compare repeats each
 // kind's counts by both rules on every row of the kind, so that the table
@@ -28,4 +28,4 @@ std::string SettingsLine(const analysis::StudyResult& report);
 // written").
 std::string NonFiniteValue(const analysis::StudyResult& report);
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

@@ -1,4 +1,4 @@
-#include "cli/output/data_report.h"
+#include "report/data_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 
 #include "analysis/base/quoted.h"
 #include "analysis/ordinal/smoothing_floor.h"
-#include "cli/output/report_terms.h"
 #include "engine/number_forms.h"
+#include "report/report_terms.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 namespace {
 
 using analysis::Quoted;
@@ -290,4 +290,4 @@ std::string MissingMethods(const analysis::DataDescription& data) {
   return text;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

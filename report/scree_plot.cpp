@@ -1,4 +1,4 @@
-#include "cli/output/scree_plot.h"
+#include "report/scree_plot.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cli/output/text_format.h"
+#include "report/text_format.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 namespace {
 
 constexpr double kWidth = 900;
@@ -385,4 +385,4 @@ std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>&
   return svg.str();
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

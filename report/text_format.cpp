@@ -1,4 +1,4 @@
-#include "cli/output/text_format.h"
+#include "report/text_format.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "engine/number_forms.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 namespace {
 
 constexpr double kLargestFixed = 1e15;
@@ -164,4 +164,4 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

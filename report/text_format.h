@@ -7,7 +7,7 @@
 #include "analysis/parallel/percentile.h"
 #include "engine/number_forms.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 
 // How numbers and text are written in every output form.
 
@@ -50,4 +50,4 @@ std::string PercentileOrdinal(analysis::PercentileHundredths percentile);
 // 1001 -> "1,001st", 12 -> "12th".
 std::string Ordinal(std::uint64_t number);
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

@@ -7,7 +7,7 @@
 
 #include "analysis/study/study_data.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 
 // "listwise", "pairwise" or "none" (no missing values, or none allowed).
 std::string_view MissingRuleName(input::MissingRule rule);
@@ -35,4 +35,4 @@ std::string CorrelationMethods(const analysis::DataDescription& data);
 // The sentences of the methods paragraph on missing values.
 std::string MissingMethods(const analysis::DataDescription& data);
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

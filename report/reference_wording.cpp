@@ -1,15 +1,15 @@
-#include "cli/output/reference_wording.h"
+#include "report/reference_wording.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "cli/output/criteria_report.h"
-#include "cli/output/data_report.h"
-#include "cli/output/report_terms.h"
-#include "cli/output/text_format.h"
 #include "engine/number_forms.h"
+#include "report/criteria_report.h"
+#include "report/data_report.h"
+#include "report/report_terms.h"
+#include "report/text_format.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 namespace {
 
 using analysis::EigenKind;
@@ -153,4 +153,4 @@ std::string MethodsParagraph(const analysis::StudyResult& report) {
   return text.str();
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

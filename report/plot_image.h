@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::cli {
+namespace velmora::report {
 
 // The forms a plot file takes, by its name's extension.
 enum class PlotFormat { Svg, Png, Pdf };
@@ -40,4 +40,4 @@ inline constexpr double kPngScale = 2.0;
 std::string RenderedPlot(std::string_view svg, PlotFormat format);
 inline constexpr double kMostPngPixels = 50e6;
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

@@ -1,12 +1,12 @@
-#include "cli/output/report_terms.h"
+#include "report/report_terms.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "cli/output/text_format.h"
 #include "engine/number_forms.h"
+#include "report/text_format.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 
 using analysis::EigenKind;
 
@@ -46,4 +46,4 @@ std::string PercentileDefinition(const analysis::RandomSettings& settings) {
          " simulated values (rank = ceil(P/100 x replications))";
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora::report

@@ -6,25 +6,11 @@
 #include <vector>
 
 #include "analysis/criteria/criterion.h"
-#include "cli/io/cli_error.h"
-#include "cli/options/command_line.h"
 
-namespace velmora::cli {
+namespace velmora::report {
 
-// The retention criteria compare runs besides the parallel analysis, and
-// how each output form shows them.
-
-// --criteria: "all" (every criterion, in the table's order) or a comma
-// list of names, each once; no option gives none. Throws a UsageError
-// naming the unknown or repeated name and the known ones.
-std::vector<std::string> CriteriaOption(const ParsedOptions& options);
-
-// --alpha: the level of the sequential model tests, above 0 and below 1
-// (default 0.05); refused without --criteria. Throws a UsageError.
-double AlphaOption(const ParsedOptions& options);
-
-// The help of --criteria: each criterion's name, what it does and its reference.
-std::string_view CriteriaHelp();
+// How each output form shows the retention criteria run besides the
+// parallel analysis.
 
 // The table of the criteria's counts (or "-" where one could not decide)
 // and references, then per criterion its values and any note.
@@ -50,4 +36,4 @@ std::vector<std::pair<int, std::string>> CountMarks(const std::vector<criteria::
 // value 3 of criterion map"; empty when all are.
 std::string NonFiniteCriterionValue(const std::vector<criteria::CriterionResult>& results);
 
-}  // namespace velmora::cli
+}  // namespace velmora::report
