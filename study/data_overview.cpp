@@ -1,0 +1,82 @@
+#include "study/data_overview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/base/input_error.h"
+#include "analysis/input/column_choice.h"
+#include "analysis/input/data_file.h"
+#include "analysis/input/missing_values.h"
+#include "analysis/input/ordinal_correlation.h"
+#include "engine/number_forms.h"
+
+namespace velmora::study {
+namespace {
+
+constexpr std::size_t kWorstShown = 3;
+
+std::string ColumnName(const input::ColumnTable& table, std::size_t index) {
+  const std::string& name = table.columns[index].name;
+  return name.empty() ? "column " + std::to_string(index + 1) : name;
+}
+
+// Every column in file order: analysable unless the reader's own choice
+// (no exclusions) leaves it out.
+std::vector<ColumnEntry> Entries(const input::ColumnTable& table) {
+  const input::ColumnChoice own = input::ChooseColumns(table, "", "");
+  std::vector<ColumnEntry> entries(table.columns.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = {i + 1, ColumnName(table, i), true, {}, 0};
+  for (const input::LeftOutColumn& left : own.leftOut) {
+    ColumnEntry& entry = entries.at(left.position - 1);
+    entry.analysable = false;
+    entry.reason = left.reason;
+  }
+  return entries;
+}
+
+}  // namespace
+
+DataOverview ReadDataOverview(const analysis::DataSource& source) {
+  input::ColumnTable table = input::ReadDataFile(source.path, source.file);
+  DataOverview overview;
+  try {
+    overview.columns = Entries(table);
+    const input::ColumnChoice choice = input::ChooseColumns(table, "", source.exclude);
+    input::MarkMissingCodes(table, choice, source.missingCodes);
+    std::vector<std::pair<std::size_t, std::size_t>> perColumn;  // missing cells, index
+    std::vector<bool> incomplete(table.rows, false);
+    for (const std::size_t c : choice.analysed) {
+      const std::vector<double>& values = table.columns[c].values;
+      std::size_t missing = 0;
+      for (std::size_t r = 0; r < values.size(); ++r) {
+        if (!std::isnan(values[r])) continue;
+        ++missing;
+        incomplete[r] = true;
+      }
+      overview.columns[c].missing = missing;
+      overview.missingCells += missing;
+      if (missing > 0) perColumn.emplace_back(missing, c);
+    }
+    overview.incompleteRows =
+        static_cast<std::size_t>(std::count(incomplete.begin(), incomplete.end(), true));
+    std::stable_sort(perColumn.begin(), perColumn.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < std::min(kWorstShown, perColumn.size()); ++k) {
+      overview.worstColumns.push_back("'" + ColumnName(table, perColumn[k].second) + "' (" +
+                                      WithThousands(perColumn[k].first) + ")");
+    }
+    using How = analysis::CorrelationChoice::How;
+    if (source.correlation.how == How::Given) {
+      overview.type = source.correlation.type;
+    } else if (source.correlation.how == How::Automatic && choice.analysed.size() >= 2) {
+      overview.type = input::AutoCorrelationType(table, choice).type;
+    }
+  } catch (const analysis::InputError& error) {
+    throw analysis::InputError("'" + source.path + "': " + error.what());
+  }
+  overview.reading = table.source;
+  overview.rows = table.rows;
+  return overview;
+}
+
+}  // namespace velmora::study

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include "analysis/study/study_result.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace velmora::study {
+
+// The results of a study, the answer first: one sentence in large type,
+// then the plot, the table per kind, the criteria asked for, the notes and
+// warnings on the data, and the methods paragraph with a button that copies
+// it.
+class ResultsPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ResultsPanel(QWidget* parent = nullptr);
+
+  void showStudy(const analysis::StudyResult& study);
+  void clear();
+  // A line above the answer: why the result shown is not of the settings shown.
+  void showStatus(const QString& status);
+
+  QLabel* answer() const { return answer_; }
+  QPlainTextEdit* methods() const { return methods_; }
+  // Where the plot goes.
+  QVBoxLayout* plotArea() const { return plotArea_; }
+
+ private:
+  QLabel* status_;
+  QLabel* answer_;
+  QVBoxLayout* plotArea_;
+  QWidget* tables_;
+  QLabel* criteria_;
+  QLabel* notes_;
+  QLabel* methodsTitle_;
+  QPlainTextEdit* methods_;
+  QPushButton* copy_;
+};
+
+}  // namespace velmora::study
