@@ -62,8 +62,8 @@ DataOverview ReadDataOverview(const analysis::DataSource& source) {
     std::stable_sort(perColumn.begin(), perColumn.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t k = 0; k < std::min(kWorstShown, perColumn.size()); ++k) {
-      overview.worstColumns.push_back("'" + ColumnName(table, perColumn[k].second) + "' (" +
-                                      WithThousands(perColumn[k].first) + ")");
+      const std::string name = ColumnName(table, perColumn[k].second);
+      overview.worstColumns.push_back("'" + name + "' (" + WithThousands(perColumn[k].first) + ")");
     }
     using How = analysis::CorrelationChoice::How;
     if (source.correlation.how == How::Given) {

@@ -1,0 +1,305 @@
+// The Velmora Study window on a real X display: opened by the program's
+// argument and by a drop of the file's URL, a refusal shown beside the data
+// with the last good result kept, a run cancelled half-way, and for the same
+// file, settings and seed the same numbers and methods paragraph as
+// `velmora-cli compare`.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDropEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "report/text_format.h"
+#include "study/study_runner.h"
+#include "study/study_window.h"
+#include "tests/study/study_fixtures.h"
+#include "tests/support/process_run.h"
+
+using study_fixtures::Kind;
+using velmora::study::StudyWindow;
+
+namespace {
+
+// How long to wait for the X server, the window manager and a run at most:
+// long, for a loaded machine; a passing test waits only as long as it must.
+constexpr int kPatience = 30000;
+
+// The control of `window` named `name` for assistive technology.
+template <typename Control>
+Control* Named(QWidget* window, const QString& name) {
+  for (Control* control : window->findChildren<Control*>()) {
+    if (control->accessibleName() == name) return control;
+  }
+  return nullptr;
+}
+
+QString Shown(QWidget* window, const QString& name) {
+  const QLabel* label = Named<QLabel>(window, name);
+  return label != nullptr && label->isVisible() ? label->text() : QString();
+}
+
+// Sets the settings listed as "name=value" (a control's accessible name).
+void Apply(StudyWindow& window, const QStringList& settings) {
+  for (const QString& setting : settings) {
+    const QString name = setting.section(QLatin1Char('='), 0, 0);
+    const QString value = setting.section(QLatin1Char('='), 1);
+    if (auto* spin = Named<QSpinBox>(&window, name)) {
+      spin->setValue(value.toInt());
+    } else if (auto* real = Named<QDoubleSpinBox>(&window, name)) {
+      real->setValue(value.toDouble());
+    } else if (auto* box = Named<QComboBox>(&window, name)) {
+      box->setCurrentIndex(value.toInt());
+    } else if (auto* line = Named<QLineEdit>(&window, name)) {
+      line->setText(value);
+    } else if (auto* button = Named<QAbstractButton>(&window, name)) {
+      button->setChecked(true);
+    } else {
+      QFAIL(qPrintable(QStringLiteral("no control named ") + name));
+    }
+  }
+}
+
+QString Exact(double value) {
+  return QString::fromStdString(velmora::report::ShortestText(value));
+}
+
+}  // namespace
+
+class StudyWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir_.isValid());
+    QVERIFY(study_fixtures::WriteStudy(file(Kind::Scores), Kind::Scores));
+    QVERIFY(study_fixtures::WriteStudy(file(Kind::Missing), Kind::Missing));
+    QVERIFY(study_fixtures::WriteStudy(file(Kind::Ratings), Kind::Ratings));
+  }
+
+  // The program opens the file it is given, in a window titled with its name.
+  void opensItsArgument() {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELMORA_STUDY), {file(Kind::Scores)});
+    QVERIFY(program.waitForStarted());
+    const auto titled = [] {
+      QProcess search;
+      search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                               QStringLiteral("^scores.csv — Velmora Study$")});
+      return search.waitForFinished() && search.exitCode() == 0 && !search.readAllStandardOutput().isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(titled(), kPatience);
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+  }
+
+  // A file's URL dropped on the window opens it and is analysed.
+  void opensADroppedFile() {
+    StudyWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file(Kind::Scores))});
+    const QPoint middle = window.rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(window.windowTitle(), QStringLiteral("scores.csv — Velmora Study"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr, kPatience);
+    QCOMPARE(window.study()->size.variables, 6);
+    QVERIFY(Shown(&window, QStringLiteral("Answer"))
+                .startsWith(QStringLiteral("Retain 2 components and 2 factors")));
+  }
+
+  // A refusal appears beside the data in the window's words; the result
+  // before it stays on screen.
+  void refusalKeepsTheResult_data() {
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QStringList>("unticked");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("tetrachoric on scores") << QStringList{QStringLiteral("Correlation type=3")}
+                                           << QStringList() << "(choose Pearson correlations)";
+    QTest::newRow("a code that is no number")
+        << QStringList{QStringLiteral("Missing codes=-99 NA")} << QStringList() << "'NA' is not a number";
+    QTest::newRow("one variable left")
+        << QStringList() << QStringList{"q2", "q3", "q4", "q5", "q6"} << "at least 2 variables are needed";
+  }
+  void refusalKeepsTheResult() {
+    QFETCH(QStringList, settings);
+    QFETCH(QStringList, unticked);
+    QFETCH(QString, refusal);
+    StudyWindow window;
+    window.show();
+    window.openFile(file(Kind::Scores));
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr, kPatience);
+    const velmora::analysis::StudyResult* shown = window.study();
+    const QString answer = Shown(&window, QStringLiteral("Answer"));
+    const auto* table = Named<QTableWidget>(&window, QStringLiteral("Eigenvalues of the components"));
+    QVERIFY(table != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(table->isVisible(), kPatience);
+    Apply(window, settings);
+    auto* variables = Named<QListWidget>(&window, QStringLiteral("Variables analysed"));
+    for (const QString& name : unticked) {
+      const QList<QListWidgetItem*> items = variables->findItems(name, Qt::MatchExactly);
+      QCOMPARE(items.size(), 1);
+      items.first()->setCheckState(Qt::Unchecked);
+    }
+    window.run();
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(&window, QStringLiteral("Problem with the data")).contains(refusal),
+                             kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.runner()->running(), kPatience);
+    QVERIFY(!Shown(&window, QStringLiteral("Problem with the data")).contains(QStringLiteral("--")));
+    QCOMPARE(window.study(), shown);
+    QCOMPARE(Shown(&window, QStringLiteral("Answer")), answer);
+    QCOMPARE(Named<QTableWidget>(&window, QStringLiteral("Eigenvalues of the components")), table);
+    QVERIFY(table->isVisible());
+    QVERIFY(Shown(&window, QStringLiteral("Status")).contains(QStringLiteral("from the last settings")));
+  }
+
+  // Cancel stops a long run; nothing of it is shown, the window goes on, and
+  // closing it in the middle of a run stops the run.
+  void cancelsALongRun() {
+    StudyWindow window;
+    window.show();
+    window.openFile(file(Kind::Scores));
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr, kPatience);
+    const velmora::analysis::StudyResult* before = window.study();
+    Apply(window, {QStringLiteral("Replications=1000000")});
+    window.run();
+    QTRY_VERIFY_WITH_TIMEOUT(window.runner()->progress().fraction > 0.0, kPatience);
+    QVERIFY(window.cancelButton()->isEnabled());
+    QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.runner()->running(), kPatience);
+    QCOMPARE(window.study(), before);
+    QVERIFY(Shown(&window, QStringLiteral("Status")).startsWith(QStringLiteral("Cancelled")));
+    QVERIFY(!window.cancelButton()->isEnabled());
+
+    Apply(window, {QStringLiteral("Replications=200")});  // quick again: runs by itself
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != before && !window.runner()->running(), kPatience);
+    QCOMPARE(window.study()->settings.replications, 200);
+
+    QPointer<StudyWindow> closing = new StudyWindow;
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    closing->show();
+    closing->openFile(file(Kind::Scores));
+    Apply(*closing, {QStringLiteral("Replications=1000000")});
+    closing->run();
+    QTRY_VERIFY_WITH_TIMEOUT(closing->runner()->progress().fraction > 0.0, kPatience);
+    QVERIFY(closing->close());
+    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), kPatience);
+  }
+
+  // For the same file, settings and seed the window shows the command line's
+  // counts, eigenvalues and methods paragraph, digit for digit.
+  void sameNumbersAsTheCommandLine_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("defaults") << static_cast<int>(Kind::Scores) << QStringList() << QStringList();
+    QTest::newRow("seed, replications, percentile, components")
+        << static_cast<int>(Kind::Scores)
+        << QStringList{"Seed=12345", "Replications=300", "Percentile=90", "Kinds of eigenvalues=1"}
+        << QStringList{"--seed",       "12345", "--replications", "300",
+                       "--percentile", "90",    "--kind",         "components"};
+    QTest::newRow("missing values listwise, a code")
+        << static_cast<int>(Kind::Missing) << QStringList{"Missing values listwise", "Missing codes=-99"}
+        << QStringList{"--missing", "listwise", "--missing-code", "-99"};
+    QTest::newRow("missing values pairwise, factors")
+        << static_cast<int>(Kind::Missing) << QStringList{"Missing values pairwise", "Kinds of eigenvalues=2"}
+        << QStringList{"--missing", "pairwise", "--kind", "factors"};
+    QTest::newRow("ratings, automatic type, permutation")
+        << static_cast<int>(Kind::Ratings)
+        << QStringList{"Correlation type=1", "Reference data=1", "Replications=40"}
+        << QStringList{"--correlation-type", "auto", "--reference", "permutation", "--replications", "40"};
+  }
+  void sameNumbersAsTheCommandLine() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, settings);
+    QFETCH(QStringList, options);
+    const QString path = file(static_cast<Kind>(kind));
+    const ProcessRun cli =
+        runProcess(QStringLiteral(VELMORA_CLI), QStringList{"compare", "--data", path, "--json"} + options);
+    QVERIFY2(cli.exitCode == 0, cli.err.constData());
+    const QJsonObject expected = QJsonDocument::fromJson(cli.out).object();
+
+    StudyWindow window;
+    window.show();
+    window.openFile(path);
+    Apply(window, settings);
+    window.run();
+    const auto settled = [&] {
+      return !window.runner()->running() && window.study() != nullptr &&
+             window.study()->settings.replications == expected[QStringLiteral("replications")].toInt() &&
+             Exact(static_cast<double>(window.study()->settings.seed)) ==
+                 Exact(expected[QStringLiteral("seed")].toDouble());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kPatience);
+    const velmora::analysis::StudyResult& study = *window.study();
+
+    const QJsonArray kinds = expected[QStringLiteral("results")].toArray();
+    QCOMPARE(static_cast<qsizetype>(study.kinds.size()), kinds.size());
+    QStringList counts;
+    for (qsizetype k = 0; k < kinds.size(); ++k) {
+      const QJsonObject kindResult = kinds[k].toObject();
+      const velmora::analysis::KindResult& shown = study.kinds[static_cast<std::size_t>(k)];
+      QCOMPARE(shown.retainedByMean, kindResult[QStringLiteral("retainedByMean")].toInt());
+      QCOMPARE(shown.retainedByPercentile, kindResult[QStringLiteral("retainedByPercentile")].toInt());
+      const QJsonArray positions = kindResult[QStringLiteral("positions")].toArray();
+      QCOMPARE(static_cast<qsizetype>(shown.actual.size()), positions.size());
+      const QString unit = kindResult[QStringLiteral("kind")].toString();
+      const auto* table = Named<QTableWidget>(&window, QStringLiteral("Eigenvalues of the %1").arg(unit));
+      QVERIFY(table != nullptr);
+      for (qsizetype i = 0; i < positions.size(); ++i) {
+        const QJsonObject position = positions[i].toObject();
+        const auto p = static_cast<std::size_t>(i);
+        QCOMPARE(Exact(shown.actual[p]), Exact(position[QStringLiteral("actual")].toDouble()));
+        QCOMPARE(Exact(shown.randomMean[p]), Exact(position[QStringLiteral("randomMean")].toDouble()));
+        QCOMPARE(Exact(shown.simulated.percentile[p]),
+                 Exact(position[QStringLiteral("randomPercentile")].toDouble()));
+        QCOMPARE(table->item(static_cast<int>(i), 1)->text(),
+                 QString::fromStdString(
+                     velmora::report::FixedText(position[QStringLiteral("actual")].toDouble(), 4)));
+      }
+      const int count = kindResult[QStringLiteral("retainedByPercentile")].toInt();
+      counts << QStringLiteral("%1 %2%3").arg(count).arg(unit.chopped(1),
+                                                         count == 1 ? QString() : QStringLiteral("s"));
+    }
+    QVERIFY(Shown(&window, QStringLiteral("Answer"))
+                .startsWith(QStringLiteral("Retain ") + counts.join(QStringLiteral(" and "))));
+    QCOMPARE(Named<QPlainTextEdit>(&window, QStringLiteral("Methods paragraph"))->toPlainText(),
+             expected[QStringLiteral("methods")].toString());
+  }
+
+ private:
+  QString file(Kind kind) const {
+    static const char* const kNames[] = {"scores.csv", "missing.csv", "ratings.csv"};
+    return dir_.filePath(QString::fromLatin1(kNames[static_cast<int>(kind)]));
+  }
+
+  QTemporaryDir dir_;
+};
+
+QTEST_MAIN(StudyWindowTest)
+#include "test_study_window.moc"
