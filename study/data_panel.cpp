@@ -101,6 +101,7 @@ void DataPanel::startFile(const QString& fileName) {
   file_->setText(fileName);
   reading_->clear();
   rows_->clear();
+  rowsRead_.clear();
   variables_->clear();
   excluded_.clear();
   missingGroup_->setExclusive(false);
@@ -115,7 +116,8 @@ void DataPanel::startFile(const QString& fileName) {
 
 void DataPanel::showOverview(const DataOverview& overview) {
   reading_->setText(tr("Read as %1").arg(QString::fromStdString(overview.reading)));
-  rows_->setText(tr("%1 rows, %2 columns").arg(Thousands(overview.rows), Thousands(overview.columns.size())));
+  rowsRead_ = tr("%1 rows, %2 columns").arg(Thousands(overview.rows), Thousands(overview.columns.size()));
+  rows_->setText(rowsRead_);
   const QSignalBlocker blocker(variables_);
   const int current = variables_->currentRow();
   variables_->clear();
@@ -145,6 +147,14 @@ void DataPanel::showOverview(const DataOverview& overview) {
                           .arg(Thousands(overview.missingCells), Thousands(overview.incompleteRows),
                                Thousands(overview.rows), worst));
   }
+}
+
+void DataPanel::showSubjects(int subjects) {
+  rows_->setText(tr("%1; N = %2 analysed").arg(rowsRead_, Thousands(static_cast<std::size_t>(subjects))));
+}
+
+QWidgetList DataPanel::focusOrder() const {
+  return {variables_, listwise_, pairwise_, codes_};
 }
 
 void DataPanel::showRefusal(const QString& message) {

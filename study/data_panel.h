@@ -40,8 +40,10 @@ class DataPanel : public QGroupBox {
   std::optional<input::MissingRule> missingRule() const;
   // The codes typed; `problem` says what is wrong with them, if anything.
   std::vector<std::string> missingCodes(std::string& problem) const;
-  QListWidget* variables() const { return variables_; }
-  QRadioButton* listwise() const { return listwise_; }
+  // The subjects the analysis took (N), beside the rows read.
+  void showSubjects(int subjects);
+  // The controls in the order Tab visits them.
+  QWidgetList focusOrder() const;
 
  signals:
   void changed();
@@ -60,6 +62,7 @@ class DataPanel : public QGroupBox {
   QRadioButton* pairwise_;
   QLineEdit* codes_;
   QLabel* refusal_;
+  QString rowsRead_;
   std::set<std::size_t> excluded_;
 };
 

@@ -32,6 +32,7 @@ KindTable::KindTable(const analysis::StudyResult& study, const analysis::KindRes
        tr("Retained")});
   verticalHeader()->hide();
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);  // Tab goes on to the next control, the arrows move between cells
   setAccessibleName(tr("Eigenvalues of the %1s").arg(QString::fromStdString(report::Unit(kind.kind))));
   for (int row = 0; row < rowCount(); ++row) {
     const auto i = static_cast<std::size_t>(row);

@@ -59,6 +59,7 @@ ResultsPanel::ResultsPanel(QWidget* parent)
   notes_->setTextFormat(Qt::RichText);
   criteria_->setTextFormat(Qt::RichText);
   methods_->setReadOnly(true);
+  methods_->setTabChangesFocus(true);
   methods_->setAccessibleName(tr("Methods paragraph"));
   methods_->setMinimumHeight(100);
   copy_->setAccessibleName(tr("Copy the methods paragraph"));
@@ -115,6 +116,12 @@ void ResultsPanel::showStudy(const analysis::StudyResult& study) {
   methodsTitle_->show();
   methods_->show();
   copy_->show();
+}
+
+QWidgetList ResultsPanel::focusOrder() const {
+  QWidgetList order;
+  for (KindTable* table : tables_->findChildren<KindTable*>(Qt::FindDirectChildrenOnly)) order << table;
+  return order << methods_ << copy_;
 }
 
 void ResultsPanel::clear() {

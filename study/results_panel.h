@@ -26,8 +26,8 @@ class ResultsPanel : public QWidget {
   // A line above the answer: why the result shown is not of the settings shown.
   void showStatus(const QString& status);
 
-  QLabel* answer() const { return answer_; }
-  QPlainTextEdit* methods() const { return methods_; }
+  // The controls in the order Tab visits them: the tables, the methods and Copy.
+  QWidgetList focusOrder() const;
   // Where the plot goes.
   QVBoxLayout* plotArea() const { return plotArea_; }
 

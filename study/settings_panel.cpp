@@ -142,6 +142,10 @@ QString SettingsPanel::applyTo(StudyChoices& choices) const {
   return {};
 }
 
+QWidgetList SettingsPanel::focusOrder() const {
+  return {correlation_, reference_, kinds_, replications_, percentile_, seed_, newSeed_, criteria_};
+}
+
 void SettingsPanel::showTypeReason(const QString& reason) {
   typeReason_->setText(reason);
   typeReason_->setVisible(!reason.isEmpty());

@@ -30,9 +30,8 @@ class SettingsPanel : public QGroupBox {
   // What the correlation type settled on and why, after a run.
   void showTypeReason(const QString& reason);
 
-  QSpinBox* replications() const { return replications_; }
-  QLineEdit* seed() const { return seed_; }
-  QComboBox* correlation() const { return correlation_; }
+  // The controls in the order Tab visits them.
+  QWidgetList focusOrder() const;
 
  signals:
   void changed();

@@ -117,6 +117,7 @@ StudyWindow::StudyWindow(QWidget* parent)
     splitter->setSizes({width() * 2 / 5, width() * 3 / 5});
   }
   setRunning(false);
+  chainFocus();
   results_->showStatus(
       tr("Open a data file (File > Open, Ctrl+O, or drop it on the window) to see how many "
          "components and factors to retain."));
@@ -266,8 +267,16 @@ void StudyWindow::showStudy(const std::shared_ptr<const analysis::StudyResult>& 
   data_->clearRefusal();
   results_->showStatus({});
   results_->showStudy(*study);
+  if (study->data) data_->showSubjects(study->size.subjects);
+  chainFocus();
   settings_->showTypeReason(study->data ? WindowWords(study->data->typeReason) : QString());
   emit studyShown();
+}
+
+void StudyWindow::chainFocus() {
+  const QWidgetList order =
+      data_->focusOrder() + settings_->focusOrder() + results_->focusOrder() + QWidgetList{run_, cancel_};
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void StudyWindow::showRefusal(const QString& message) {

@@ -70,6 +70,8 @@ class StudyWindow : public QMainWindow {
   void showStudy(const std::shared_ptr<const analysis::StudyResult>& study);
   void showRefusal(const QString& message);
   void setRunning(bool running);
+  // Tab goes through the data, the settings, the results and the buttons in that order.
+  void chainFocus();
 
   DataPanel* data_;
   SettingsPanel* settings_;

@@ -133,6 +133,43 @@ class StudyWindowTest : public QObject {
                 .startsWith(QStringLiteral("Retain 2 components and 2 factors")));
   }
 
+  // Tab visits the data, the settings, the results and the buttons in that
+  // order, each control named for assistive technology.
+  void tabOrder() {
+    StudyWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFile(file(Kind::Scores));
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr && !window.runner()->running(), kPatience);
+    Named<QListWidget>(&window, QStringLiteral("Variables analysed"))->setFocus();
+    QStringList visited;
+    for (int press = 0; press < 15; ++press) {
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus != nullptr);
+      // A spin box's focus is on the line edit inside it.
+      if (focus->accessibleName().isEmpty() && focus->parentWidget() != nullptr)
+        focus = focus->parentWidget();
+      visited << focus->accessibleName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QStringList expected{"Variables analysed",
+                               "Missing codes",
+                               "Correlation type",
+                               "Reference data",
+                               "Kinds of eigenvalues",
+                               "Replications",
+                               "Percentile",
+                               "Seed",
+                               "New seed",
+                               "Other criteria",
+                               "Eigenvalues of the components",
+                               "Eigenvalues of the factors",
+                               "Methods paragraph",
+                               "Copy the methods paragraph",
+                               "Run the analysis"};
+    QCOMPARE(visited, expected);
+  }
+
   // A refusal appears beside the data in the window's words; the result
   // before it stays on screen.
   void refusalKeepsTheResult_data() {
