@@ -20,13 +20,14 @@ std::string ColumnName(const input::ColumnTable& table, std::size_t index) {
   return name.empty() ? "column " + std::to_string(index + 1) : name;
 }
 
-// Every column in file order: analysable unless the reader's own choice
-// (no exclusions) leaves it out.
-std::vector<ColumnEntry> Entries(const input::ColumnTable& table) {
-  const input::ColumnChoice own = input::ChooseColumns(table, "", "");
+// Every column in file order, analysable, with the reason of each that the
+// column choice leaves out by its content (not by the user's `excluded`).
+std::vector<ColumnEntry> Entries(const input::ColumnTable& table, const input::ColumnChoice& choice,
+                                 const std::vector<std::size_t>& excluded) {
   std::vector<ColumnEntry> entries(table.columns.size());
   for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = {i + 1, ColumnName(table, i), true, {}, 0};
-  for (const input::LeftOutColumn& left : own.leftOut) {
+  for (const input::LeftOutColumn& left : choice.leftOut) {
+    if (std::find(excluded.begin(), excluded.end(), left.position) != excluded.end()) continue;
     ColumnEntry& entry = entries.at(left.position - 1);
     entry.analysable = false;
     entry.reason = left.reason;
@@ -36,12 +37,18 @@ std::vector<ColumnEntry> Entries(const input::ColumnTable& table) {
 
 }  // namespace
 
-DataOverview ReadDataOverview(const analysis::DataSource& source) {
+DataOverview ReadDataOverview(const analysis::DataSource& source, const std::vector<std::size_t>& excluded) {
   input::ColumnTable table = input::ReadDataFile(source.path, source.file);
   DataOverview overview;
+  overview.reading = table.source;
+  overview.rows = table.rows;
+  // Until the columns can be chosen, every one is listed, so that the one
+  // refused can be left out.
+  for (std::size_t i = 0; i < table.columns.size(); ++i)
+    overview.columns.push_back({i + 1, ColumnName(table, i), true, {}, 0});
   try {
-    overview.columns = Entries(table);
     const input::ColumnChoice choice = input::ChooseColumns(table, "", source.exclude);
+    overview.columns = Entries(table, choice, excluded);
     input::MarkMissingCodes(table, choice, source.missingCodes);
     std::vector<std::pair<std::size_t, std::size_t>> perColumn;  // missing cells, index
     std::vector<bool> incomplete(table.rows, false);
@@ -72,10 +79,8 @@ DataOverview ReadDataOverview(const analysis::DataSource& source) {
       overview.type = input::AutoCorrelationType(table, choice).type;
     }
   } catch (const analysis::InputError& error) {
-    throw analysis::InputError("'" + source.path + "': " + error.what());
+    overview.problem = "'" + source.path + "': " + error.what();
   }
-  overview.reading = table.source;
-  overview.rows = table.rows;
   return overview;
 }
 

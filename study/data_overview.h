@@ -29,10 +29,13 @@ struct DataOverview {
   std::size_t incompleteRows = 0;
   std::vector<std::string> worstColumns;  // "'q3' (12)", most missing first, at most three
   analysis::CorrelationType type = analysis::CorrelationType::Pearson;
+  std::string problem;  // why the columns cannot be analysed as chosen, naming the file; empty if they can
 };
 
-// Reads the data file of `source` (its exclusions and missing codes
-// applied) for the data panel. Throws InputError naming the file.
-DataOverview ReadDataOverview(const analysis::DataSource& source);
+// Reads the data file of `source` (its exclusions, the columns at the
+// positions `excluded`, and missing codes applied) for the data panel.
+// Throws InputError naming the file when it cannot be read; a file read
+// whose columns cannot be chosen gives its columns and the problem.
+DataOverview ReadDataOverview(const analysis::DataSource& source, const std::vector<std::size_t>& excluded);
 
 }  // namespace velmora::study

@@ -70,9 +70,11 @@ void StudyRunner::finish(Run* run) {
 
 void StudyRunner::work(Run* run, StudyChoices choices, bool analyse) {
   try {
-    const DataOverview overview = ReadDataOverview(DataSourceOf(choices));
+    const DataOverview overview = ReadDataOverview(DataSourceOf(choices), choices.excluded);
     post(run, [this, overview] { emit overviewRead(overview); });
-    if (overview.missingCells > 0 && !choices.missing) {
+    if (!overview.problem.empty()) {
+      post(run, [this, message = WindowWords(overview.problem)] { emit refused(message); });
+    } else if (overview.missingCells > 0 && !choices.missing) {
       post(run, [this] { emit missingChoiceNeeded(); });
     } else if (!analyse && !QuickRun(choices, overview.type)) {
       post(run, [this] { emit runNeeded(); });

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -213,6 +214,31 @@ class StudyWindowTest : public QObject {
     QCOMPARE(Named<QTableWidget>(&window, QStringLiteral("Eigenvalues of the components")), table);
     QVERIFY(table->isVisible());
     QVERIFY(Shown(&window, QStringLiteral("Status")).contains(QStringLiteral("from the last settings")));
+  }
+
+  // A column the file's values make unreadable is refused, and listed, so
+  // that leaving it out analyses the rest.
+  void leavesOutARefusedColumn() {
+    const QString path = dir_.filePath(QStringLiteral("mixed.csv"));
+    {
+      QFile mixed(path);
+      QVERIFY(mixed.open(QIODevice::WriteOnly));
+      mixed.write("a,b,c,d\n1,2,3,1\n2,x,4,3\n3,4,1,2\n4,5,5,5\n5,1,2,4\n");
+    }
+    StudyWindow window;
+    window.show();
+    window.openFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Shown(&window, QStringLiteral("Problem with the data")).contains("holds numbers and text"),
+        kPatience);
+    QVERIFY(Shown(&window, QStringLiteral("Problem with the data")).contains("by unticking it"));
+    const QList<QListWidgetItem*> items =
+        Named<QListWidget>(&window, QStringLiteral("Variables analysed"))->findItems("b", Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    items.first()->setCheckState(Qt::Unchecked);
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr, kPatience);
+    QCOMPARE(window.study()->size.variables, 3);
+    QVERIFY(Shown(&window, QStringLiteral("Problem with the data")).isEmpty());
   }
 
   // Cancel stops a long run; nothing of it is shown, the window goes on, and
