@@ -127,6 +127,7 @@ void DataPanel::showOverview(const DataOverview& overview) {
     item->setData(Qt::UserRole, static_cast<qulonglong>(column.position));
     if (!column.analysable) {
       item->setText(tr("%1 — left out: %2").arg(name, WindowWords(column.reason)));
+      item->setToolTip(item->text());
       item->setFlags(Qt::ItemIsUserCheckable);  // shown, greyed, not to be ticked
       item->setCheckState(Qt::Unchecked);
       continue;

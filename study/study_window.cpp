@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
@@ -75,7 +76,12 @@ StudyWindow::StudyWindow(QWidget* parent)
   leftLayout->addWidget(data_, 1);
   leftLayout->addWidget(settings_);
   auto* splitter = new QSplitter(Qt::Horizontal);
-  splitter->addWidget(Scrolled(left));
+  QScrollArea* leftArea = Scrolled(left);
+  // The choices are never cut off at the side: they scroll up and down only.
+  leftArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  leftArea->setMinimumWidth(left->minimumSizeHint().width() +
+                            leftArea->verticalScrollBar()->sizeHint().width());
+  splitter->addWidget(leftArea);
   splitter->addWidget(Scrolled(results_));
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
@@ -114,7 +120,7 @@ StudyWindow::StudyWindow(QWidget* parent)
     resize(qMin(1100, screen.width()), qMin(760, screen.height()));
   }
   if (!splitter->restoreState(stored.value(kSplitterKey).toByteArray())) {
-    splitter->setSizes({width() * 2 / 5, width() * 3 / 5});
+    splitter->setSizes({leftArea->minimumWidth(), width() - leftArea->minimumWidth()});
   }
   setRunning(false);
   chainFocus();

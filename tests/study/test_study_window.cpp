@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "report/text_format.h"
@@ -74,6 +76,11 @@ void Apply(StudyWindow& window, const QStringList& settings) {
       QFAIL(qPrintable(QStringLiteral("no control named ") + name));
     }
   }
+}
+
+// Types on the X server's keyboard, into whichever window has the focus.
+bool TypeKeys(const QStringList& arguments) {
+  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 QString Exact(double value) {
@@ -132,6 +139,39 @@ class StudyWindowTest : public QObject {
     QCOMPARE(window.study()->size.variables, 6);
     QVERIFY(Shown(&window, QStringLiteral("Answer"))
                 .startsWith(QStringLiteral("Retain 2 components and 2 factors")));
+  }
+
+  // The keyboard alone, with real keys and Qt's own file dialog: open a file,
+  // choose the automatic correlation type and fewer replications, run.
+  void keyboardPath() {
+    StudyWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString path = file(Kind::Ratings);
+    bool typed = false;
+    QTimer typist;  // types into the file dialog once it is up, inside its own event loop
+    connect(&typist, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (typed || dialog == nullptr || !dialog->isActiveWindow()) return;
+      typed = true;
+      TypeKeys({"type", "--delay", "10", "--", path});
+      TypeKeys({"key", "Return"});
+    });
+    typist.start(50);
+    QVERIFY(TypeKeys({"key", "ctrl+o"}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.dataPath(), path, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr && !window.runner()->running(), kPatience);
+    QVERIFY(TypeKeys({"key", "alt+o", "Down"}));
+    QVERIFY(TypeKeys({"key", "alt+t", "ctrl+a"}));
+    QVERIFY(TypeKeys({"type", "--delay", "10", "50"}));
+    QVERIFY(TypeKeys({"key", "Tab"}));
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(&window, QStringLiteral("Status")).contains(QStringLiteral("press Run")),
+                             kPatience);
+    QVERIFY(TypeKeys({"key", "ctrl+r"}));
+    QTRY_VERIFY_WITH_TIMEOUT(window.study()->settings.replications == 50 && !window.runner()->running(),
+                             kPatience);
+    QCOMPARE(window.study()->settings.correlation, velmora::analysis::CorrelationType::Polychoric);
   }
 
   // Tab visits the data, the settings, the results and the buttons in that
