@@ -50,10 +50,14 @@ KindTable::KindTable(const analysis::StudyResult& study, const analysis::KindRes
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  setFixedSize(sizeHint());
+  setFixedSize(ContentSize());
 }
 
 QSize KindTable::sizeHint() const {
+  return ContentSize();
+}
+
+QSize KindTable::ContentSize() const {
   int width = 2 * frameWidth();
   for (int column = 0; column < columnCount(); ++column) width += columnWidth(column);
   int height = horizontalHeader()->sizeHint().height() + 2 * frameWidth();

@@ -16,6 +16,10 @@ class KindTable : public QTableWidget {
   KindTable(const analysis::StudyResult& study, const analysis::KindResult& kind, QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
+
+ private:
+  // Every row and column at its size, with the header and the frame.
+  QSize ContentSize() const;
 };
 
 }  // namespace velmora::study

@@ -68,7 +68,7 @@ void StudyRunner::finish(Run* run) {
       Qt::QueuedConnection);
 }
 
-void StudyRunner::work(Run* run, StudyChoices choices, bool analyse) {
+void StudyRunner::work(Run* run, const StudyChoices& choices, bool analyse) {
   try {
     const DataOverview overview = ReadDataOverview(DataSourceOf(choices), choices.excluded);
     post(run, [this, overview] { emit overviewRead(overview); });

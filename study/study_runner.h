@@ -67,7 +67,7 @@ class StudyRunner : public QObject {
     std::atomic<std::int64_t> stageStartedMs{0};
   };
 
-  void work(Run* run, StudyChoices choices, bool analyse);
+  void work(Run* run, const StudyChoices& choices, bool analyse);
   // Hands an outcome of `run` to the window's thread, where it counts only
   // while `run` is current; the run's thread is joined there.
   void post(Run* run, std::function<void()> outcome);
