@@ -99,7 +99,12 @@ void ScreeView::paintEvent(QPaintEvent* /*event*/) {
   if (!renderer_.isValid()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  renderer_.render(&painter, drawnRect());
+  // The drawing is black on white, as the exported file and the print are,
+  // whatever the palette; its own ground is sized in percent, which Qt's
+  // SVG renderer does not take.
+  const QRectF drawn = drawnRect();
+  painter.fillRect(drawn, Qt::white);
+  renderer_.render(&painter, drawn);
 }
 
 QString ScreeView::valuesAt(QPointF point) const {

@@ -33,19 +33,19 @@ QString Html(const std::string& text) {
   return QString::fromStdString(text).toHtmlEscaped();
 }
 
-QString Cell(const std::string& text, const char* tag = "td") {
-  return QString("<%1>%2</%1>").arg(tag, Html(text));
-}
-
-QString Row(const std::vector<std::string>& cells, const char* tag = "td") {
+// A row whose first `numbers` cells are numbers, set right so that their
+// points line up.
+QString Row(const std::vector<std::string>& cells, std::size_t numbers, const char* tag = "td") {
   QString row = "<tr>";
-  for (const std::string& cell : cells) row += Cell(cell, tag);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    row += QString("<%1 align=\"%2\">%3</%1>").arg(tag, i < numbers ? "right" : "left", Html(cells[i]));
   return row + "</tr>\n";
 }
 
-QString Table(const std::vector<std::string>& heading, const std::vector<std::vector<std::string>>& rows) {
-  QString table = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n" + Row(heading, "th");
-  for (const std::vector<std::string>& row : rows) table += Row(row);
+QString Table(const std::vector<std::string>& heading, const std::vector<std::vector<std::string>>& rows,
+              std::size_t numbers) {
+  QString table = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n" + Row(heading, 0, "th");
+  for (const std::vector<std::string>& row : rows) table += Row(row, numbers);
   return table + "</table>\n";
 }
 
@@ -62,7 +62,7 @@ QString KindTable(const analysis::StudyResult& study, const analysis::KindResult
     for (std::size_t i = 0; i < result.simulated.mean.size(); ++i)
       rows.push_back(
           {std::to_string(i + 1), Value(result.simulated.mean[i]), Value(result.simulated.percentile[i])});
-    return Table({"Position", "Random mean", "Random " + p}, rows);
+    return Table({"Position", "Random mean", "Random " + p}, rows, 3);
   }
   const auto retained = [](int count, std::size_t i) { return static_cast<int>(i) < count ? "retain" : "-"; };
   for (std::size_t i = 0; i < result.actual.size(); ++i) {
@@ -70,17 +70,18 @@ QString KindTable(const analysis::StudyResult& study, const analysis::KindResult
                     Value(result.simulated.percentile[i]), retained(result.retainedByMean, i),
                     retained(result.retainedByPercentile, i)});
   }
-  return Table({"Position", "Actual", "Random mean", "Random " + p, "Mean rule", p + " rule"}, rows);
+  return Table({"Position", "Actual", "Random mean", "Random " + p, "Mean rule", p + " rule"}, rows, 4);
 }
 
 QString CriteriaSection(const std::vector<criteria::CriterionResult>& results) {
   if (results.empty()) return {};
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(results.size());
   for (const criteria::CriterionResult& result : results) {
     rows.push_back(
         {result.name, result.retain ? std::to_string(*result.retain) : "-", result.reference, result.note});
   }
-  return "<h2>Other criteria</h2>\n" + Table({"Criterion", "Retain", "Reference", "Note"}, rows);
+  return "<h2>Other criteria</h2>\n" + Table({"Criterion", "Retain", "Reference", "Note"}, rows, 0);
 }
 
 QString NotesSection(const analysis::StudyResult& study) {

@@ -28,8 +28,9 @@ inline bool WriteFactorCsv(const QString& path, int factors, int variables, int 
          file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
-inline velmora::analysis::StudyResult CompareStudy(const QString& path, int replications,
-                                                   std::uint64_t seed) {
+// `criterionNames`: those --criteria lists.
+inline velmora::analysis::StudyResult CompareStudy(const QString& path, int replications, std::uint64_t seed,
+                                                   const std::vector<std::string>& criterionNames = {}) {
   using namespace velmora;
   analysis::DataSource source;
   source.path = path.toStdString();
@@ -40,5 +41,6 @@ inline velmora::analysis::StudyResult CompareStudy(const QString& path, int repl
   request.kinds = {analysis::EigenKind::Components, analysis::EigenKind::Factors};
   request.settings.replications = replications;
   request.settings.seed = seed;
+  request.criteria = criterionNames;
   return analysis::RunStudy(request);
 }

@@ -109,6 +109,30 @@ class TestScreeView : public QObject {
     QTRY_VERIFY(!QToolTip::isVisible());
   }
 
+  // The drawing keeps its white ground under a dark palette, as on paper,
+  // so that its black text stays readable.
+  void whiteUnderDarkPalette() {
+    studyoutput::ScreeView view;
+    QPalette dark;
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    view.setPalette(dark);
+    view.setAutoFillBackground(true);
+    view.resize(600, 900);
+    view.showStudy(*study_, source_);
+    const QImage image = view.grab().toImage();
+    QSvgRenderer renderer(QByteArray::fromStdString(report::StudyPlotSvg(*study_, source_.toStdString())));
+    const QRectF box = renderer.viewBoxF();
+    const double scale = std::min(view.width() / box.width(), view.height() / box.height());
+    const double ratio = image.devicePixelRatio();
+    // The drawing's top corners lie where the title and caption leave it blank.
+    for (const double x : {3.0, view.width() - 4.0}) {
+      const QPoint corner(static_cast<int>(x * ratio),
+                          static_cast<int>(((view.height() - box.height() * scale) / 2 + 3) * ratio));
+      QCOMPARE(image.pixelColor(corner), QColor(Qt::white));
+    }
+  }
+
   void describedForAccessibility() {
     studyoutput::ScreeView view;
     QVERIFY(!view.accessibleName().isEmpty());

@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,24 +88,34 @@ class TestStudyExport : public QObject {
   void printedReport_data() {
     QTest::addColumn<int>("variables");
     QTest::addColumn<int>("fewestPages");
-    QTest::newRow("8 variables") << 8 << 1;
+    QTest::addColumn<QStringList>("criteria");
+    QTest::newRow("8 variables") << 8 << 1 << QStringList();
+    QTest::newRow("8 variables and criteria") << 8 << 1 << QStringList{"kaiser", "map", "oc"};
     // Two tables of 60 rows do not fit on the plot's page and the next.
-    QTest::newRow("60 variables") << 60 << 3;
+    QTest::newRow("60 variables") << 60 << 3 << QStringList();
   }
   void printedReport() {
     QFETCH(int, variables);
     QFETCH(int, fewestPages);
+    QFETCH(QStringList, criteria);
     const QString tool = QStandardPaths::findExecutable("pdftotext");
     QVERIFY2(!tool.isEmpty(), "poppler-utils is needed");
     const QString data = folder_.filePath(QString("items%1.csv").arg(variables));
     QVERIFY(WriteFactorCsv(data, 3, variables, 300));
-    const analysis::StudyResult study = CompareStudy(data, 20, kSeed);
+    std::vector<std::string> names;
+    for (const QString& name : criteria) names.push_back(name.toStdString());
+    const analysis::StudyResult study = CompareStudy(data, 20, kSeed, names);
+    QCOMPARE(study.criteria.size(), names.size());
     const QString pdf = folder_.filePath(QString("report%1.pdf").arg(variables));
     QCOMPARE(studyoutput::ExportStudy({&study, "'items.csv'", data}, ExportForm::ReportPdf, pdf), QString());
     const ProcessRun text = runProcess(tool, {"-layout", pdf, "-"});
     QCOMPARE(text.exitCode, 0);
-    // The PDF's fonts join "fi" into one glyph, which the text gives as U+FB01.
-    const QString words = QString::fromUtf8(text.out).normalized(QString::NormalizationForm_KC).simplified();
+    // The text without the page numbers, which may fall inside a paragraph;
+    // the PDF's fonts join "fi" into one glyph, which the text gives as U+FB01.
+    const QString words = QString::fromUtf8(text.out)
+                              .replace(QRegularExpression(R"(\n\s*\d+\s*\f)"), " ")
+                              .normalized(QString::NormalizationForm_KC)
+                              .simplified();
     const auto has = [&](const std::string& expected) {
       return words.contains(QString::fromStdString(expected).simplified());
     };
@@ -115,6 +126,11 @@ class TestStudyExport : public QObject {
                   std::to_string(kind.retainedByPercentile) + " by the 95th percentile"));
       // The last row of the kind's table.
       QVERIFY(has(std::to_string(kind.actual.size()) + " " + report::FixedText(kind.actual.back(), 4)));
+    }
+    for (const criteria::CriterionResult& criterion : study.criteria) {
+      QVERIFY(criterion.retain.has_value());
+      QVERIFY2(has(criterion.name + " " + std::to_string(*criterion.retain) + " " + criterion.reference),
+               criterion.name.c_str());
     }
     // pdftotext ends every page with a form feed.
     QVERIFY2(text.out.count('\f') >= fewestPages, qPrintable(QString::number(text.out.count('\f'))));
