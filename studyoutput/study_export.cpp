@@ -30,6 +30,7 @@ QByteArray ReportPdf(const ExportedStudy& study) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(name);
+  printer.setDocName(QObject::tr("Parallel analysis of %1").arg(study.source));
   PrintStudy(study, printer);
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly))

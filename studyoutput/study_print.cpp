@@ -29,8 +29,9 @@ constexpr double kMarginInches = 2 / 2.54;
 constexpr double kMostImageDpi = 300;
 const QUrl kPlotUrl("velmora-study:plot");
 
+// Names in the text come from the user's files in any bytes.
 QString Html(const std::string& text) {
-  return QString::fromStdString(text).toHtmlEscaped();
+  return QString::fromStdString(report::PrintableText(text)).toHtmlEscaped();
 }
 
 // A row whose first `numbers` cells are numbers, set right so that their
@@ -126,8 +127,9 @@ void PrintStudy(const ExportedStudy& study, QPrinter& printer) {
   const double width = PlotWidth(printer);
   const std::vector<report::LaidOutPanel> panels =
       report::StudyPlotLayout(result, study.source.toStdString());
-  QString html = "<h1>" + Html("Parallel analysis of " + study.source.toStdString()) + "</h1>\n<p>" +
-                 Html(report::SettingsLine(result)) + "</p>\n";
+  const std::string title = study.study->data ? "Parallel analysis of " + study.source.toStdString()
+                                              : std::string("Parallel analysis");
+  QString html = "<h1>" + Html(title) + "</h1>\n<p>" + Html(report::SettingsLine(result)) + "</p>\n";
   if (const std::string answer = report::AnswerSentence(result); !answer.empty())
     html += "<p style=\"font-size: x-large\"><b>" + Html(answer) + "</b></p>\n";
   html += QString("<p><img src=\"%1\" width=\"%2\"></p>\n").arg(kPlotUrl.toString()).arg(std::floor(width));
