@@ -105,6 +105,7 @@ void TestStudyFileTypes::offeredByContent_data() {
   QTest::addColumn<QString>("type");
   QTest::newRow("SPSS") << StatisticalFormat::SpssSystem << "application/x-spss-sav";
   QTest::newRow("SPSS compressed") << StatisticalFormat::SpssCompressedSystem << "application/x-spss-sav";
+  QTest::newRow("SPSS portable") << StatisticalFormat::SpssPortable << "application/x-spss-por";
   QTest::newRow("Stata") << StatisticalFormat::Stata << "application/x-stata-dta";
   QTest::newRow("SAS") << StatisticalFormat::Sas << "application/x-sas-data";
   QTest::newRow("SAS transport") << StatisticalFormat::SasTransport << "application/x-sas-xport";
