@@ -11,8 +11,12 @@ it lists the random eigenvalues and their standard errors, interpolated
 from reference tables made by Monte Carlo simulation, against which the
 actual eigenvalues are compared.
 
-The package holds the desktop program velmora and the command-line
-report velmora-cli.]])
+Velmora Study (velmora-study) runs the whole parallel analysis on a data
+file in a window: SPSS, Stata, SAS, CSV or spreadsheet files, with the
+scree plot, the tables, notes and a methods paragraph, printed or exported.
+
+The package holds the desktop programs velmora and velmora-study and the
+command-line program velmora-cli.]])
 set(CPACK_STRIP_FILES ON)
 
 # cpack builds the `preinstall` target before it installs, and that target
@@ -22,18 +26,20 @@ set(CPACK_STRIP_FILES ON)
 # build either: build first, as the README says.)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(VELMORA_SHIPPED_TARGETS velmora_cli)
-if(TARGET velmora)
-  list(APPEND VELMORA_SHIPPED_TARGETS velmora)
-endif()
+foreach(program velmora velmora_study)
+  if(TARGET ${program})
+    list(APPEND VELMORA_SHIPPED_TARGETS ${program})
+  endif()
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/VelmoraPackageBuild.cmake.in
                ${PROJECT_BINARY_DIR}/VelmoraPackageBuild.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/VelmoraPackageBuild.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The shared libraries (Qt among them) come from dpkg-shlibdeps; the report's
-# Courier-compatible font and Qt's platform plugins are loaded at run time, so
-# they are named here.
+# The shared libraries (Qt among them, Qt SVG for Velmora Study's plot) come
+# from dpkg-shlibdeps; the report's Courier-compatible font and Qt's platform
+# plugins are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, qt6-qpa-plugins")
 

@@ -76,30 +76,16 @@ double TickStep(double range) {
   return 10.0 * power;
 }
 
-struct Frame {
-  std::size_t positions;
-  double low;         // smallest value on the y axis
-  double top;         // largest value on the y axis
-  double plotTop;     // pixel row of the plot's top edge
-  double plotBottom;  // and of its bottom edge
-  double plotRight;   // pixel column of the plot's right edge
-  double x(double position) const {
-    const double span = std::max<double>(static_cast<double>(positions) - 1.0, 1.0);
-    return kLeft + (position - 1.0) / span * (plotRight - kLeft);
-  }
-  double y(double value) const { return plotTop + (top - value) / (top - low) * (plotBottom - plotTop); }
-};
-
-void DrawAxes(const Frame& frame, double yStep, std::ostringstream& svg) {
+void DrawAxes(const PanelFrame& frame, std::ostringstream& svg) {
   const double bottom = frame.plotBottom;
   svg << "<g stroke=\"#000\" stroke-width=\"1\">\n"
       << "<line x1=\"" << kLeft << "\" y1=\"" << bottom << "\" x2=\"" << frame.plotRight << "\" y2=\""
       << bottom << "\"/>\n<line x1=\"" << kLeft << "\" y1=\"" << frame.plotTop << "\" x2=\"" << kLeft
       << "\" y2=\"" << bottom
       << "\"/>\n</g>\n<g font-family=\"sans-serif\" font-size=\"12\" fill=\"#000\">\n";
-  const auto ticks = static_cast<int>(std::lround((frame.top - frame.low) / yStep));
+  const auto ticks = static_cast<int>(std::lround((frame.top - frame.low) / frame.yStep));
   for (int k = 0; k <= ticks; ++k) {
-    const double value = frame.low + k * yStep;
+    const double value = frame.low + k * frame.yStep;
     const double y = frame.y(value);
     svg << "<line x1=\"" << kLeft - 5 << "\" y1=\"" << Number(y) << "\" x2=\"" << kLeft << "\" y2=\""
         << Number(y) << "\" stroke=\"#000\"/><line x1=\"" << kLeft << "\" y1=\"" << Number(y) << "\" x2=\""
@@ -121,11 +107,11 @@ void DrawAxes(const Frame& frame, double yStep, std::ostringstream& svg) {
 }
 
 // The values of the positions the frame shows.
-std::span<const double> Shown(const Frame& frame, const PlotSeries& series) {
+std::span<const double> Shown(const PanelFrame& frame, const PlotSeries& series) {
   return std::span<const double>(series.values).first(std::min(series.values.size(), frame.positions));
 }
 
-void DrawSeries(const Frame& frame, const PlotSeries& series, const LineStyle& style, bool markers,
+void DrawSeries(const PanelFrame& frame, const PlotSeries& series, const LineStyle& style, bool markers,
                 std::ostringstream& svg) {
   const std::span<const double> values = Shown(frame, series);
   svg << "<polyline fill=\"none\" stroke=\"" << style.colour << "\" stroke-width=\"2\"";
@@ -146,7 +132,7 @@ void DrawSeries(const Frame& frame, const PlotSeries& series, const LineStyle& s
 // series it compares with, labelled in its own row above the plot, and a
 // circle where the actual line falls to that series after it. A label runs
 // right of its line, or left of it where the plot would end first.
-void DrawRules(const Frame& frame, const PlotPanel& panel, std::ostringstream& svg) {
+void DrawRules(const PanelFrame& frame, const PlotPanel& panel, std::ostringstream& svg) {
   if (panel.series.empty()) return;
   const std::vector<double>& actual = panel.series[0].values;
   svg << "<g font-family=\"sans-serif\" font-size=\"" << kRuleFont << "\" fill=\"#000\">\n";
@@ -193,7 +179,7 @@ void DrawRules(const Frame& frame, const PlotPanel& panel, std::ostringstream& s
 // Each criterion's count as a short tick above its position, the names
 // that gave it beside; counts of none, or beyond the drawn positions, in a
 // line under the plot.
-void DrawCounts(const Frame& frame, const PlotPanel& panel, std::ostringstream& svg) {
+void DrawCounts(const PanelFrame& frame, const PlotPanel& panel, std::ostringstream& svg) {
   if (panel.counts.empty()) return;
   std::string undrawn;
   svg << "<g font-family=\"sans-serif\" font-size=\"10\" fill=\"#6a1b9a\">\n";
@@ -236,7 +222,8 @@ std::vector<std::string> WrappedLines(const std::string& text, double width, dou
 }
 
 // Under a panel that leaves positions out: their range per series.
-void DrawLeftOut(const Frame& frame, const PlotPanel& panel, std::size_t positions, std::ostringstream& svg) {
+void DrawLeftOut(const PanelFrame& frame, const PlotPanel& panel, std::size_t positions,
+                 std::ostringstream& svg) {
   if (positions <= frame.positions) return;
   std::string text =
       "Positions " + std::to_string(frame.positions + 1) + "-" + std::to_string(positions) + " not drawn:";
@@ -274,7 +261,7 @@ double LegendWidth(const PlotPanel& panel) {
   return kLegendTextStart + widest + 10;
 }
 
-void DrawLegend(const Frame& frame, const PlotPanel& panel, std::ostringstream& svg) {
+void DrawLegend(const PanelFrame& frame, const PlotPanel& panel, std::ostringstream& svg) {
   const double left = frame.plotRight + kLegendGap;
   const double x = left + 10;
   const std::vector<std::string> texts = LegendTexts(panel);
@@ -302,7 +289,9 @@ void DrawLegend(const Frame& frame, const PlotPanel& panel, std::ostringstream& 
   svg << "</g>\n";
 }
 
-void DrawPanel(const PlotPanel& panel, double panelTop, std::ostringstream& svg) {
+// Where a panel's plot lies and the range of its y axis, rounded out to
+// whole tick steps.
+PanelFrame FrameOf(const PlotPanel& panel, double panelTop) {
   std::size_t positions = 0;
   for (const PlotSeries& s : panel.series) {
     positions = std::max(positions, s.values.size());
@@ -311,12 +300,12 @@ void DrawPanel(const PlotPanel& panel, double panelTop, std::ostringstream& svg)
         throw std::domain_error("a plotted value is not finite or beyond 1e300");
     }
   }
-  Frame frame{std::min(positions, kMostPlottedPositions),
-              0.0,
-              0.0,
-              panelTop + kPanelTop,
-              panelTop + kPanelHeight - kPanelBottom,
-              kWidth - kRight - kLegendGap - LegendWidth(panel)};
+  PanelFrame frame;
+  frame.positions = std::min(positions, kMostPlottedPositions);
+  frame.plotLeft = kLeft;
+  frame.plotTop = panelTop + kPanelTop;
+  frame.plotBottom = panelTop + kPanelHeight - kPanelBottom;
+  frame.plotRight = kWidth - kRight - kLegendGap - LegendWidth(panel);
   for (const PlotSeries& s : panel.series) {
     for (const double v : Shown(frame, s)) {
       frame.top = std::max(frame.top, v);
@@ -326,13 +315,24 @@ void DrawPanel(const PlotPanel& panel, double panelTop, std::ostringstream& svg)
   // A range too small for a tick step of its own (all values 0, or below
   // 1e-300) is drawn from 0 to 1.
   if (!(frame.top - frame.low > kSmallestRange)) frame.top = frame.low + 1.0;
-  const double yStep = TickStep(frame.top - frame.low);
-  frame.top = std::ceil(frame.top / yStep) * yStep;
-  frame.low = std::floor(frame.low / yStep) * yStep;
+  frame.yStep = TickStep(frame.top - frame.low);
+  frame.top = std::ceil(frame.top / frame.yStep) * frame.yStep;
+  frame.low = std::floor(frame.low / frame.yStep) * frame.yStep;
+  return frame;
+}
+
+// The top of the first panel: under the title and the subtitle.
+double PanelsTop(const PlotWords& words) {
+  return kTitleHeight + (words.subtitle.empty() ? 0.0 : kSubtitleHeight);
+}
+
+void DrawPanel(const PlotPanel& panel, const PanelFrame& frame, double panelTop, std::ostringstream& svg) {
+  std::size_t positions = 0;
+  for (const PlotSeries& s : panel.series) positions = std::max(positions, s.values.size());
   svg << "<text x=\"" << kLeft << "\" y=\"" << Number(panelTop + 20)
       << "\" font-family=\"sans-serif\" font-size=\"14\" font-weight=\"bold\">" << Escaped(panel.title)
       << "</text>\n";
-  DrawAxes(frame, yStep, svg);
+  DrawAxes(frame, svg);
   for (std::size_t i = 0; i < panel.series.size(); ++i) {
     DrawSeries(frame, panel.series[i], kStyles[i % kStyles.size()], i == 0, svg);
   }
@@ -354,7 +354,7 @@ double TextWidth(std::string_view text, double fontSize) {
 std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>& panels,
                          const PlotWords& words) {
   const std::vector<std::string> caption = WrappedLines(words.caption, kWidth - 2 * kRight, kCaptionFont);
-  const double top = kTitleHeight + (words.subtitle.empty() ? 0.0 : kSubtitleHeight);
+  const double top = PanelsTop(words);
   const double panelsEnd = top + kPanelHeight * static_cast<double>(panels.size());
   const double height =
       panelsEnd + (caption.empty() ? 0.0 : 10 + kCaptionLine * static_cast<double>(caption.size()));
@@ -369,8 +369,10 @@ std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>&
         << "\" font-family=\"sans-serif\" font-size=\"13\" text-anchor=\"middle\">" << Escaped(words.subtitle)
         << "</text>\n";
   }
-  for (std::size_t i = 0; i < panels.size(); ++i)
-    DrawPanel(panels[i], top + kPanelHeight * static_cast<double>(i), svg);
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    const double panelTop = top + kPanelHeight * static_cast<double>(i);
+    DrawPanel(panels[i], FrameOf(panels[i], panelTop), panelTop, svg);
+  }
   if (!caption.empty()) {
     svg << "<g class=\"caption\" font-family=\"sans-serif\" font-size=\"" << kCaptionFont
         << "\" fill=\"#333\">\n";
@@ -383,6 +385,27 @@ std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>&
   }
   svg << "</svg>\n";
   return svg.str();
+}
+
+std::vector<PanelFrame> ScreePlotFrames(const std::vector<PlotPanel>& panels, const PlotWords& words) {
+  std::vector<PanelFrame> frames;
+  frames.reserve(panels.size());
+  for (std::size_t i = 0; i < panels.size(); ++i)
+    frames.push_back(FrameOf(panels[i], PanelsTop(words) + kPanelHeight * static_cast<double>(i)));
+  return frames;
+}
+
+double PanelFrame::x(double position) const {
+  const double span = std::max<double>(static_cast<double>(positions) - 1.0, 1.0);
+  return plotLeft + (position - 1.0) / span * (plotRight - plotLeft);
+}
+
+double PanelFrame::y(double value) const {
+  return plotTop + (top - value) / (top - low) * (plotBottom - plotTop);
+}
+
+double PanelFrame::value(double row) const {
+  return top - (row - plotTop) / (plotBottom - plotTop) * (top - low);
 }
 
 }  // namespace velmora::report

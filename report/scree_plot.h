@@ -56,6 +56,26 @@ inline constexpr std::size_t kMostPlottedPositions = 40;
 std::string ScreePlotSvg(const std::string& title, const std::vector<PlotPanel>& panels,
                          const PlotWords& words = {});
 
+// Where a panel's plot lies in the SVG document, in the document's units,
+// and how its axes map positions and values onto it: the frame the drawing
+// itself is laid out by.
+struct PanelFrame {
+  std::size_t positions = 0;  // drawn, from 1
+  double low = 0;             // the value at the plot's bottom edge
+  double top = 0;             // and at its top edge
+  double yStep = 1;           // between ticks of the y axis
+  double plotLeft = 0;
+  double plotTop = 0;
+  double plotRight = 0;
+  double plotBottom = 0;
+  double x(double position) const;  // the column of a position (1 at plotLeft)
+  double y(double value) const;     // the row of a value
+  double value(double row) const;   // the value at a row
+};
+
+// The frames of ScreePlotSvg's panels, for the same panels and words.
+std::vector<PanelFrame> ScreePlotFrames(const std::vector<PlotPanel>& panels, const PlotWords& words = {});
+
 // The width a text is given on the plot, in pixels: a generous average
 // character width, wider than that of the common sans-serif fonts, so that
 // what is laid out by it does not collide when drawn with any of them.

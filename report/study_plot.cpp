@@ -31,6 +31,10 @@ std::string RandomLabel(const analysis::RandomSettings& s) {
   }
 }
 
+std::string KindTitle(analysis::EigenKind kind) {
+  return kind == analysis::EigenKind::Components ? "Components" : "Common factors";
+}
+
 std::vector<PlotPanel> PlotPanels(const analysis::StudyResult& report) {
   const std::string p = PercentileOrdinal(report.settings.percentile) + " percentile";
   const std::string random = RandomLabel(report.settings);
@@ -43,7 +47,7 @@ std::vector<PlotPanel> PlotPanels(const analysis::StudyResult& report) {
   std::vector<PlotPanel> panels;
   for (const analysis::KindResult& result : report.kinds) {
     PlotPanel panel;
-    panel.title = result.kind == analysis::EigenKind::Components ? "Components" : "Common factors";
+    panel.title = KindTitle(result.kind);
     if (report.comparison) {
       const auto n = static_cast<std::ptrdiff_t>(result.actual.size());
       panel.series.push_back({actual, result.actual});
@@ -96,6 +100,16 @@ PlotWords PlotWordsOf(const analysis::StudyResult& report, std::string_view sour
 
 std::string StudyPlotSvg(const analysis::StudyResult& report, std::string_view source) {
   return ScreePlotSvg(PlotTitle(report), PlotPanels(report), PlotWordsOf(report, source));
+}
+
+std::vector<LaidOutPanel> StudyPlotLayout(const analysis::StudyResult& report, std::string_view source) {
+  std::vector<PlotPanel> panels = PlotPanels(report);
+  const std::vector<PanelFrame> frames = ScreePlotFrames(panels, PlotWordsOf(report, source));
+  std::vector<LaidOutPanel> laidOut;
+  laidOut.reserve(panels.size());
+  for (std::size_t i = 0; i < panels.size(); ++i)
+    laidOut.push_back({KindTitle(report.kinds[i].kind), std::move(panels[i]), frames[i]});
+  return laidOut;
 }
 
 }  // namespace velmora::report

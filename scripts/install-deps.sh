@@ -35,6 +35,7 @@ test_packages=(
   dpkg-dev                    # the Debian package test (dpkg-shlibdeps for CPack)
   appstream                   # the package test validates the metainfo (appstreamcli)
   desktop-file-utils          # the package test validates the desktop entry
+  shared-mime-info            # the file-type test builds a MIME database with the package's types (update-mime-database)
   binutils-mingw-w64-x86-64   # the Windows resource test: windres
   gcc-mingw-w64-x86-64-win32  # the Windows resource test: a minimal executable to carry the resource
   icoutils                    # the Windows resource test reads the resource back (wrestool)

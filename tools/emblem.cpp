@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace velmora::tools {
 namespace {
@@ -44,6 +45,47 @@ void drawEmblem(QPainter& p, const QRectF& box, EmblemDetail detail) {
     p.setBrush(kActualRed);
     p.drawRect(QRectF(c.x() - w * 0.045, c.y() - w * 0.045, w * 0.09, w * 0.09));
   }
+}
+
+void drawDataSheet(QPainter& p, const QRectF& box, EmblemDetail detail) {
+  const double w = box.width();
+  // Whole pixels for the sheet's edges and lines, so that its grid stays
+  // sharp at the small sizes instead of blurring into grey.
+  const double side = std::round(w * 0.38);
+  const double outline = std::max(std::round(w * 0.03), 1.0);
+  const QRectF sheet(box.right() - std::round(w * 0.02) - side, box.bottom() - std::round(w * 0.02) - side,
+                     side, side);
+  const double radius = w * 0.04;
+
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  const double margin = std::max(std::round(w * 0.04), 1.0);
+  p.drawRoundedRect(sheet.adjusted(-margin, -margin, margin, margin), radius + margin, radius + margin);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(sheet, radius, radius);
+  const QRectF inside = sheet.adjusted(outline, outline, -outline, -outline);
+  const double heading = std::max(std::round(side * 0.26), 1.0);
+  p.fillRect(QRectF(inside.left(), inside.top(), inside.width(), heading), kRandomBlue);
+  if (detail == EmblemDetail::Full) {
+    const double line = std::max(std::round(w * 0.015), 1.0);
+    const QRectF body(inside.left(), inside.top() + heading, inside.width(), inside.height() - heading);
+    for (int column = 1; column < 3; ++column) {
+      const double x = std::round(body.left() + body.width() * column / 3 - line / 2);
+      p.fillRect(QRectF(x, inside.top(), line, inside.height()), kSheetGrey);
+    }
+    for (int row = 1; row < 3; ++row) {
+      const double y = std::round(body.top() + body.height() * row / 3 - line / 2);
+      p.fillRect(QRectF(body.left(), y, body.width(), line), kSheetGrey);
+    }
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kSheetGrey, outline));
+  p.drawRoundedRect(sheet.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2), radius, radius);
+  p.restore();
 }
 
 }  // namespace velmora::tools

@@ -20,7 +20,9 @@ namespace {
 
 const QDir kPackageDir(QStringLiteral(VELMORA_PACKAGE_DIR));
 const QString kBuildCli = QStringLiteral(VELMORA_CLI_PATH);
+const QDir kResources(QStringLiteral(VELMORA_PICTURE_DIR));
 const QString kAppId = QStringLiteral("org.velmora.velmora");
+const QString kStudyAppId = QStringLiteral("org.velmora.velmora_study");
 
 QString packageFile() {
   const QStringList debs =
@@ -56,6 +58,7 @@ class TestDebianPackage : public QObject {
   void installsTheIconAtEachSize();
   void copyrightStatesTheRightsHolder();
   void changelogIsCompressedAsDebianDoes();
+  void metainfoNamesThisRelease_data();
   void metainfoNamesThisRelease();
   void desktopFilesValidate_data();
   void desktopFilesValidate();
@@ -87,6 +90,8 @@ void TestDebianPackage::declaresItselfAndItsDependencies_data() {
                               << "(^|, )libqt6widgets6( \\(>= [^)]+\\))?(,|$)";
   QTest::newRow("Qt printing") << "Depends"
                                << "(^|, )libqt6printsupport6( \\(>= [^)]+\\))?(,|$)";
+  QTest::newRow("Qt SVG") << "Depends"
+                          << "(^|, )libqt6svg6( \\(>= [^)]+\\))?(,|$)";
   QTest::newRow("C++ runtime") << "Depends"
                                << "(^|, )libstdc\\+\\+6( \\(>= [^)]+\\))?(,|$)";
   QTest::newRow("report font") << "Depends"
@@ -109,6 +114,7 @@ void TestDebianPackage::installsItsFiles_data() {
   QTest::addColumn<bool>("executable");
   QTest::newRow("program") << "usr/bin/velmora" << true;
   QTest::newRow("command-line report") << "usr/bin/velmora-cli" << true;
+  QTest::newRow("Velmora Study") << "usr/bin/velmora-study" << true;
   for (const char* picture : {"MainTitle", "quest", "Parallel", "SplashTitle"}) {
     for (const char* suffix : {".png", "@2x.png"}) {
       const QString path =
@@ -118,6 +124,10 @@ void TestDebianPackage::installsItsFiles_data() {
   }
   QTest::newRow("desktop entry") << "usr/share/applications/" + kAppId + ".desktop" << false;
   QTest::newRow("metainfo") << "usr/share/metainfo/" + kAppId + ".metainfo.xml" << false;
+  QTest::newRow("Velmora Study's desktop entry")
+      << "usr/share/applications/" + kStudyAppId + ".desktop" << false;
+  QTest::newRow("Velmora Study's metainfo") << "usr/share/metainfo/" + kStudyAppId + ".metainfo.xml" << false;
+  QTest::newRow("Stata and SAS file types") << "usr/share/mime/packages/" + kStudyAppId + ".xml" << false;
   QTest::newRow("copyright") << "usr/share/doc/velmora/copyright" << false;
   QTest::newRow("changelog") << "usr/share/doc/velmora/changelog.gz" << false;
 }
@@ -132,15 +142,25 @@ void TestDebianPackage::installsItsFiles() {
 }
 
 void TestDebianPackage::installsTheIconAtEachSize_data() {
+  QTest::addColumn<QString>("appId");
+  QTest::addColumn<QString>("drawn");  // the file in resources/, with %1 for the size
   QTest::addColumn<int>("size");
-  for (int size : {16, 32, 48, 256}) QTest::addRow("%d pixels", size) << size;
+  for (int size : {16, 32, 48, 256}) {
+    QTest::addRow("Velmora Analysis, %d pixels", size) << kAppId << "velmora-%1.png" << size;
+    QTest::addRow("Velmora Study, %d pixels", size) << kStudyAppId << "velmora-study-%1.png" << size;
+  }
 }
 
+// Each program's icon under the name of its desktop entry, as drawn.
 void TestDebianPackage::installsTheIconAtEachSize() {
+  QFETCH(QString, appId);
+  QFETCH(QString, drawn);
   QFETCH(int, size);
   const QImage icon(
-      root_.filePath(QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId)));
+      root_.filePath(QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId)));
   QCOMPARE(icon.size(), QSize(size, size));
+  QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32),
+           QImage(kResources.filePath(drawn.arg(size))).convertToFormat(QImage::Format_ARGB32));
 }
 
 // Debian's machine-readable form, naming the holder of the About window's
@@ -183,9 +203,16 @@ void TestDebianPackage::changelogIsCompressedAsDebianDoes() {
   QVERIFY2(parsed.err.isEmpty(), parsed.err.constData());
 }
 
+void TestDebianPackage::metainfoNamesThisRelease_data() {
+  QTest::addColumn<QString>("appId");
+  QTest::newRow("Velmora Analysis") << kAppId;
+  QTest::newRow("Velmora Study") << kStudyAppId;
+}
+
 // The newest release the metainfo lists is the version built.
 void TestDebianPackage::metainfoNamesThisRelease() {
-  QFile file(root_.filePath("usr/share/metainfo/" + kAppId + ".metainfo.xml"));
+  QFETCH(QString, appId);
+  QFile file(root_.filePath("usr/share/metainfo/" + appId + ".metainfo.xml"));
   QVERIFY(file.open(QIODevice::ReadOnly));
   QXmlStreamReader reader(&file);
   QString newest;
@@ -202,10 +229,13 @@ void TestDebianPackage::desktopFilesValidate_data() {
   QTest::addColumn<QString>("validator");
   QTest::addColumn<QStringList>("options");
   QTest::addColumn<QString>("path");
-  QTest::newRow("metainfo") << "appstreamcli" << QStringList{"validate", "--no-net", "--pedantic"}
-                            << "usr/share/metainfo/" + kAppId + ".metainfo.xml";
-  QTest::newRow("desktop entry") << "desktop-file-validate" << QStringList{}
-                                 << "usr/share/applications/" + kAppId + ".desktop";
+  for (const QString& appId : {kAppId, kStudyAppId}) {
+    QTest::addRow("%s metainfo", qPrintable(appId))
+        << "appstreamcli" << QStringList{"validate", "--no-net", "--pedantic"}
+        << "usr/share/metainfo/" + appId + ".metainfo.xml";
+    QTest::addRow("%s desktop entry", qPrintable(appId))
+        << "desktop-file-validate" << QStringList{} << "usr/share/applications/" + appId + ".desktop";
+  }
 }
 
 // Clean: no error, warning, hint or note of any level.
