@@ -97,16 +97,17 @@ DataPanel::DataPanel(QWidget* parent)
   });
 }
 
-void DataPanel::startFile(const QString& fileName) {
+void DataPanel::startFile(const QString& fileName, std::optional<input::MissingRule> missing) {
   file_->setText(fileName);
   reading_->clear();
   rows_->clear();
   rowsRead_.clear();
   variables_->clear();
   excluded_.clear();
+  const QSignalBlocker blocker(missingGroup_);
   missingGroup_->setExclusive(false);
-  listwise_->setChecked(false);
-  pairwise_->setChecked(false);
+  listwise_->setChecked(missing == input::MissingRule::Listwise);
+  pairwise_->setChecked(missing == input::MissingRule::Pairwise);
   missingGroup_->setExclusive(true);
   missing_->hide();
   missingChoice_->hide();

@@ -30,8 +30,8 @@ class DataPanel : public QGroupBox {
  public:
   explicit DataPanel(QWidget* parent = nullptr);
 
-  // A new file: every choice back to none.
-  void startFile(const QString& fileName);
+  // A new file: every choice back to none, or for missing values `missing`.
+  void startFile(const QString& fileName, std::optional<input::MissingRule> missing);
   void showOverview(const DataOverview& overview);
   void showRefusal(const QString& message);
   void clearRefusal();

@@ -8,12 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "report/answer_sentence.h"
 #include "report/data_report.h"
 #include "report/reference_wording.h"
 #include "report/report_terms.h"
-#include "study/answer_sentence.h"
 #include "study/kind_table.h"
 #include "study/window_wording.h"
+#include "studyoutput/scree_view.h"
 
 namespace velmora::study {
 namespace {
@@ -42,7 +43,7 @@ ResultsPanel::ResultsPanel(QWidget* parent)
     : QWidget(parent),
       status_(WrappedLabel(this, tr("Status"))),
       answer_(WrappedLabel(this, tr("Answer"))),
-      plotArea_(new QVBoxLayout),
+      plot_(new studyoutput::ScreeView(this)),
       tables_(new QWidget(this)),
       criteria_(WrappedLabel(this, tr("Other criteria"))),
       notes_(WrappedLabel(this, tr("Notes and warnings"))),
@@ -73,7 +74,7 @@ ResultsPanel::ResultsPanel(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(status_);
   layout->addWidget(answer_);
-  layout->addLayout(plotArea_);
+  layout->addWidget(plot_);
   layout->addWidget(tables_);
   layout->addWidget(criteria_);
   layout->addWidget(notes_);
@@ -85,9 +86,11 @@ ResultsPanel::ResultsPanel(QWidget* parent)
   clear();
 }
 
-void ResultsPanel::showStudy(const analysis::StudyResult& study) {
+void ResultsPanel::showStudy(const analysis::StudyResult& study, const QString& source) {
   clear();
-  answer_->setText(AnswerSentence(study));
+  answer_->setText(QString::fromStdString(report::AnswerSentence(study)));
+  plot_->showStudy(study, source);
+  plot_->show();
   for (const analysis::KindResult& kind : study.kinds) {
     auto* title = new QLabel(tr("%1s").arg(QString::fromStdString(report::Unit(kind.kind))), tables_);
     QString heading = title->text();
@@ -130,6 +133,8 @@ void ResultsPanel::clear() {
     delete item->widget();
     delete item;
   }
+  plot_->clear();
+  plot_->hide();
   criteria_->hide();
   notes_->hide();
   methods_->clear();

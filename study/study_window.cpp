@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +27,7 @@
 #include "study/data_panel.h"
 #include "study/results_panel.h"
 #include "study/settings_panel.h"
+#include "study/study_outputs.h"
 #include "study/study_runner.h"
 #include "study/window_wording.h"
 
@@ -138,6 +141,20 @@ void StudyWindow::buildMenus() {
   connect(recent_, &QMenu::aboutToShow, this, &StudyWindow::fillRecentMenu);
   fillRecentMenu();
   file->addSeparator();
+  outputActions_ << file->addAction(tr("&Print…"), QKeySequence::Print, this,
+                                    [this] { PrintWithDialog(this, exported()); });
+  QMenu* exports = file->addMenu(tr("E&xport"));
+  const std::pair<QString, studyoutput::ExportForm> forms[] = {
+      {tr("&PDF Report…"), studyoutput::ExportForm::ReportPdf},
+      {tr("&SVG Plot…"), studyoutput::ExportForm::PlotSvg},
+      {tr("P&NG Plot…"), studyoutput::ExportForm::PlotPng},
+      {tr("&CSV Results…"), studyoutput::ExportForm::ResultsCsv},
+      {tr("&JSON Results…"), studyoutput::ExportForm::ResultsJson},
+  };
+  for (const auto& [label, form] : forms)
+    outputActions_ << exports->addAction(label, this, [this, form = form] { exportAs(form); });
+  outputActions_ << exports->menuAction();
+  file->addSeparator();
   file->addAction(tr("&New Window"), QKeySequence::New, this, [] {
     auto* window = new StudyWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -194,14 +211,14 @@ void StudyWindow::fillRecentMenu() {
   recent_->setEnabled(!files.isEmpty());
 }
 
-void StudyWindow::openFile(const QString& path) {
+void StudyWindow::openFile(const QString& path, std::optional<input::MissingRule> missing) {
   path_ = path;
   study_.reset();
   results_->clear();
   results_->showStatus({});
   const QString name = QFileInfo(path).fileName();
   setWindowTitle(tr("%1 — Velmora Study").arg(name));
-  data_->startFile(name);
+  data_->startFile(name, missing);
   RememberFile(path);
   emit studyShown();
   pause_->stop();
@@ -245,7 +262,18 @@ void StudyWindow::startRun(bool analyse) {
   setRunning(true);
 }
 
+studyoutput::ExportedStudy StudyWindow::exported() const {
+  return {study_.get(), plotSource(), QFileInfo(path_).absoluteFilePath()};
+}
+
+void StudyWindow::exportAs(studyoutput::ExportForm form) {
+  if (!study_) return;
+  const QString saved = ExportWithDialog(this, exported(), form);
+  if (!saved.isEmpty()) statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(saved)));
+}
+
 void StudyWindow::setRunning(bool running) {
+  for (QAction* action : outputActions_) action->setEnabled(study_ != nullptr);
   progress_->setVisible(running);
   remaining_->setVisible(running);
   cancel_->setEnabled(running);
@@ -270,9 +298,10 @@ void StudyWindow::showProgress() {
 
 void StudyWindow::showStudy(const std::shared_ptr<const analysis::StudyResult>& study) {
   study_ = study;
+  for (QAction* action : outputActions_) action->setEnabled(true);
   data_->clearRefusal();
   results_->showStatus({});
-  results_->showStudy(*study);
+  results_->showStudy(*study, plotSource());
   if (study->data) data_->showSubjects(study->size.subjects);
   chainFocus();
   settings_->showTypeReason(study->data ? WindowWords(study->data->typeReason) : QString());

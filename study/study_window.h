@@ -3,9 +3,12 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "analysis/input/missing_values.h"
 #include "analysis/study/study_result.h"
 #include "study/study_choices.h"
+#include "studyoutput/study_export.h"
 
 class QAction;
 class QLabel;
@@ -32,8 +35,9 @@ class StudyWindow : public QMainWindow {
   explicit StudyWindow(QWidget* parent = nullptr);
   ~StudyWindow() override;
 
-  // Opens the data file, which replaces the one shown.
-  void openFile(const QString& path);
+  // Opens the data file, which replaces the one shown; `missing` makes the
+  // choice for missing values at once (as the program's --missing does).
+  void openFile(const QString& path, std::optional<input::MissingRule> missing = std::nullopt);
   // Runs the analysis now, however long it takes.
   void run();
 
@@ -70,6 +74,9 @@ class StudyWindow : public QMainWindow {
   void showStudy(const std::shared_ptr<const analysis::StudyResult>& study);
   void showRefusal(const QString& message);
   void setRunning(bool running);
+  // What printing and exporting take: the study shown and its data file.
+  studyoutput::ExportedStudy exported() const;
+  void exportAs(studyoutput::ExportForm form);
   // Tab goes through the data, the settings, the results and the buttons in that order.
   void chainFocus();
 
@@ -86,6 +93,7 @@ class StudyWindow : public QMainWindow {
   QMenu* recent_ = nullptr;
   QAction* runAction_ = nullptr;
   QAction* cancelAction_ = nullptr;
+  QList<QAction*> outputActions_;  // print and export: only with a result
   QString path_;
   std::shared_ptr<const analysis::StudyResult> study_;
 };

@@ -182,6 +182,8 @@ class StudyWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.openFile(file(Kind::Scores));
     QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr && !window.runner()->running(), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Named<QTableWidget>(&window, QStringLiteral("Eigenvalues of the factors"))->isVisible(), kPatience);
     Named<QListWidget>(&window, QStringLiteral("Variables analysed"))->setFocus();
     QStringList visited;
     for (int press = 0; press < 15; ++press) {

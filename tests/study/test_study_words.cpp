@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "analysis/study/study_result.h"
-#include "study/answer_sentence.h"
+#include "report/answer_sentence.h"
 #include "study/study_choices.h"
 #include "study/window_wording.h"
 
@@ -31,6 +31,7 @@ class StudyWordsTest : public QObject {
     QFETCH(int, factors);
     QFETCH(int, percentile);
     velmora::analysis::StudyResult study;
+    study.comparison = true;
     study.settings.percentile = percentile;
     for (const auto& [kind, count] :
          {std::pair{EigenKind::Components, components}, std::pair{EigenKind::Factors, factors}}) {
@@ -41,7 +42,7 @@ class StudyWordsTest : public QObject {
       result.retainedByMean = count + 1;  // the mean rule's count is not the answer
       study.kinds.push_back(result);
     }
-    QTEST(velmora::study::AnswerSentence(study), "expected");
+    QTEST(QString::fromStdString(velmora::report::AnswerSentence(study)), "expected");
   }
 
   void windowWords_data() {
