@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -141,21 +143,25 @@ class StudyWindowTest : public QObject {
                 .startsWith(QStringLiteral("Retain 2 components and 2 factors")));
   }
 
-  // The keyboard alone, with real keys and Qt's own file dialog: open a file,
-  // choose the automatic correlation type and fewer replications, run.
+  // The keyboard alone, with real keys and Qt's own file dialogs: open a
+  // file, choose the automatic correlation type and fewer replications, run,
+  // and export the results, which are the command line's byte for byte.
   void keyboardPath() {
     StudyWindow window;
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString path = file(Kind::Ratings);
-    bool typed = false;
-    QTimer typist;  // types into the file dialog once it is up, inside its own event loop
+    const QString exported = dir_.filePath(QStringLiteral("keyboard.json"));
+    QStringList answers{path, exported};  // typed into each file dialog in turn
+    QPointer<QFileDialog> answered;
+    QTimer typist;  // types into a file dialog once it is up, inside its own event loop
     connect(&typist, &QTimer::timeout, this, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (typed || dialog == nullptr || !dialog->isActiveWindow()) return;
-      typed = true;
-      TypeKeys({"type", "--delay", "10", "--", path});
+      if (dialog == nullptr || dialog == answered || !dialog->isActiveWindow() || answers.isEmpty()) return;
+      answered = dialog;
+      TypeKeys({"key", "ctrl+a"});
+      TypeKeys({"type", "--delay", "10", "--", answers.takeFirst()});
       TypeKeys({"key", "Return"});
     });
     typist.start(50);
@@ -172,6 +178,55 @@ class StudyWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(window.study()->settings.replications == 50 && !window.runner()->running(),
                              kPatience);
     QCOMPARE(window.study()->settings.correlation, velmora::analysis::CorrelationType::Polychoric);
+
+    QVERIFY(TypeKeys({"key", "--delay", "100", "alt+f", "x", "j"}));
+    QTRY_VERIFY_WITH_TIMEOUT(answers.isEmpty() && QFile::exists(exported), kPatience);
+    QFile written(exported);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const ProcessRun cli = runProcess(
+        QStringLiteral(VELMORA_CLI),
+        {"compare", "--data", path, "--json", "--correlation-type", "auto", "--replications", "50"});
+    QVERIFY2(cli.exitCode == 0, cli.err.constData());
+    QCOMPARE(written.readAll(), cli.out);
+  }
+
+  // Ctrl+P opens Qt's print dialog; printed to a PDF file, the report holds
+  // the answer.
+  void printsThroughTheDialog() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "poppler-utils is needed");
+    StudyWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFile(file(Kind::Scores));
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr && !window.runner()->running(), kPatience);
+    const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
+    bool printed = false;
+    QTimer printer;  // answers the print dialog once it is up, inside its own event loop
+    connect(&printer, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (printed || dialog == nullptr || !dialog->isActiveWindow()) return;
+      printed = true;
+      auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (printers == nullptr || fileName == nullptr) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+      }
+      printers->setCurrentIndex(printers->count() - 1);  // Qt lists printing to a file last
+      fileName->setFocus();
+      fileName->selectAll();
+      QTest::keyClicks(fileName, pdf);
+      QTest::keyClick(fileName, Qt::Key_Return);
+    });
+    printer.start(50);
+    QVERIFY(TypeKeys({"key", "ctrl+p"}));
+    QTRY_VERIFY_WITH_TIMEOUT(printed && QFileInfo(pdf).size() > 0, kPatience);
+    const QString text = QString::fromUtf8(
+        runProcess(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")})
+            .out);
+    QVERIFY2(text.simplified().contains(Shown(&window, QStringLiteral("Answer"))), qPrintable(text));
   }
 
   // Tab visits the data, the settings, the results and the buttons in that
