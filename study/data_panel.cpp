@@ -63,7 +63,10 @@ DataPanel::DataPanel(QWidget* parent)
   codes_->setAccessibleName(tr("Missing codes"));
   codes_->setToolTip(tr("Values that mark a missing cell, separated by commas or spaces"));
   refusal_->setAccessibleName(tr("Problem with the data"));
-  refusal_->setStyleSheet(QStringLiteral("QLabel { color: #c62828; font-weight: bold; }"));
+  // A red that stands out on the palette's ground, light or dark.
+  const bool darkGround = palette().color(QPalette::Window).lightness() < 128;
+  refusal_->setStyleSheet(darkGround ? QStringLiteral("QLabel { color: #ff8a80; font-weight: bold; }")
+                                     : QStringLiteral("QLabel { color: #c62828; font-weight: bold; }"));
   refusal_->hide();
 
   auto* codesLabel = new QLabel(tr("Missing &codes:"), this);

@@ -190,6 +190,35 @@ class StudyWindowTest : public QObject {
     QCOMPARE(written.readAll(), cli.out);
   }
 
+  // Ctrl+N opens a second window, on a file of its own; Ctrl+W closes it.
+  void secondWindow() {
+    const auto studyWindows = [] {
+      QList<StudyWindow*> windows;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<StudyWindow*>(widget); window != nullptr && window->isVisible())
+          windows << window;
+      }
+      return windows;
+    };
+    StudyWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFile(file(Kind::Scores));
+    QVERIFY(TypeKeys({"key", "ctrl+n"}));
+    QTRY_COMPARE_WITH_TIMEOUT(studyWindows().size(), 2, kPatience);
+    QPointer<StudyWindow> second =
+        studyWindows().first() == &window ? studyWindows().last() : studyWindows().first();
+    second->openFile(file(Kind::Ratings));
+    QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr && second->study() != nullptr, kPatience);
+    QCOMPARE(window.windowTitle(), QStringLiteral("scores.csv — Velmora Study"));
+    QCOMPARE(second->windowTitle(), QStringLiteral("ratings.csv — Velmora Study"));
+    QTRY_VERIFY_WITH_TIMEOUT(second->isActiveWindow(), kPatience);
+    QVERIFY(TypeKeys({"key", "ctrl+w"}));
+    QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), kPatience);
+    QCOMPARE(window.windowTitle(), QStringLiteral("scores.csv — Velmora Study"));
+  }
+
   // Ctrl+P opens Qt's print dialog; printed to a PDF file, the report holds
   // the answer.
   void printsThroughTheDialog() {
