@@ -76,7 +76,9 @@ DataOverview ReadDataOverview(const analysis::DataSource& source, const std::vec
     if (source.correlation.how == How::Given) {
       overview.type = source.correlation.type;
     } else if (source.correlation.how == How::Automatic && choice.analysed.size() >= 2) {
-      overview.type = input::AutoCorrelationType(table, choice).type;
+      const input::CorrelationTypeChoice automatic = input::AutoCorrelationType(table, choice);
+      overview.type = automatic.type;
+      overview.typeReason = automatic.reason;
     }
   } catch (const analysis::InputError& error) {
     overview.problem = "'" + source.path + "': " + error.what();

@@ -29,7 +29,8 @@ struct DataOverview {
   std::size_t incompleteRows = 0;
   std::vector<std::string> worstColumns;  // "'q3' (12)", most missing first, at most three
   analysis::CorrelationType type = analysis::CorrelationType::Pearson;
-  std::string problem;  // why the columns cannot be analysed as chosen, naming the file; empty if they can
+  std::string typeReason;  // the automatic type: why the columns take it
+  std::string problem;     // why the columns cannot be analysed as chosen, naming the file; empty if they can
 };
 
 // Reads the data file of `source` (its exclusions, the columns at the

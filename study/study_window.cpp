@@ -29,7 +29,6 @@
 #include "study/settings_panel.h"
 #include "study/study_outputs.h"
 #include "study/study_runner.h"
-#include "study/window_wording.h"
 
 namespace velmora::study {
 namespace {
@@ -102,7 +101,15 @@ StudyWindow::StudyWindow(QWidget* parent)
   connect(progressTimer_, &QTimer::timeout, this, &StudyWindow::showProgress);
   connect(data_, &DataPanel::changed, this, &StudyWindow::choicesChanged);
   connect(settings_, &SettingsPanel::changed, this, &StudyWindow::choicesChanged);
-  connect(runner_, &StudyRunner::overviewRead, data_, &DataPanel::showOverview);
+  connect(runner_, &StudyRunner::overviewRead, this, [this](const DataOverview& overview) {
+    data_->showOverview(overview);
+    settings_->showTypeReason(
+        overview.typeReason.empty()
+            ? QString()
+            : tr("Automatic takes %1 correlations: %2.")
+                  .arg(QString::fromStdString(std::string(analysis::CorrelationTypeName(overview.type))),
+                       QString::fromStdString(overview.typeReason)));
+  });
   connect(runner_, &StudyRunner::finished, this, &StudyWindow::showStudy);
   connect(runner_, &StudyRunner::refused, this, &StudyWindow::showRefusal);
   connect(runner_, &StudyRunner::missingChoiceNeeded, this, [this] {
@@ -112,6 +119,7 @@ StudyWindow::StudyWindow(QWidget* parent)
     results_->showStatus(tr("These settings take a while: press Run (Ctrl+R) to analyse."));
   });
   connect(runner_, &StudyRunner::cancelled, this, [this] {
+    if (pause_->isActive()) return;  // a change stopped it: the run it asks for follows
     results_->showStatus(study_ ? tr("Cancelled: the result shown is from before.") : tr("Cancelled."));
   });
   connect(runner_, &StudyRunner::stopped, this, [this] { setRunning(false); });
@@ -304,7 +312,6 @@ void StudyWindow::showStudy(const std::shared_ptr<const analysis::StudyResult>& 
   results_->showStudy(*study, plotSource());
   if (study->data) data_->showSubjects(study->size.subjects);
   chainFocus();
-  settings_->showTypeReason(study->data ? WindowWords(study->data->typeReason) : QString());
   emit studyShown();
 }
 

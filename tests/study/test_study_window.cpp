@@ -178,6 +178,8 @@ class StudyWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(window.study()->settings.replications == 50 && !window.runner()->running(),
                              kPatience);
     QCOMPARE(window.study()->settings.correlation, velmora::analysis::CorrelationType::Polychoric);
+    QVERIFY(Shown(&window, QStringLiteral("Why this correlation type"))
+                .startsWith(QStringLiteral("Automatic takes polychoric correlations: ")));
 
     QVERIFY(TypeKeys({"key", "--delay", "100", "alt+f", "x", "j"}));
     QTRY_VERIFY_WITH_TIMEOUT(answers.isEmpty() && QFile::exists(exported), kPatience);
