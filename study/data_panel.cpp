@@ -123,11 +123,14 @@ void DataPanel::showOverview(const DataOverview& overview) {
   rowsRead_ = tr("%1 rows, %2 columns").arg(Thousands(overview.rows), Thousands(overview.columns.size()));
   rows_->setText(rowsRead_);
   const QSignalBlocker blocker(variables_);
-  const int current = variables_->currentRow();
-  variables_->clear();
-  for (const ColumnEntry& column : overview.columns) {
+  // The same file read again keeps its items, and so the list's scroll
+  // position and current row; another file's columns replace them.
+  if (variables_->count() != static_cast<int>(overview.columns.size())) variables_->clear();
+  for (std::size_t i = 0; i < overview.columns.size(); ++i) {
+    const ColumnEntry& column = overview.columns[i];
+    QListWidgetItem* item = variables_->item(static_cast<int>(i));
+    if (item == nullptr) item = new QListWidgetItem(variables_);
     const QString name = QString::fromStdString(column.name);
-    auto* item = new QListWidgetItem(variables_);
     item->setData(Qt::UserRole, static_cast<qulonglong>(column.position));
     if (!column.analysable) {
       item->setText(tr("%1 — left out: %2").arg(name, WindowWords(column.reason)));
@@ -137,10 +140,10 @@ void DataPanel::showOverview(const DataOverview& overview) {
       continue;
     }
     item->setText(column.missing > 0 ? tr("%1 (%2 missing)").arg(name, Thousands(column.missing)) : name);
+    item->setToolTip({});
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(excluded_.contains(column.position) ? Qt::Unchecked : Qt::Checked);
   }
-  if (current >= 0) variables_->setCurrentRow(current);
   const bool anyMissing = overview.missingCells > 0;
   missing_->setVisible(anyMissing);
   missingChoice_->setVisible(anyMissing);

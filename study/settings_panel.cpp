@@ -110,9 +110,9 @@ SettingsPanel::SettingsPanel(QWidget* parent)
 
   for (QComboBox* box : {correlation_, reference_, kinds_})
     connect(box, &QComboBox::currentIndexChanged, this, &SettingsPanel::changed);
-  connect(replications_, &QSpinBox::valueChanged, this, &SettingsPanel::changed);
-  connect(percentile_, &QDoubleSpinBox::valueChanged, this, &SettingsPanel::changed);
-  connect(seed_, &QLineEdit::textEdited, this, &SettingsPanel::changed);
+  connect(replications_, &QSpinBox::valueChanged, this, &SettingsPanel::edited);
+  connect(percentile_, &QDoubleSpinBox::valueChanged, this, &SettingsPanel::edited);
+  connect(seed_, &QLineEdit::textEdited, this, &SettingsPanel::edited);
   connect(criteria_, &QListWidget::itemChanged, this, &SettingsPanel::changed);
   connect(newSeed_, &QPushButton::clicked, this, [this] {
     seed_->setText(SeedText(QRandomGenerator::global()->generate64()));

@@ -34,7 +34,10 @@ class SettingsPanel : public QGroupBox {
   QWidgetList focusOrder() const;
 
  signals:
+  // A choice was made (a list, a box ticked, a new seed): worth a run at once.
   void changed();
+  // A number is being typed: worth a run once the typing pauses.
+  void edited();
 
  private:
   QComboBox* correlation_;

@@ -33,9 +33,10 @@
 namespace velmora::study {
 namespace {
 
-// The pause after a change before the study runs again: long enough to
-// take in a few keystrokes, short enough to feel live.
-constexpr int kRerunPauseMs = 300;
+// The pause after typing before the study runs again: long enough to take
+// in a few keystrokes, short enough to feel live. A choice made at once (a
+// box ticked, an item chosen) runs at once.
+constexpr int kTypingPauseMs = 300;
 constexpr int kProgressPollMs = 100;
 constexpr int kProgressSteps = 1000;
 const QString kGeometryKey = QStringLiteral("studyWindow/geometry");
@@ -95,12 +96,12 @@ StudyWindow::StudyWindow(QWidget* parent)
   setCentralWidget(central);
 
   pause_->setSingleShot(true);
-  pause_->setInterval(kRerunPauseMs);
   connect(pause_, &QTimer::timeout, this, [this] { startRun(false); });
   progressTimer_->setInterval(kProgressPollMs);
   connect(progressTimer_, &QTimer::timeout, this, &StudyWindow::showProgress);
-  connect(data_, &DataPanel::changed, this, &StudyWindow::choicesChanged);
-  connect(settings_, &SettingsPanel::changed, this, &StudyWindow::choicesChanged);
+  connect(data_, &DataPanel::changed, this, [this] { choicesChanged(0); });
+  connect(settings_, &SettingsPanel::changed, this, [this] { choicesChanged(0); });
+  connect(settings_, &SettingsPanel::edited, this, [this] { choicesChanged(kTypingPauseMs); });
   connect(runner_, &StudyRunner::overviewRead, this, [this](const DataOverview& overview) {
     data_->showOverview(overview);
     settings_->showTypeReason(
@@ -242,10 +243,10 @@ QString StudyWindow::plotSource() const {
   return QStringLiteral("'%1'").arg(QFileInfo(path_).fileName());
 }
 
-void StudyWindow::choicesChanged() {
+void StudyWindow::choicesChanged(int pauseMs) {
   if (path_.isEmpty()) return;
   runner_->cancel();
-  pause_->start();
+  pause_->start(pauseMs);
 }
 
 void StudyWindow::startRun(bool analyse) {

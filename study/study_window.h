@@ -67,8 +67,9 @@ class StudyWindow : public QMainWindow {
   QWidget* buildControls();
   void chooseFile();
   void fillRecentMenu();
-  // The choices changed: the run in progress stops, a new one follows after a pause.
-  void choicesChanged();
+  // The choices changed: the run in progress stops, a new one follows after
+  // `pauseMs` (while typing, so that a run follows the whole number).
+  void choicesChanged(int pauseMs);
   void startRun(bool analyse);
   void showProgress();
   void showStudy(const std::shared_ptr<const analysis::StudyResult>& study);
