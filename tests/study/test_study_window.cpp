@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -190,6 +191,38 @@ class StudyWindowTest : public QObject {
         {"compare", "--data", path, "--json", "--correlation-type", "auto", "--replications", "50"});
     QVERIFY2(cli.exitCode == 0, cli.err.constData());
     QCOMPARE(written.readAll(), cli.out);
+  }
+
+  // A new window comes back at the size the last one closed with, and offers
+  // the files opened before under File > Open Recent, newest first.
+  void remembersGeometryAndRecentFiles() {
+    {
+      StudyWindow window;
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.openFile(file(Kind::Ratings));
+      window.openFile(file(Kind::Scores));
+      window.resize(820, 610);
+      QTRY_COMPARE_WITH_TIMEOUT(window.size(), QSize(820, 610), kPatience);
+      QVERIFY(window.close());
+    }
+    StudyWindow again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.size(), QSize(820, 610));
+    QMenu* recent = nullptr;
+    for (QMenu* menu : again.findChildren<QMenu*>()) {
+      if (menu->title() == QStringLiteral("Open &Recent")) recent = menu;
+    }
+    QVERIFY(recent != nullptr);
+    emit recent->aboutToShow();
+    const QList<QAction*> files = recent->actions();
+    QVERIFY(files.size() >= 2);
+    QCOMPARE(files[0]->text(), QStringLiteral("&1 scores.csv"));
+    QCOMPARE(files[1]->text(), QStringLiteral("&2 ratings.csv"));
+    files[1]->trigger();
+    QCOMPARE(again.dataPath(), file(Kind::Ratings));
+    QTRY_VERIFY_WITH_TIMEOUT(again.study() != nullptr, kPatience);
   }
 
   // Ctrl+N opens a second window, on a file of its own; Ctrl+W closes it.
