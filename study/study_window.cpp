@@ -38,6 +38,7 @@ namespace {
 // box ticked, an item chosen) runs at once.
 constexpr int kTypingPauseMs = 300;
 constexpr int kProgressPollMs = 100;
+constexpr int kQuietMs = 400;  // a run shows its progress once it has taken this long
 constexpr int kProgressSteps = 1000;
 const QString kGeometryKey = QStringLiteral("studyWindow/geometry");
 const QString kSplitterKey = QStringLiteral("studyWindow/splitter");
@@ -283,13 +284,18 @@ void StudyWindow::exportAs(studyoutput::ExportForm form) {
 
 void StudyWindow::setRunning(bool running) {
   for (QAction* action : outputActions_) action->setEnabled(study_ != nullptr);
-  progress_->setVisible(running);
-  remaining_->setVisible(running);
+  // A quick run ends before the bar would be read: it shows only once a run
+  // has taken a while, so that a run on every change does not flicker.
+  if (!running) {
+    progress_->hide();
+    remaining_->hide();
+  }
   cancel_->setEnabled(running);
   cancelAction_->setEnabled(running);
   run_->setEnabled(!path_.isEmpty());
   runAction_->setEnabled(!path_.isEmpty());
   if (running) {
+    runClock_.start();
     progress_->setValue(0);
     remaining_->setText(RemainingText(-1));
     progressTimer_->start();
@@ -299,6 +305,10 @@ void StudyWindow::setRunning(bool running) {
 }
 
 void StudyWindow::showProgress() {
+  if (runClock_.elapsed() >= kQuietMs) {
+    progress_->show();
+    remaining_->show();
+  }
   const StudyRunner::Progress now = runner_->progress();
   progress_->setValue(qRound(now.fraction * kProgressSteps));
   const QString left = RemainingText(now.remainingSeconds);

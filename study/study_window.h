@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <memory>
@@ -91,6 +92,7 @@ class StudyWindow : public QMainWindow {
   QPushButton* cancel_;
   QTimer* pause_;
   QTimer* progressTimer_;
+  QElapsedTimer runClock_;  // since the run in progress started
   QMenu* recent_ = nullptr;
   QAction* runAction_ = nullptr;
   QAction* cancelAction_ = nullptr;

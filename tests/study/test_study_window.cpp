@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -410,13 +411,18 @@ class StudyWindowTest : public QObject {
     window.openFile(file(Kind::Scores));
     QTRY_VERIFY_WITH_TIMEOUT(window.study() != nullptr, kPatience);
     const velmora::analysis::StudyResult* before = window.study();
+    const QString answer = Shown(&window, QStringLiteral("Answer"));
     Apply(window, {QStringLiteral("Replications=1000000")});
     window.run();
     QTRY_VERIFY_WITH_TIMEOUT(window.runner()->progress().fraction > 0.0, kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(Named<QProgressBar>(&window, QStringLiteral("Progress"))->isVisible(),
+                             kPatience);
     QVERIFY(window.cancelButton()->isEnabled());
     QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!window.runner()->running(), kPatience);
     QCOMPARE(window.study(), before);
+    QCOMPARE(Shown(&window, QStringLiteral("Answer")), answer);
+    QVERIFY(!Named<QProgressBar>(&window, QStringLiteral("Progress"))->isVisible());
     QVERIFY(Shown(&window, QStringLiteral("Status")).startsWith(QStringLiteral("Cancelled")));
     QVERIFY(!window.cancelButton()->isEnabled());
 
