@@ -14,6 +14,9 @@ namespace velmora::input {
 // from, and 8 for the room a statistical file's columns take to grow.
 inline constexpr std::uint64_t kBytesPerCell = 24;
 
+// The most memory a data file's numbers may take unless the user allows more.
+inline constexpr std::uint64_t kDefaultMostMemoryMegabytes = 2048;
+
 struct DataFileOptions {
   TextTableOptions text;        // text.mostCells and text.cellLimit are what the memory limit sets
   std::uint64_t mostBytes = 0;  // the largest file read

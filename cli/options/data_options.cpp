@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::int64_t kMostFileMegabytesAllowed = 1'000'000;
 constexpr std::int64_t kMostMemoryMegabytesAllowed = 1'000'000;
-constexpr std::uint64_t kDefaultMostMemoryMegabytes = 2048;
 
 }  // namespace
 
@@ -104,7 +103,7 @@ input::DataFileOptions DataFileOptionsOf(const ParsedOptions& options) {
   const std::uint64_t memory = options.values.contains("max-memory-mb")
                                    ? static_cast<std::uint64_t>(WholeNumberOption(
                                          options, "max-memory-mb", 1, kMostMemoryMegabytesAllowed))
-                                   : kDefaultMostMemoryMegabytes;
+                                   : input::kDefaultMostMemoryMegabytes;
   input::LimitMemory(file, memory << 20, "allow more with --max-memory-mb N if the memory is there");
   return file;
 }
