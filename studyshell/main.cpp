@@ -4,14 +4,21 @@
 //
 // VELMORA_STUDY_EXIT_AFTER=window quits once the first window is shown, and
 // =answer once the first answer is on screen: what bench/study_startup.sh
-// times from start to exit.
+// times from start to exit. =rerun then leaves the last variable out, as a
+// user's untick does, and quits once that answer is on screen, writing
+// "rerun <ms>" (from the untick to the answer) on standard output.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QListWidget>
 #include <QTimer>
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "analysis/input/missing_values.h"
+#include "study/data_panel.h"
 #include "study/study_window.h"
 
 namespace {
@@ -21,6 +28,24 @@ QIcon StudyIcon() {
   for (const int size : {16, 32, 48, 256})
     icon.addFile(QStringLiteral(":/icons/velmora-study-%1.png").arg(size));
   return icon;
+}
+
+// Quits once the window's first answer is on screen; for =rerun, first
+// unticks its last variable and times the answer that follows.
+void ExitAfterAnswer(velmora::study::StudyWindow* window, bool rerun) {
+  auto clock = std::make_shared<std::optional<QElapsedTimer>>();
+  QObject::connect(window, &velmora::study::StudyWindow::studyShown, window, [window, rerun, clock] {
+    if (window->study() == nullptr) return;
+    if (rerun && !*clock) {
+      auto* variables = window->dataPanel()->findChild<QListWidget*>();
+      if (variables == nullptr || variables->count() == 0) return;
+      clock->emplace().start();
+      variables->item(variables->count() - 1)->setCheckState(Qt::Unchecked);
+      return;
+    }
+    if (*clock) std::printf("rerun %lld\n", static_cast<long long>((*clock)->elapsed()));
+    QTimer::singleShot(0, qApp, &QApplication::closeAllWindows);
+  });
 }
 
 }  // namespace
@@ -68,10 +93,9 @@ int main(int argc, char* argv[]) {
     if (!file.isEmpty()) window->openFile(file, rule);
     if (file == files.first() && exitAfter == QStringLiteral("window")) {
       QTimer::singleShot(0, &application, &QApplication::closeAllWindows);
-    } else if (file == files.first() && exitAfter == QStringLiteral("answer")) {
-      QObject::connect(window, &velmora::study::StudyWindow::studyShown, &application, [window] {
-        if (window->study() != nullptr) QTimer::singleShot(0, qApp, &QApplication::closeAllWindows);
-      });
+    } else if (file == files.first() &&
+               (exitAfter == QStringLiteral("answer") || exitAfter == QStringLiteral("rerun"))) {
+      ExitAfterAnswer(window, exitAfter == QStringLiteral("rerun"));
     }
   }
   return QApplication::exec();
