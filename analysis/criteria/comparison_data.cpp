@@ -70,22 +70,22 @@ struct SampledPopulation {
   PaddedRows rows;
 };
 
-SampledPopulation Sampled(const Eigen::MatrixXd& population,
-                          const std::optional<Eigen::RowVectorXd>& origins) {
-  SampledPopulation sampled;
+// Makes `sampled` the population as its samples read it, in the buffers it
+// already has where the sizes match.
+void Sample(const Eigen::MatrixXd& population, const std::optional<Eigen::RowVectorXd>& origins,
+            SampledPopulation& sampled) {
   sampled.cases = population.rows();
   if (origins) {
     sampled.whole.resize(static_cast<std::size_t>(population.size()));
     Eigen::Map<Eigen::Matrix<std::int16_t, Eigen::Dynamic, Eigen::Dynamic>>(
         sampled.whole.data(), population.rows(), population.cols()) =
         (population.rowwise() - *origins).cast<std::int16_t>();
-    return sampled;
+    return;
   }
   const auto width = static_cast<Eigen::Index>(
       simulation::CrossProductAccumulator::WidthFor(static_cast<std::size_t>(population.cols())));
-  sampled.rows = PaddedRows::Zero(population.rows(), width);
+  sampled.rows.setZero(population.rows(), width);
   sampled.rows.leftCols(population.cols()) = population.rowwise() - population.colwise().mean();
-  return sampled;
 }
 
 // Sample rows added to the cross-products at a time: the rows are not
@@ -189,11 +189,17 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
   const std::int64_t total = static_cast<std::int64_t>(most) * settings.samples;
   std::atomic<std::int64_t> done{0};
   const std::optional<Eigen::RowVectorXd> origins = WholeNumberOrigins(data, settings.populationCases);
-  const auto build = [&](int factors, int threads) {
+  ComparisonPopulation populations(data, settings.populationCases, settings.threads);
+  const auto build = [&](int factors, int threads, SampledPopulation& into) {
     simulation::MersenneTwister64 bits = Stream(settings, data, factors, kPopulationStream);
-    return Sampled(ComparisonPopulation(data, factors, settings.populationCases, bits, threads), origins);
+    Sample(populations.Build(factors, bits, threads), origins, into);
   };
-  SampledPopulation population = build(1, settings.threads);
+  // One worker for each thread, its buffers kept from one factor to the next.
+  std::vector<SampleWorker> workers(static_cast<std::size_t>(std::max(settings.threads, 1)),
+                                    SampleWorker(n, v, origins.has_value()));
+  SampledPopulation population;
+  SampledPopulation following;
+  build(1, settings.threads, population);
   std::vector<double> previous;
   for (int factors = 1; factors <= most; ++factors) {
     // With threads to spare, the population of one factor more is built on
@@ -201,12 +207,12 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
     // first, so it is never left to the end). It is wasted only at the step
     // that ends the search; its stream is its own, so the result is the same.
     const bool ahead = settings.threads > 1 && factors < most;
-    SampledPopulation following;
     std::vector<double> differences(samples);
+    std::atomic<std::size_t> taken{0};
     simulation::RunJobs(samples + (ahead ? 1 : 0), settings.threads, [&](bool reporting) {
-      return [&, reporting, worker = SampleWorker(n, v, origins.has_value())](std::size_t job) mutable {
+      return [&, reporting, &worker = workers[taken++]](std::size_t job) {
         if (ahead && job == 0) {
-          following = build(factors + 1, 1);
+          build(factors + 1, 1, following);
           return;
         }
         const std::size_t j = ahead ? job - 1 : job;
@@ -222,7 +228,13 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
       return result;
     }
     previous = std::move(differences);
-    if (factors < most) population = ahead ? std::move(following) : build(factors + 1, settings.threads);
+    if (factors < most) {
+      if (ahead) {
+        std::swap(population, following);
+      } else {
+        build(factors + 1, settings.threads, population);
+      }
+    }
   }
   result.note = "every factor added up to " + std::to_string(most) +
                 ", the most tried, fitted better than one fewer: the count may be higher";

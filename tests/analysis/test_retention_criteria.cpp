@@ -363,7 +363,8 @@ void TestRetentionCriteria::populationKeepsDistributionsAndCorrelations() {
   for (int c = 0; c < 8; ++c)
     data.col(c) = Eigen::Map<const Eigen::VectorXd>(items[std::size_t(c)].data(), 300);
   simulation::MersenneTwister64 bits(99);
-  const Eigen::MatrixXd population = criteria::ComparisonPopulation(data, 2, 5000, bits, 2);
+  criteria::ComparisonPopulation populations(data, 5000, 2);
+  const Eigen::MatrixXd population = populations.Build(2, bits, 2);
   QCOMPARE(population.rows(), Eigen::Index(5000));
   for (int c = 0; c < 8; ++c) {
     for (Eigen::Index r = 0; r < population.rows(); ++r) {
@@ -379,7 +380,7 @@ void TestRetentionCriteria::populationKeepsDistributionsAndCorrelations() {
         (criteria::ColumnCorrelation(data) - criteria::ColumnCorrelation(generated)).squaredNorm() / (8 * 7));
   };
   simulation::MersenneTwister64 oneFactorBits(99);
-  const double oneFactor = misfit(criteria::ComparisonPopulation(data, 1, 5000, oneFactorBits, 2));
+  const double oneFactor = misfit(populations.Build(1, oneFactorBits, 2));
   QVERIFY2(misfit(population) < 1 / std::sqrt(300.0), qPrintable(QString::number(misfit(population))));
   QVERIFY2(oneFactor > 2 * misfit(population), qPrintable(QString::number(oneFactor)));
 }
