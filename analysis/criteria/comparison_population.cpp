@@ -139,7 +139,7 @@ void ComparisonPopulation::Generate(const Eigen::MatrixXd& intermediate, int fac
   simulation::RunJobs(static_cast<std::size_t>(population_.cols()), threads, [&](bool /*callingThread*/) {
     return [&, &replacement = replacements_[taken++]](std::size_t column) {
       const auto c = static_cast<Eigen::Index>(column);
-      replacement.Replace(population_.col(c), sorted_.col(c));
+      replacement.Replace(population_.col(c), sorted_.col(c), levels_[column].size());
     };
   });
 }

@@ -11,6 +11,7 @@
 #include "analysis/criteria/criteria_table.h"
 #include "analysis/criteria/eigenvalue_rules.h"
 #include "analysis/criteria/minimum_average_partial.h"
+#include "analysis/criteria/rank_replacement.h"
 #include "analysis/criteria/rank_sum_test.h"
 #include "analysis/criteria/scree_coordinates.h"
 #include "analysis/parallel/actual_eigenvalues.h"
@@ -162,6 +163,8 @@ class TestRetentionCriteria : public QObject {
   void eigenvalueCriteriaFindKnownFactors();
   void rankSumTestMatchesPairCounts_data();
   void rankSumTestMatchesPairCounts();
+  void rankReplacementMatchesSorting_data();
+  void rankReplacementMatchesSorting();
   void populationKeepsDistributionsAndCorrelations();
   void comparisonDataFindKnownFactors_data();
   void comparisonDataFindKnownFactors();
@@ -355,6 +358,50 @@ void TestRetentionCriteria::rankSumTestMatchesPairCounts() {
   const double p = criteria::RankSumLessPValue(lower, higher);
   QVERIFY2(std::abs(p - PairCountPValue(lower, higher)) < 1e-14, qPrintable(QString::number(p, 'g', 17)));
   if (published >= 0) QVERIFY2(std::abs(p - published) < 1e-12, qPrintable(QString::number(p, 'g', 17)));
+}
+
+void TestRetentionCriteria::rankReplacementMatchesSorting_data() {
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("levels");    // distinct values of the sorted column
+  QTest::addColumn<int>("distinct");  // what the replacement is told of them
+  QTest::addColumn<double>("step");   // the column's values rounded to this (0: not; < 0: all alike)
+  QTest::newRow("one row") << 1 << 1 << 1 << 0.0;
+  QTest::newRow("a bucket per row") << 50 << 5 << 5 << 0.0;
+  QTest::newRow("items") << 5000 << 6 << 6 << 0.0;
+  QTest::newRow("items, tied values") << 5000 << 6 << 6 << 0.1;
+  QTest::newRow("a hundred values") << 5000 << 100 << 100 << 0.0;
+  QTest::newRow("continuous") << 3000 << 3000 << 3000 << 0.0;
+  QTest::newRow("continuous, told of two") << 3000 << 3000 << 2 << 0.0;
+  QTest::newRow("column all alike") << 2000 << 6 << 6 << -1.0;
+}
+
+// Against the definition: the pairs of value and row sorted, and the row
+// of rank k given the k-th sorted value.
+void TestRetentionCriteria::rankReplacementMatchesSorting() {
+  QFETCH(int, rows);
+  QFETCH(int, levels);
+  QFETCH(int, distinct);
+  QFETCH(double, step);
+  std::mt19937_64 bits(std::uint64_t(rows) * 7919 + std::uint64_t(levels));
+  std::normal_distribution<double> normal;
+  std::uniform_int_distribution<int> level(1, levels);
+  Eigen::VectorXd column(rows);
+  Eigen::VectorXd sorted(rows);
+  for (int r = 0; r < rows; ++r) {
+    const double value = normal(bits);
+    column[r] = step < 0 ? 0.5 : step > 0 ? std::round(value / step) * step : value;
+    sorted[r] = levels == rows ? normal(bits) : level(bits);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::pair<double, int>> order;
+  for (int r = 0; r < rows; ++r) order.emplace_back(column[r], r);
+  std::sort(order.begin(), order.end());
+  Eigen::VectorXd expected(rows);
+  for (int k = 0; k < rows; ++k) expected[order[std::size_t(k)].second] = sorted[k];
+
+  criteria::RankReplacement replacement{std::size_t(rows)};
+  replacement.Replace(column, sorted, std::size_t(distinct));
+  QVERIFY2(column == expected, qPrintable(QString::number((column - expected).cwiseAbs().maxCoeff())));
 }
 
 void TestRetentionCriteria::populationKeepsDistributionsAndCorrelations() {
