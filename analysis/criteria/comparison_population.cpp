@@ -95,7 +95,8 @@ ComparisonPopulation::ComparisonPopulation(const Eigen::MatrixXd& data, Eigen::I
       products_(static_cast<std::size_t>(data.cols()), origins_ ? static_cast<std::size_t>(cases) : 0),
       sorted_(cases, data.cols()),
       unique_(cases, data.cols()),
-      population_(cases, data.cols()) {
+      population_(cases, data.cols()),
+      bestPopulation_(cases, data.cols()) {
   for (Eigen::Index c = 0; c < data.cols(); ++c) {
     std::vector<double>& levels = levels_[static_cast<std::size_t>(c)];
     levels.assign(data.col(c).begin(), data.col(c).end());
@@ -175,6 +176,7 @@ const Eigen::MatrixXd& ComparisonPopulation::Build(int factors, simulation::Mers
   Eigen::MatrixXd best = target_;
   Eigen::MatrixXd bestResidual = Eigen::MatrixXd::Zero(v, v);
   double bestFit = 1.0;
+  bool improved = false;  // bestPopulation_ holds the population of `best`
   int withoutImprovement = 0;
   for (int round = 0; round < kMostPopulationRounds && withoutImprovement < kRoundsWithoutImprovement;
        ++round) {
@@ -184,6 +186,8 @@ const Eigen::MatrixXd& ComparisonPopulation::Build(int factors, simulation::Mers
     if (fit < bestFit) {
       bestFit = fit;
       best = intermediate;
+      population_.swap(bestPopulation_);
+      improved = true;
       bestResidual = residual;
       intermediate += residual;
       withoutImprovement = 0;
@@ -192,6 +196,7 @@ const Eigen::MatrixXd& ComparisonPopulation::Build(int factors, simulation::Mers
       intermediate = best + std::pow(0.5, withoutImprovement) * bestResidual;
     }
   }
+  if (improved) return bestPopulation_;
   Generate(best, factors, threads);
   return population_;
 }

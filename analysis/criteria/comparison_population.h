@@ -62,10 +62,11 @@ class ComparisonPopulation {
   Eigen::MatrixXd target_;  // the data's correlations
   std::optional<Eigen::RowVectorXd> origins_;
   simulation::WholeCrossProducts products_;
-  Eigen::MatrixXd sorted_;      // each column's drawn values, ascending
-  std::vector<double> shared_;  // the normal scores of the common factors
-  Eigen::MatrixXd unique_;      // and of each column's own factor
-  Eigen::MatrixXd population_;
+  Eigen::MatrixXd sorted_;                     // each column's drawn values, ascending
+  std::vector<double> shared_;                 // the normal scores of the common factors
+  Eigen::MatrixXd unique_;                     // and of each column's own factor
+  Eigen::MatrixXd population_;                 // the population of this round
+  Eigen::MatrixXd bestPopulation_;             // and of the round that fitted best so far
   std::vector<RankReplacement> replacements_;  // one for each thread
 };
 
