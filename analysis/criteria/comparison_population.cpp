@@ -164,7 +164,7 @@ Eigen::MatrixXd ComparisonPopulation::Correlation() {
 }
 
 const Eigen::MatrixXd& ComparisonPopulation::Build(int factors, simulation::MersenneTwister64& bits,
-                                                   int threads) {
+                                                   int threads, const std::atomic<bool>* stop) {
   DrawSorted(bits);
   simulation::NormalGenerator normal(bits);
   shared_.resize(static_cast<std::size_t>(cases_ * factors));
@@ -180,6 +180,7 @@ const Eigen::MatrixXd& ComparisonPopulation::Build(int factors, simulation::Mers
   int withoutImprovement = 0;
   for (int round = 0; round < kMostPopulationRounds && withoutImprovement < kRoundsWithoutImprovement;
        ++round) {
+    if (stop != nullptr && stop->load()) break;
     Generate(intermediate, factors, threads);
     const Eigen::MatrixXd residual = target_ - Correlation();
     const double fit = RootMeanSquareBelowDiagonal(residual);

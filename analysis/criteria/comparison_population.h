@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Eigen/Dense>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -44,8 +45,10 @@ class ComparisonPopulation {
 
   // The population of `factors` factors from `bits`, valid until the next
   // Build. Its columns are ranked on up to `threads` threads; the result
-  // does not depend on their number.
-  const Eigen::MatrixXd& Build(int factors, simulation::MersenneTwister64& bits, int threads);
+  // does not depend on their number. Once `*stop` is set it gives up
+  // between rounds, and what it returns is no finished population.
+  const Eigen::MatrixXd& Build(int factors, simulation::MersenneTwister64& bits, int threads,
+                               const std::atomic<bool>* stop = nullptr);
 
  private:
   void DrawSorted(simulation::MersenneTwister64& bits);
