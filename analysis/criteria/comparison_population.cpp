@@ -117,8 +117,8 @@ void ComparisonPopulation::DrawSorted(simulation::MersenneTwister64& bits) {
   for (std::size_t c = 0; c < levels_.size(); ++c) {
     const std::vector<std::uint32_t>& places = levelOf_[c];
     drawnLevels_.assign(levels_[c].size(), 0);
-    for (Eigen::Index r = 0; r < cases_; ++r)
-      ++drawnLevels_[places[analysis::UniformBelow(bits, places.size())]];
+    const analysis::UniformIndex row(places.size());
+    for (Eigen::Index r = 0; r < cases_; ++r) ++drawnLevels_[places[row(bits)]];
     auto out = sorted_.col(static_cast<Eigen::Index>(c)).begin();
     for (std::size_t level = 0; level < drawnLevels_.size(); ++level)
       out = std::fill_n(out, drawnLevels_[level], levels_[c][level]);

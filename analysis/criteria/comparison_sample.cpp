@@ -45,8 +45,8 @@ SampleWorker::SampleWorker(Eigen::Index subjects, Eigen::Index variables, bool w
 
 double SampleWorker::Difference(const SampledPopulation& population, const Eigen::VectorXd& actual,
                                 simulation::MersenneTwister64 bits) {
-  const auto cases = static_cast<std::uint64_t>(population.cases);
-  for (std::uint32_t& row : drawn_) row = static_cast<std::uint32_t>(analysis::UniformBelow(bits, cases));
+  const analysis::UniformIndex row(static_cast<std::uint64_t>(population.cases));
+  for (std::uint32_t& drawn : drawn_) drawn = static_cast<std::uint32_t>(row(bits));
   if (population.whole.empty()) {
     AddRows(population.rows);
   } else {
