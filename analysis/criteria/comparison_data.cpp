@@ -93,6 +93,7 @@ class FactorSearch {
           return [this, reporting, worker = SampleWorker(data_.rows(), data_.cols(), origins_.has_value())](
                      std::size_t /*thread*/) mutable { Work(worker, reporting); };
         });
+    if (settings_.alongside && !alongsideTaken_) settings_.alongside();
   }
 
  private:
@@ -106,18 +107,26 @@ class FactorSearch {
   };
 
   // A thread's share: until the search is over, build the next population
-  // where none is being built (or nothing else is to be done), otherwise
-  // draw the next sample of the lowest factor whose population is built.
+  // where none is being built, otherwise draw the next sample of the lowest
+  // factor whose population is built; with neither, do the work alongside
+  // (once) or start a population more.
   void Work(SampleWorker& worker, bool reporting) {
     std::unique_lock lock(mutex_);
     try {
       while (!over_) {
         const int build = NextBuild();
         const int sample = NextSample();
-        if (build > 0 && (building_ == 0 || sample == 0)) {
+        if (build > 0 && building_ == 0) {
           Build(build, lock);
         } else if (sample > 0) {
           Draw(sample, worker, reporting, lock);
+        } else if (settings_.alongside && !alongsideTaken_) {
+          alongsideTaken_ = true;
+          lock.unlock();
+          settings_.alongside();
+          lock.lock();
+        } else if (build > 0) {
+          Build(build, lock);
         } else {
           changed_.wait(lock);
         }
@@ -235,6 +244,7 @@ class FactorSearch {
   int building_ = 0;
   std::int64_t done_ = 0;
   bool over_ = false;
+  bool alongsideTaken_ = false;
   std::atomic<bool> stop_{false};  // read by the builders between rounds
 };
 
@@ -257,6 +267,7 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
       "",
       "Ruscio & Roche (2012)"};
   if (const std::string problem = LimitsProblem(columns, settings); !problem.empty()) {
+    if (settings.alongside) settings.alongside();
     result.note = problem;
     return result;
   }

@@ -2,8 +2,10 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 
 #include "analysis/base/correlation_type.h"
 #include "analysis/criteria/comparison_data.h"
@@ -171,6 +173,10 @@ class TestRetentionCriteria : public QObject {
   void comparisonDataSameOnAnyThreadCount_data();
   void comparisonDataSameOnAnyThreadCount();
   void comparisonDataStateTheirLimits();
+  void comparisonDataDoTheWorkAlongsideOnce_data();
+  void comparisonDataDoTheWorkAlongsideOnce();
+  void otherCriteriaRunAlongsideComparisonData_data();
+  void otherCriteriaRunAlongsideComparisonData();
   void tableNamesEachCriterionOnce();
   void missingInputGivesNoteNotNumber_data();
   void missingInputGivesNoteNotNumber();
@@ -505,6 +511,80 @@ void TestRetentionCriteria::comparisonDataStateTheirLimits() {
   result = criteria::ComparisonData(gap, settings);
   QVERIFY(!result.retain);
   QVERIFY(result.note.find("complete rows") != std::string::npos);
+}
+
+void TestRetentionCriteria::comparisonDataDoTheWorkAlongsideOnce_data() {
+  QTest::addColumn<int>("variables");  // 101: beyond the work allowed, no search
+  QTest::addColumn<int>("threads");
+  QTest::addColumn<bool>("throws");  // the work alongside throws
+  QTest::newRow("one thread") << 6 << 1 << false;
+  QTest::newRow("three threads") << 6 << 3 << false;
+  QTest::newRow("beyond the limits") << 101 << 2 << false;
+  QTest::newRow("an exception, one thread") << 6 << 1 << true;
+  QTest::newRow("an exception, two threads") << 6 << 2 << true;
+}
+
+// The work alongside is done exactly once, and its exception leaves
+// ComparisonData rather than a result.
+void TestRetentionCriteria::comparisonDataDoTheWorkAlongsideOnce() {
+  QFETCH(int, variables);
+  QFETCH(int, threads);
+  QFETCH(bool, throws);
+  const analysis::StudyColumns columns = variables > 100
+                                             ? analysis::StudyColumns(std::size_t(variables), Values(10, 0.0))
+                                             : ColumnsOf(FactorData(2, variables / 2, 150, 0.6, 3));
+  criteria::ComparisonDataSettings settings;
+  settings.samples = 40;
+  if (variables <= 100) settings.populationCases = 1000;  // the limit counts 10,000
+  settings.threads = threads;
+  std::atomic<int> calls{0};
+  settings.alongside = [&] {
+    ++calls;
+    if (throws) throw std::runtime_error("alongside");
+  };
+  bool thrown = false;
+  try {
+    const CriterionResult result = criteria::ComparisonData(columns, settings);
+    QCOMPARE(result.values.empty(), variables > 100);  // no search beyond the limits
+  } catch (const std::runtime_error&) {
+    thrown = true;
+  }
+  QCOMPARE(thrown, throws);
+  QCOMPARE(calls.load(), 1);
+}
+
+void TestRetentionCriteria::otherCriteriaRunAlongsideComparisonData_data() {
+  QTest::addColumn<int>("threads");
+  QTest::newRow("one thread") << 1;
+  QTest::newRow("two threads") << 2;
+  QTest::newRow("three threads") << 3;
+}
+
+// Run with comparison data, each criterion gives what it gives alone, in
+// the place its name was given.
+void TestRetentionCriteria::otherCriteriaRunAlongsideComparisonData() {
+  QFETCH(int, threads);
+  const analysis::StudyColumns columns = ItemsOf(ColumnsOf(FactorData(2, 5, 200, 0.6, 8)));
+  criteria::CriteriaInput input;
+  input.variables = 10;
+  input.subjects = 200;
+  input.correlation = CorrelationOf(columns);
+  input.eigenvalues = analysis::EigenvaluesOf(*input.correlation);
+  input.randomMeans = Values(10, 1.0);
+  input.columns = columns;
+  input.parallelRetained = 2;
+  input.seed = 5;
+  input.threads = threads;
+  const std::vector<std::string> names{"smt", "kaiser", "cd", "map", "hull"};
+  const std::vector<CriterionResult> results = criteria::RunCriteria(names, input);
+  QCOMPARE(results.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const CriterionResult alone = criteria::FindCriterion(names[i])->run(input);
+    QCOMPARE(results[i].name, names[i]);
+    QCOMPARE(results[i].retain, alone.retain);
+    QCOMPARE(results[i].values, alone.values);
+    QCOMPARE(results[i].note, alone.note);
+  }
 }
 
 void TestRetentionCriteria::tableNamesEachCriterionOnce() {
