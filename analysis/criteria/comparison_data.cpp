@@ -116,17 +116,16 @@ class FactorSearch {
       while (!over_) {
         const int build = NextBuild();
         const int sample = NextSample();
-        if (build > 0 && building_ == 0) {
+        const bool alongside = settings_.alongside && !alongsideTaken_;
+        if (build > 0 && (building_ == 0 || (sample == 0 && !alongside))) {
           Build(build, lock);
         } else if (sample > 0) {
           Draw(sample, worker, reporting, lock);
-        } else if (settings_.alongside && !alongsideTaken_) {
+        } else if (alongside) {
           alongsideTaken_ = true;
           lock.unlock();
           settings_.alongside();
           lock.lock();
-        } else if (build > 0) {
-          Build(build, lock);
         } else {
           changed_.wait(lock);
         }

@@ -400,6 +400,7 @@ void TestRetentionCriteria::rankReplacementMatchesSorting() {
   }
   std::sort(sorted.begin(), sorted.end());
   std::vector<std::pair<double, int>> order;
+  order.reserve(std::size_t(rows));
   for (int r = 0; r < rows; ++r) order.emplace_back(column[r], r);
   std::sort(order.begin(), order.end());
   Eigen::VectorXd expected(rows);
