@@ -83,8 +83,9 @@ class FactorSearch {
         total_(static_cast<std::int64_t>(most) * settings.samples),
         steps_(static_cast<std::size_t>(most) + 1),
         result_(result) {
-    for (int b = 0; b <= ahead_; ++b)
-      builders_.push_back(std::make_unique<ComparisonPopulation>(data, settings.populationCases, 1));
+    builders_.push_back(std::make_unique<ComparisonPopulation>(data, settings.populationCases, 1));
+    for (int b = 0; b < ahead_; ++b)
+      builders_.push_back(std::make_unique<ComparisonPopulation>(*builders_.front()));
   }
 
   void Run() {

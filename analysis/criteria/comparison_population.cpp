@@ -88,8 +88,6 @@ Eigen::MatrixXd ColumnCorrelation(const Eigen::MatrixXd& data) {
 
 ComparisonPopulation::ComparisonPopulation(const Eigen::MatrixXd& data, Eigen::Index cases, int threads)
     : cases_(cases),
-      levels_(static_cast<std::size_t>(data.cols())),
-      levelOf_(static_cast<std::size_t>(data.cols())),
       target_(ColumnCorrelation(data)),
       origins_(WholeNumberOrigins(data, cases)),
       products_(static_cast<std::size_t>(data.cols()), origins_ ? static_cast<std::size_t>(cases) : 0),
@@ -97,31 +95,36 @@ ComparisonPopulation::ComparisonPopulation(const Eigen::MatrixXd& data, Eigen::I
       unique_(cases, data.cols()),
       population_(cases, data.cols()),
       bestPopulation_(cases, data.cols()) {
+  auto levels = std::make_shared<Levels>();
+  levels->values.resize(static_cast<std::size_t>(data.cols()));
+  levels->places.resize(static_cast<std::size_t>(data.cols()));
   for (Eigen::Index c = 0; c < data.cols(); ++c) {
-    std::vector<double>& levels = levels_[static_cast<std::size_t>(c)];
-    levels.assign(data.col(c).begin(), data.col(c).end());
-    std::sort(levels.begin(), levels.end());
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    std::vector<std::uint32_t>& places = levelOf_[static_cast<std::size_t>(c)];
+    std::vector<double>& values = levels->values[static_cast<std::size_t>(c)];
+    values.assign(data.col(c).begin(), data.col(c).end());
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::vector<std::uint32_t>& places = levels->places[static_cast<std::size_t>(c)];
     places.reserve(static_cast<std::size_t>(data.rows()));
     for (const double value : data.col(c)) {
       places.push_back(
-          static_cast<std::uint32_t>(std::lower_bound(levels.begin(), levels.end(), value) - levels.begin()));
+          static_cast<std::uint32_t>(std::lower_bound(values.begin(), values.end(), value) - values.begin()));
     }
   }
+  levels_ = std::move(levels);
   replacements_.reserve(static_cast<std::size_t>(std::max(threads, 1)));
   for (int t = 0; t < std::max(threads, 1); ++t) replacements_.emplace_back(static_cast<std::size_t>(cases));
 }
 
 void ComparisonPopulation::DrawSorted(simulation::MersenneTwister64& bits) {
-  for (std::size_t c = 0; c < levels_.size(); ++c) {
-    const std::vector<std::uint32_t>& places = levelOf_[c];
-    drawnLevels_.assign(levels_[c].size(), 0);
+  for (std::size_t c = 0; c < levels_->values.size(); ++c) {
+    const std::vector<double>& values = levels_->values[c];
+    const std::vector<std::uint32_t>& places = levels_->places[c];
+    drawnLevels_.assign(values.size(), 0);
     const analysis::UniformIndex row(places.size());
     for (Eigen::Index r = 0; r < cases_; ++r) ++drawnLevels_[places[row(bits)]];
     auto out = sorted_.col(static_cast<Eigen::Index>(c)).begin();
     for (std::size_t level = 0; level < drawnLevels_.size(); ++level)
-      out = std::fill_n(out, drawnLevels_[level], levels_[c][level]);
+      out = std::fill_n(out, drawnLevels_[level], values[level]);
   }
 }
 
@@ -140,7 +143,7 @@ void ComparisonPopulation::Generate(const Eigen::MatrixXd& intermediate, int fac
   simulation::RunJobs(static_cast<std::size_t>(population_.cols()), threads, [&](bool /*callingThread*/) {
     return [&, &replacement = replacements_[taken++]](std::size_t column) {
       const auto c = static_cast<Eigen::Index>(column);
-      replacement.Replace(population_.col(c), sorted_.col(c), levels_[column].size());
+      replacement.Replace(population_.col(c), sorted_.col(c), levels_->values[column].size());
     };
   });
 }

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,7 +41,8 @@ inline constexpr int kMostPopulationRounds = 100;
 // Populations are built one at a time, in buffers kept from one to the next.
 class ComparisonPopulation {
  public:
-  // `threads`: the most that build one population at once.
+  // `threads`: the most that build one population at once. A copy builds
+  // populations of its own, at the same time as the original.
   ComparisonPopulation(const Eigen::MatrixXd& data, Eigen::Index cases, int threads);
 
   // The population of `factors` factors from `bits`, valid until the next
@@ -58,9 +60,13 @@ class ComparisonPopulation {
   Eigen::Index cases_;
   // Each column's distinct values, ascending, and the place of each of the
   // data's values among them: a column drawn with replacement comes out
-  // sorted by counting the places drawn.
-  std::vector<std::vector<double>> levels_;
-  std::vector<std::vector<std::uint32_t>> levelOf_;
+  // sorted by counting the places drawn. As large as the data, they are
+  // shared by copies, which have buffers of their own.
+  struct Levels {
+    std::vector<std::vector<double>> values;
+    std::vector<std::vector<std::uint32_t>> places;
+  };
+  std::shared_ptr<const Levels> levels_;
   std::vector<std::uint32_t> drawnLevels_;
   Eigen::MatrixXd target_;  // the data's correlations
   std::optional<Eigen::RowVectorXd> origins_;
