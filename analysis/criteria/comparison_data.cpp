@@ -2,21 +2,21 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "analysis/criteria/comparison_population.h"
+#include "analysis/criteria/comparison_sample.h"
 #include "analysis/criteria/rank_sum_test.h"
-#include "analysis/simulation/column_draw.h"
-#include "analysis/simulation/cross_product.h"
 #include "analysis/simulation/monte_carlo.h"
 #include "analysis/simulation/symmetric_eigenvalues.h"
-#include "analysis/simulation/whole_cross_product.h"
 #include "engine/number_forms.h"
 
 namespace velmora::criteria {
@@ -56,102 +56,197 @@ std::string LimitsProblem(std::span<const std::vector<double>> columns,
   return {};
 }
 
-// A population as its samples read it. Where the data are whole numbers
-// whose sums WholeCrossProducts takes exactly, its columns one after the
-// other in 16 bits, each less the smallest value of the data's column;
-// otherwise its rows, each centred on the population's column means (so
-// that a sample's cross-products lose no digits to its means) and padded
-// with zeros to the width the cross-products take.
-using PaddedRows = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-
-struct SampledPopulation {
-  Eigen::Index cases = 0;
-  std::vector<std::int16_t> whole;
-  PaddedRows rows;
-};
-
-SampledPopulation Sampled(const Eigen::MatrixXd& population,
-                          const std::optional<Eigen::RowVectorXd>& origins) {
-  SampledPopulation sampled;
-  sampled.cases = population.rows();
-  if (origins) {
-    sampled.whole.resize(static_cast<std::size_t>(population.size()));
-    Eigen::Map<Eigen::Matrix<std::int16_t, Eigen::Dynamic, Eigen::Dynamic>>(
-        sampled.whole.data(), population.rows(), population.cols()) =
-        (population.rowwise() - *origins).cast<std::int16_t>();
-    return sampled;
-  }
-  const auto width = static_cast<Eigen::Index>(
-      simulation::CrossProductAccumulator::WidthFor(static_cast<std::size_t>(population.cols())));
-  sampled.rows = PaddedRows::Zero(population.rows(), width);
-  sampled.rows.leftCols(population.cols()) = population.rowwise() - population.colwise().mean();
-  return sampled;
-}
-
-// Sample rows added to the cross-products at a time: the rows are not
-// copied, only pointed to, and this many of them (28 KB at 25 variables)
-// stay in the first-level cache while the blocks of the products pass over
-// them; longer batches spread the cost of each block over more rows.
-constexpr std::size_t kBatchRows = 128;
-
-// One thread's buffers for drawing samples and taking their eigenvalues,
-// allocated once for all its samples.
-class SampleWorker {
- public:
-  SampleWorker(Eigen::Index subjects, Eigen::Index variables, bool whole)
-      : drawn_(static_cast<std::size_t>(subjects)),
-        products_(static_cast<std::size_t>(variables)),
-        wholeProducts_(static_cast<std::size_t>(variables), whole ? static_cast<std::size_t>(subjects) : 0),
-        correlation_(variables, variables),
-        eigenvalues_(variables) {}
-
-  // The root mean square difference between the eigenvalues of a sample
-  // drawn with replacement from `population` and `actual` (ascending).
-  double Difference(const SampledPopulation& population, const Eigen::VectorXd& actual,
-                    simulation::MersenneTwister64 bits) {
-    const auto cases = static_cast<std::uint64_t>(population.cases);
-    for (std::uint32_t& row : drawn_) row = static_cast<std::uint32_t>(analysis::UniformBelow(bits, cases));
-    if (population.whole.empty()) {
-      AddRows(population.rows);
-    } else {
-      AddColumns(population.whole.data(), population.cases);
-    }
-    const Eigen::VectorXd& values = eigenvalues_.Compute(correlation_);
-    return std::sqrt((values - actual).squaredNorm() / static_cast<double>(actual.size()));
-  }
-
- private:
-  void AddRows(const PaddedRows& rows) {
-    products_.Reset();
-    std::array<const double*, kBatchRows> batch{};
-    for (std::size_t first = 0; first < drawn_.size(); first += kBatchRows) {
-      const std::size_t count = std::min(kBatchRows, drawn_.size() - first);
-      for (std::size_t r = 0; r < count; ++r) batch[r] = rows.row(drawn_[first + r]).data();
-      products_.AddRows(std::span(batch.data(), count));
-    }
-    products_.Correlation(static_cast<double>(drawn_.size()), correlation_);
-  }
-
-  void AddColumns(const std::int16_t* columns, Eigen::Index cases) {
-    for (Eigen::Index c = 0; c < correlation_.cols(); ++c) {
-      const std::int16_t* column = columns + c * cases;
-      const std::span<std::int16_t> out = wholeProducts_.Column(static_cast<std::size_t>(c));
-      for (std::size_t r = 0; r < drawn_.size(); ++r) out[r] = column[drawn_[r]];
-    }
-    wholeProducts_.Sum();
-    wholeProducts_.Correlation(correlation_);
-  }
-
-  std::vector<std::uint32_t> drawn_;  // the population's rows drawn into the sample
-  simulation::CrossProductAccumulator products_;
-  simulation::WholeCrossProducts wholeProducts_;
-  Eigen::MatrixXd correlation_;  // the lower triangle
-  simulation::SymmetricEigenvalues eigenvalues_;
-};
-
 double Mean(const std::vector<double>& values) {
   return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
+
+// The search over 1, 2, ... factors with its work spread over the threads:
+// each thread in turn builds a population or draws a sample. While one
+// factor's samples are drawn the population of one factor more is built
+// (with one thread, only once they are drawn), and a thread with nothing
+// else to do starts the population after that, so no thread waits for a
+// population long. Each factor is decided as soon as its samples are all
+// drawn, in order; a stop ends the populations still being built. Every
+// population and sample draws its own stream, so neither the order nor the
+// threads change the result.
+class FactorSearch {
+ public:
+  FactorSearch(const ComparisonDataSettings& settings, const Eigen::MatrixXd& data, int most,
+               CriterionResult& result)
+      : settings_(settings),
+        data_(data),
+        actual_(simulation::SymmetricEigenvalues(data.cols()).Compute(ColumnCorrelation(data))),
+        origins_(WholeNumberOrigins(data, settings.populationCases)),
+        samples_(static_cast<std::size_t>(settings.samples)),
+        most_(most),
+        ahead_(settings.threads > 1 ? 1 : 0),
+        total_(static_cast<std::int64_t>(most) * settings.samples),
+        steps_(static_cast<std::size_t>(most) + 1),
+        result_(result) {
+    builders_.push_back(std::make_unique<ComparisonPopulation>(data, settings.populationCases, 1));
+    for (int b = 0; b < ahead_; ++b)
+      builders_.push_back(std::make_unique<ComparisonPopulation>(*builders_.front()));
+  }
+
+  void Run() {
+    simulation::RunJobs(
+        static_cast<std::size_t>(std::max(settings_.threads, 1)), settings_.threads, [this](bool reporting) {
+          return [this, reporting, worker = SampleWorker(data_.rows(), data_.cols(), origins_.has_value())](
+                     std::size_t /*thread*/) mutable { Work(worker, reporting); };
+        });
+    if (settings_.alongside && !alongsideTaken_) settings_.alongside();
+  }
+
+ private:
+  struct Step {
+    bool started = false;  // its population being built or built
+    bool built = false;
+    SampledPopulation population;
+    std::vector<double> differences;
+    std::size_t handed = 0;  // samples handed out
+    std::size_t finished = 0;
+  };
+
+  // A thread's share: until the search is over, build the next population
+  // where none is being built, otherwise draw the next sample of the lowest
+  // factor whose population is built; with neither, do the work alongside
+  // (once) or start a population more.
+  void Work(SampleWorker& worker, bool reporting) {
+    std::unique_lock lock(mutex_);
+    try {
+      while (!over_) {
+        const int build = NextBuild();
+        const int sample = NextSample();
+        const bool alongside = settings_.alongside && !alongsideTaken_;
+        if (build > 0 && (building_ == 0 || (sample == 0 && !alongside))) {
+          Build(build, lock);
+        } else if (sample > 0) {
+          Draw(sample, worker, reporting, lock);
+        } else if (alongside) {
+          alongsideTaken_ = true;
+          lock.unlock();
+          settings_.alongside();
+          lock.lock();
+        } else {
+          changed_.wait(lock);
+        }
+      }
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      End();
+      throw;
+    }
+  }
+
+  // The lowest factor whose population may be started, or 0.
+  int NextBuild() const {
+    for (int f = decided_ + 1; f <= std::min(most_, decided_ + 1 + ahead_); ++f) {
+      if (!steps_[static_cast<std::size_t>(f)].started) return f;
+    }
+    return 0;
+  }
+
+  // The lowest factor with samples still to hand out, or 0.
+  int NextSample() const {
+    for (int f = decided_ + 1; f <= std::min(most_, decided_ + 1 + ahead_); ++f) {
+      const Step& step = steps_[static_cast<std::size_t>(f)];
+      if (step.built && step.handed < samples_) return f;
+    }
+    return 0;
+  }
+
+  void Build(int factors, std::unique_lock<std::mutex>& lock) {
+    Step& step = steps_[static_cast<std::size_t>(factors)];
+    step.started = true;
+    ++building_;
+    std::unique_ptr<ComparisonPopulation> builder = std::move(builders_.back());
+    builders_.pop_back();
+    lock.unlock();
+    simulation::MersenneTwister64 bits = Stream(settings_, data_, factors, kPopulationStream);
+    const Eigen::MatrixXd& population = builder->Build(factors, bits, 1, &stop_);
+    SampledPopulation sampled = stop_ ? SampledPopulation{} : SampledFrom(population, origins_);
+    lock.lock();
+    builders_.push_back(std::move(builder));
+    --building_;
+    step.population = std::move(sampled);
+    step.differences.resize(samples_);
+    step.built = true;
+    changed_.notify_all();
+  }
+
+  void Draw(int factors, SampleWorker& worker, bool reporting, std::unique_lock<std::mutex>& lock) {
+    Step& step = steps_[static_cast<std::size_t>(factors)];
+    const std::size_t j = step.handed++;
+    lock.unlock();
+    const double difference = worker.Difference(
+        step.population, actual_, Stream(settings_, data_, factors, static_cast<std::uint32_t>(j)));
+    lock.lock();
+    step.differences[j] = difference;
+    const std::int64_t done = ++done_;
+    if (++step.finished == samples_) {
+      step.population = {};
+      Decide();
+    }
+    if (reporting && settings_.progress) {
+      lock.unlock();
+      settings_.progress(done, total_);
+      lock.lock();
+    }
+  }
+
+  // Decides the factors whose samples are all drawn, in order.
+  void Decide() {
+    if (over_) return;
+    while (decided_ < most_) {
+      const int f = decided_ + 1;
+      Step& step = steps_[static_cast<std::size_t>(f)];
+      if (step.finished < samples_) return;
+      result_.values.push_back(Mean(step.differences));
+      if (f > 1) {
+        Step& previous = steps_[static_cast<std::size_t>(f) - 1];
+        if (RankSumLessPValue(step.differences, previous.differences) >= settings_.alpha) {
+          result_.retain = f - 1;
+          End();
+          return;
+        }
+        previous.differences = {};
+      }
+      decided_ = f;
+    }
+    if (decided_ == most_) {
+      result_.note = "every factor added up to " + std::to_string(most_) +
+                     ", the most tried, fitted better than one fewer: the count may be higher";
+      End();
+    }
+    changed_.notify_all();
+  }
+
+  void End() {
+    over_ = true;
+    stop_ = true;
+    changed_.notify_all();
+  }
+
+  const ComparisonDataSettings& settings_;
+  const Eigen::MatrixXd& data_;
+  const Eigen::VectorXd actual_;
+  const std::optional<Eigen::RowVectorXd> origins_;
+  const std::size_t samples_;
+  const int most_;
+  const int ahead_;  // populations started beyond the lowest factor not decided
+  const std::int64_t total_;
+  std::mutex mutex_;  // guards what follows but stop_
+  std::condition_variable changed_;
+  std::vector<Step> steps_;                                      // by factors
+  std::vector<std::unique_ptr<ComparisonPopulation>> builders_;  // those not building
+  CriterionResult& result_;
+  int decided_ = 0;  // factors decided: the search goes on past them
+  int building_ = 0;
+  std::int64_t done_ = 0;
+  bool over_ = false;
+  bool alongsideTaken_ = false;
+  std::atomic<bool> stop_{false};  // read by the builders between rounds
+};
 
 }  // namespace
 
@@ -172,6 +267,7 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
       "",
       "Ruscio & Roche (2012)"};
   if (const std::string problem = LimitsProblem(columns, settings); !problem.empty()) {
+    if (settings.alongside) settings.alongside();
     result.note = problem;
     return result;
   }
@@ -181,51 +277,9 @@ CriterionResult ComparisonData(std::span<const std::vector<double>> columns,
   for (Eigen::Index c = 0; c < v; ++c) {
     data.col(c) = Eigen::Map<const Eigen::VectorXd>(columns[static_cast<std::size_t>(c)].data(), n);
   }
-  simulation::SymmetricEigenvalues solver(v);
-  const Eigen::VectorXd actual = solver.Compute(ColumnCorrelation(data));
   const int most =
       settings.mostFactors > 0 ? settings.mostFactors : MostComparisonFactors(static_cast<int>(v));
-  const auto samples = static_cast<std::size_t>(settings.samples);
-  const std::int64_t total = static_cast<std::int64_t>(most) * settings.samples;
-  std::atomic<std::int64_t> done{0};
-  const std::optional<Eigen::RowVectorXd> origins = WholeNumberOrigins(data, settings.populationCases);
-  const auto build = [&](int factors, int threads) {
-    simulation::MersenneTwister64 bits = Stream(settings, data, factors, kPopulationStream);
-    return Sampled(ComparisonPopulation(data, factors, settings.populationCases, bits, threads), origins);
-  };
-  SampledPopulation population = build(1, settings.threads);
-  std::vector<double> previous;
-  for (int factors = 1; factors <= most; ++factors) {
-    // With threads to spare, the population of one factor more is built on
-    // one of them while the others draw this one's samples (job 0 comes
-    // first, so it is never left to the end). It is wasted only at the step
-    // that ends the search; its stream is its own, so the result is the same.
-    const bool ahead = settings.threads > 1 && factors < most;
-    SampledPopulation following;
-    std::vector<double> differences(samples);
-    simulation::RunJobs(samples + (ahead ? 1 : 0), settings.threads, [&](bool reporting) {
-      return [&, reporting, worker = SampleWorker(n, v, origins.has_value())](std::size_t job) mutable {
-        if (ahead && job == 0) {
-          following = build(factors + 1, 1);
-          return;
-        }
-        const std::size_t j = ahead ? job - 1 : job;
-        differences[j] = worker.Difference(population, actual,
-                                           Stream(settings, data, factors, static_cast<std::uint32_t>(j)));
-        const std::int64_t finished = ++done;
-        if (reporting && settings.progress) settings.progress(finished, total);
-      };
-    });
-    result.values.push_back(Mean(differences));
-    if (factors > 1 && RankSumLessPValue(differences, previous) >= settings.alpha) {
-      result.retain = factors - 1;
-      return result;
-    }
-    previous = std::move(differences);
-    if (factors < most) population = ahead ? std::move(following) : build(factors + 1, settings.threads);
-  }
-  result.note = "every factor added up to " + std::to_string(most) +
-                ", the most tried, fitted better than one fewer: the count may be higher";
+  FactorSearch(settings, data, most, result).Run();
   return result;
 }
 

@@ -19,6 +19,10 @@ struct ComparisonDataSettings {
   // Called now and then on the calling thread with the samples drawn so far
   // and the most there can be; an exception from it stops the work.
   std::function<void(std::int64_t done, std::int64_t total)> progress;
+  // Other work, done once on whichever thread first has nothing else to do
+  // (at the latest before ComparisonData returns, limits exceeded or not);
+  // an exception from it stops the work.
+  std::function<void()> alongside;
 };
 
 // The work comparison data are allowed: each sample's correlations cost

@@ -1,17 +1,14 @@
 #include "analysis/criteria/comparison_population.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <numeric>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "analysis/simulation/column_draw.h"
 #include "analysis/simulation/cross_product.h"
 #include "analysis/simulation/monte_carlo.h"
 #include "analysis/simulation/normal_generator.h"
-#include "analysis/simulation/whole_cross_product.h"
 
 namespace velmora::criteria {
 namespace {
@@ -30,119 +27,6 @@ double RootMeanSquareBelowDiagonal(const Eigen::MatrixXd& residual) {
   }
   return std::sqrt(sum / (0.5 * static_cast<double>(v * v - v)));
 }
-
-using RankedValue = std::pair<double, std::uint32_t>;  // a value and its row: unique, so ranks are too
-
-// Gives each value of a column the value of the same rank in a sorted
-// column, ranks taken in the order of the values, ties broken by row, in a
-// time that grows linearly with the rows where sorting would take n log n:
-// the values go to as many buckets of equal width over their range as there
-// are rows (a bucket's index never falls as the value grows), which counts
-// give the ranks each bucket spans. Where those ranks all carry one value,
-// as nearly all do for items of a few categories, its rows take it at once;
-// only the pairs of the other buckets are sorted. A population's columns
-// are normal, so the buckets hold a few values each.
-class RankReplacement {
- public:
-  explicit RankReplacement(std::size_t rows) : order_(rows), buckets_(rows), starts_(rows + 1), next_(rows) {}
-
-  void Replace(Eigen::Ref<Eigen::VectorXd> column, const Eigen::Ref<const Eigen::VectorXd>& sorted) {
-    const std::size_t rows = order_.size();
-    const double low = column.minCoeff();
-    const double high = column.maxCoeff();
-    const double scale = high > low ? static_cast<double>(rows) / (high - low) : 0.0;
-    for (std::size_t r = 0; r < rows; ++r) {
-      const double place = (column[static_cast<Eigen::Index>(r)] - low) * scale;
-      buckets_[r] = std::min(static_cast<std::uint32_t>(rows - 1), static_cast<std::uint32_t>(place));
-    }
-    std::fill(starts_.begin(), starts_.end(), 0U);
-    for (const std::uint32_t bucket : buckets_) ++starts_[bucket + 1];
-    std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
-    std::copy(starts_.begin(), starts_.end() - 1, next_.begin());
-    mixed_.clear();
-    for (std::size_t r = 0; r < rows; ++r) {
-      const std::uint32_t bucket = buckets_[r];
-      const auto first = static_cast<Eigen::Index>(starts_[bucket]);
-      if (sorted[first] == sorted[static_cast<Eigen::Index>(starts_[bucket + 1]) - 1]) {
-        column[static_cast<Eigen::Index>(r)] = sorted[first];
-        continue;
-      }
-      if (next_[bucket] == starts_[bucket]) mixed_.push_back(bucket);
-      order_[next_[bucket]++] = {column[static_cast<Eigen::Index>(r)], static_cast<std::uint32_t>(r)};
-    }
-    for (const std::uint32_t bucket : mixed_) {
-      const auto begin = order_.begin() + starts_[bucket];
-      const auto end = order_.begin() + starts_[bucket + 1];
-      std::sort(begin, end);
-      for (auto ranked = begin; ranked != end; ++ranked)
-        column[ranked->second] = sorted[ranked - order_.begin()];
-    }
-  }
-
- private:
-  std::vector<RankedValue> order_;      // the rows of the buckets that span several values
-  std::vector<std::uint32_t> buckets_;  // each row's bucket
-  std::vector<std::uint32_t> starts_;   // the first rank of each bucket, then the rows
-  std::vector<std::uint32_t> next_;     // the next free place of each bucket in order_
-  std::vector<std::uint32_t> mixed_;    // the buckets that span several values
-};
-
-// Each column of `normal` given the values of the same column of `sorted`
-// (ascending) in the order of its own ranks (see RankReplacement). Columns
-// are independent, so they are spread over the threads.
-void ReplaceByRank(Eigen::MatrixXd& normal, const Eigen::MatrixXd& sorted, int threads) {
-  simulation::RunJobs(static_cast<std::size_t>(normal.cols()), threads, [&](bool /*callingThread*/) {
-    return [&, replacement =
-                   RankReplacement(static_cast<std::size_t>(normal.rows()))](std::size_t column) mutable {
-      const auto c = static_cast<Eigen::Index>(column);
-      replacement.Replace(normal.col(c), sorted.col(c));
-    };
-  });
-}
-
-// The population built from the intermediate correlations (steps 7 to 9 of
-// Ruscio & Kaczetow).
-void BuildPopulation(const Eigen::MatrixXd& intermediate, int factors, const Eigen::MatrixXd& shared,
-                     const Eigen::MatrixXd& unique, const Eigen::MatrixXd& sorted,
-                     Eigen::MatrixXd& population, int threads) {
-  Eigen::MatrixXd loadings = PrincipalAxisLoadings(intermediate, factors).cwiseMax(-1.0).cwiseMin(1.0);
-  if (loadings(0, 0) < 0.0) loadings = -loadings;
-  const Eigen::VectorXd uniqueness =
-      (1.0 - loadings.rowwise().squaredNorm().array()).cwiseMax(0.0).sqrt().matrix();
-  population.noalias() = shared * loadings.transpose();
-  population += unique * uniqueness.asDiagonal();
-  ReplaceByRank(population, sorted, threads);
-}
-
-// The correlations of the population's columns, round after round: for
-// whole numbers (see WholeNumberOrigins) exactly, in buffers kept from one
-// round to the next, otherwise by ColumnCorrelation.
-class PopulationCorrelation {
- public:
-  PopulationCorrelation(const Eigen::MatrixXd& data, Eigen::Index cases)
-      : origins_(WholeNumberOrigins(data, cases)),
-        products_(static_cast<std::size_t>(data.cols()), origins_ ? static_cast<std::size_t>(cases) : 0) {}
-
-  Eigen::MatrixXd operator()(const Eigen::MatrixXd& population) {
-    if (!origins_) return ColumnCorrelation(population);
-    const Eigen::Index v = population.cols();
-    for (Eigen::Index c = 0; c < v; ++c) {
-      Eigen::Map<Eigen::Matrix<std::int16_t, Eigen::Dynamic, 1>>(
-          products_.Column(static_cast<std::size_t>(c)).data(), population.rows()) =
-          (population.col(c).array() - (*origins_)[c]).cast<std::int16_t>().matrix();
-    }
-    products_.Sum();
-    Eigen::MatrixXd correlation(v, v);
-    products_.Correlation(correlation);
-    correlation.triangularView<Eigen::StrictlyUpper>() = correlation.transpose();
-    correlation.diagonal().setOnes();
-    return correlation;
-  }
-
- private:
-  std::optional<Eigen::RowVectorXd> origins_;
-  simulation::WholeCrossProducts products_;
-};
 
 }  // namespace
 
@@ -202,38 +86,112 @@ Eigen::MatrixXd ColumnCorrelation(const Eigen::MatrixXd& data) {
   return correlation;
 }
 
-Eigen::MatrixXd ComparisonPopulation(const Eigen::MatrixXd& data, int factors, int cases,
-                                     simulation::MersenneTwister64& bits, int threads) {
-  const Eigen::Index v = data.cols();
-  const auto rows = static_cast<std::uint64_t>(data.rows());
-  Eigen::MatrixXd sorted(cases, v);
-  for (Eigen::Index c = 0; c < v; ++c) {
-    for (Eigen::Index r = 0; r < cases; ++r)
-      sorted(r, c) = data(static_cast<Eigen::Index>(analysis::UniformBelow(bits, rows)), c);
-    std::sort(sorted.col(c).begin(), sorted.col(c).end());
+ComparisonPopulation::ComparisonPopulation(const Eigen::MatrixXd& data, Eigen::Index cases, int threads)
+    : cases_(cases),
+      target_(ColumnCorrelation(data)),
+      origins_(WholeNumberOrigins(data, cases)),
+      products_(static_cast<std::size_t>(data.cols()), origins_ ? static_cast<std::size_t>(cases) : 0),
+      sorted_(cases, data.cols()),
+      unique_(cases, data.cols()),
+      population_(cases, data.cols()),
+      bestPopulation_(cases, data.cols()) {
+  auto levels = std::make_shared<Levels>();
+  levels->values.resize(static_cast<std::size_t>(data.cols()));
+  levels->places.resize(static_cast<std::size_t>(data.cols()));
+  for (Eigen::Index c = 0; c < data.cols(); ++c) {
+    std::vector<double>& values = levels->values[static_cast<std::size_t>(c)];
+    values.assign(data.col(c).begin(), data.col(c).end());
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::vector<std::uint32_t>& places = levels->places[static_cast<std::size_t>(c)];
+    places.reserve(static_cast<std::size_t>(data.rows()));
+    for (const double value : data.col(c)) {
+      places.push_back(
+          static_cast<std::uint32_t>(std::lower_bound(values.begin(), values.end(), value) - values.begin()));
+    }
   }
-  simulation::NormalGenerator normal(bits);
-  Eigen::MatrixXd shared(cases, factors);
-  Eigen::MatrixXd unique(cases, v);
-  normal.Fill(std::span<double>(shared.data(), static_cast<std::size_t>(shared.size())));
-  normal.Fill(std::span<double>(unique.data(), static_cast<std::size_t>(unique.size())));
+  levels_ = std::move(levels);
+  replacements_.reserve(static_cast<std::size_t>(std::max(threads, 1)));
+  for (int t = 0; t < std::max(threads, 1); ++t) replacements_.emplace_back(static_cast<std::size_t>(cases));
+}
 
-  const Eigen::MatrixXd target = ColumnCorrelation(data);
-  PopulationCorrelation populationCorrelation(data, cases);
-  Eigen::MatrixXd intermediate = target;
-  Eigen::MatrixXd best = target;
+void ComparisonPopulation::DrawSorted(simulation::MersenneTwister64& bits) {
+  for (std::size_t c = 0; c < levels_->values.size(); ++c) {
+    const std::vector<double>& values = levels_->values[c];
+    const std::vector<std::uint32_t>& places = levels_->places[c];
+    drawnLevels_.assign(values.size(), 0);
+    const analysis::UniformIndex row(places.size());
+    for (Eigen::Index r = 0; r < cases_; ++r) ++drawnLevels_[places[row(bits)]];
+    auto out = sorted_.col(static_cast<Eigen::Index>(c)).begin();
+    for (std::size_t level = 0; level < drawnLevels_.size(); ++level)
+      out = std::fill_n(out, drawnLevels_[level], values[level]);
+  }
+}
+
+// Steps 7 to 9 of Ruscio & Kaczetow: the population built from the
+// intermediate correlations, its columns spread over the threads to be
+// ranked (they are independent).
+void ComparisonPopulation::Generate(const Eigen::MatrixXd& intermediate, int factors, int threads) {
+  Eigen::MatrixXd loadings = PrincipalAxisLoadings(intermediate, factors).cwiseMax(-1.0).cwiseMin(1.0);
+  if (loadings(0, 0) < 0.0) loadings = -loadings;
+  const Eigen::VectorXd uniqueness =
+      (1.0 - loadings.rowwise().squaredNorm().array()).cwiseMax(0.0).sqrt().matrix();
+  population_.noalias() =
+      Eigen::Map<const Eigen::MatrixXd>(shared_.data(), cases_, factors) * loadings.transpose();
+  population_ += unique_ * uniqueness.asDiagonal();
+  std::atomic<std::size_t> taken{0};
+  simulation::RunJobs(static_cast<std::size_t>(population_.cols()), threads, [&](bool /*callingThread*/) {
+    return [&, &replacement = replacements_[taken++]](std::size_t column) {
+      const auto c = static_cast<Eigen::Index>(column);
+      replacement.Replace(population_.col(c), sorted_.col(c), levels_->values[column].size());
+    };
+  });
+}
+
+// The correlations of the population's columns: for whole numbers (see
+// WholeNumberOrigins) exactly, otherwise by ColumnCorrelation.
+Eigen::MatrixXd ComparisonPopulation::Correlation() {
+  if (!origins_) return ColumnCorrelation(population_);
+  const Eigen::Index v = population_.cols();
+  for (Eigen::Index c = 0; c < v; ++c) {
+    Eigen::Map<Eigen::Matrix<std::int16_t, Eigen::Dynamic, 1>>(
+        products_.Column(static_cast<std::size_t>(c)).data(), cases_) =
+        (population_.col(c).array() - (*origins_)[c]).cast<std::int16_t>().matrix();
+  }
+  products_.Sum();
+  Eigen::MatrixXd correlation(v, v);
+  products_.Correlation(correlation);
+  correlation.triangularView<Eigen::StrictlyUpper>() = correlation.transpose();
+  correlation.diagonal().setOnes();
+  return correlation;
+}
+
+const Eigen::MatrixXd& ComparisonPopulation::Build(int factors, simulation::MersenneTwister64& bits,
+                                                   int threads, const std::atomic<bool>* stop) {
+  DrawSorted(bits);
+  simulation::NormalGenerator normal(bits);
+  shared_.resize(static_cast<std::size_t>(cases_ * factors));
+  normal.Fill(shared_);
+  normal.Fill(std::span<double>(unique_.data(), static_cast<std::size_t>(unique_.size())));
+
+  const Eigen::Index v = target_.rows();
+  Eigen::MatrixXd intermediate = target_;
+  Eigen::MatrixXd best = target_;
   Eigen::MatrixXd bestResidual = Eigen::MatrixXd::Zero(v, v);
   double bestFit = 1.0;
-  Eigen::MatrixXd population(cases, v);
+  bool improved = false;  // bestPopulation_ holds the population of `best`
   int withoutImprovement = 0;
   for (int round = 0; round < kMostPopulationRounds && withoutImprovement < kRoundsWithoutImprovement;
        ++round) {
-    BuildPopulation(intermediate, factors, shared, unique, sorted, population, threads);
-    const Eigen::MatrixXd residual = target - populationCorrelation(population);
+    if (stop != nullptr && stop->load()) break;
+    Generate(intermediate, factors, threads);
+    const Eigen::MatrixXd residual = target_ - Correlation();
     const double fit = RootMeanSquareBelowDiagonal(residual);
     if (fit < bestFit) {
       bestFit = fit;
       best = intermediate;
+      population_.swap(bestPopulation_);
+      improved = true;
       bestResidual = residual;
       intermediate += residual;
       withoutImprovement = 0;
@@ -242,8 +200,9 @@ Eigen::MatrixXd ComparisonPopulation(const Eigen::MatrixXd& data, int factors, i
       intermediate = best + std::pow(0.5, withoutImprovement) * bestResidual;
     }
   }
-  BuildPopulation(best, factors, shared, unique, sorted, population, threads);
-  return population;
+  if (improved) return bestPopulation_;
+  Generate(best, factors, threads);
+  return population_;
 }
 
 }  // namespace velmora::criteria

@@ -1,5 +1,6 @@
 #include "analysis/criteria/criteria_table.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -98,11 +99,15 @@ CriterionResult RunHull(const CriteriaInput& input) {
 }
 
 CriterionResult RunComparisonData(const CriteriaInput& input) {
-  if (input.columns.empty()) return Unavailable("cd", input.columnsMissing);
+  if (input.columns.empty()) {
+    if (input.alongside) input.alongside();
+    return Unavailable("cd", input.columnsMissing);
+  }
   ComparisonDataSettings settings;
   settings.seed = input.seed;
   settings.threads = input.threads;
   settings.progress = input.progress;
+  settings.alongside = input.alongside;
   return ComparisonData(input.columns, settings);
 }
 
@@ -156,12 +161,29 @@ const CriterionEntry* FindCriterion(std::string_view name) {
 }
 
 std::vector<CriterionResult> RunCriteria(std::span<const std::string> names, const CriteriaInput& input) {
-  std::vector<CriterionResult> results;
+  std::vector<const CriterionEntry*> entries;
   for (const std::string& name : names) {
     const CriterionEntry* entry = FindCriterion(name);
     if (!entry) throw std::invalid_argument("no retention criterion is called '" + name + "'");
-    results.push_back(entry->run(input));
+    entries.push_back(entry);
   }
+  std::vector<CriterionResult> results(entries.size());
+  const auto comparison = std::find_if(entries.begin(), entries.end(),
+                                       [](const CriterionEntry* entry) { return entry->name == "cd"; });
+  const auto others = [&] {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries.begin() + static_cast<std::ptrdiff_t>(i) != comparison) results[i] = entries[i]->run(input);
+    }
+  };
+  if (comparison == entries.end()) {
+    others();
+    return results;
+  }
+  // The other criteria take little time, each on one thread: they run
+  // while comparison data keep the remaining threads busy.
+  CriteriaInput withOthers = input;
+  withOthers.alongside = others;
+  results[static_cast<std::size_t>(comparison - entries.begin())] = (*comparison)->run(withOthers);
   return results;
 }
 

@@ -36,6 +36,9 @@ struct CriteriaInput {
   std::uint64_t seed = 0;
   int threads = 1;
   std::function<void(std::int64_t done, std::int64_t total)> progress;
+  // For comparison data: the other criteria, run on one of its threads
+  // while it simulates (see ComparisonDataSettings::alongside).
+  std::function<void()> alongside;
 };
 
 using CriterionFunction = CriterionResult (*)(const CriteriaInput&);
@@ -55,7 +58,9 @@ std::span<const CriterionEntry> CriteriaTable();
 // The entry of `name`, or nothing.
 const CriterionEntry* FindCriterion(std::string_view name);
 
-// Runs the criteria named, in the order given.
+// Runs the criteria named, their results in the order given. With
+// comparison data among them the others run alongside it, on a thread it
+// leaves free.
 std::vector<CriterionResult> RunCriteria(std::span<const std::string> names, const CriteriaInput& input);
 
 }  // namespace velmora::criteria

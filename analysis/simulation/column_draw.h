@@ -22,6 +22,45 @@ inline std::uint64_t UniformBelow(simulation::MersenneTwister64& bits, std::uint
   return draw % count;
 }
 
+// UniformBelow for one count drawn many times: the same numbers from the
+// same bits, the remainder found without a division where the compiler has
+// 128-bit integers, by multiplying with a fraction of 128 bits worked out
+// once (Lemire, Kaser & Kurz 2019: exact for every 64-bit draw and count).
+class UniformIndex {
+ public:
+  explicit UniformIndex(std::uint64_t count)
+      : count_(count),
+        limit_(std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % count)
+#ifdef __SIZEOF_INT128__
+        ,
+        fraction_(~Wide{0} / count + 1)
+#endif
+  {
+  }
+
+  std::uint64_t operator()(simulation::MersenneTwister64& bits) const {
+    std::uint64_t draw = bits();
+    while (draw >= limit_) draw = bits();
+#ifdef __SIZEOF_INT128__
+    // The fraction draw / count below 1 in 128 bits, times count: its whole part.
+    const Wide fraction = fraction_ * draw;
+    const Wide low = static_cast<Wide>(static_cast<std::uint64_t>(fraction)) * count_;
+    const Wide high = static_cast<Wide>(static_cast<std::uint64_t>(fraction >> 64)) * count_;
+    return static_cast<std::uint64_t>((high + (low >> 64)) >> 64);
+#else
+    return draw % count_;
+#endif
+  }
+
+ private:
+  std::uint64_t count_;
+  std::uint64_t limit_;  // draws at or above it are drawn again (see UniformBelow)
+#ifdef __SIZEOF_INT128__
+  __extension__ typedef unsigned __int128 Wide;  // NOLINT(modernize-use-using): __extension__ needs typedef
+  Wide fraction_;  // 2^128 / count rounded up (wrapping to 0 for count 1, which gives 0)
+#endif
+};
+
 // A reference column drawn from a study's column into `out` (of the same
 // length): with Permutation its values in an order drawn uniformly from all
 // orders (Fisher-Yates, from the last place down), with Resample each place

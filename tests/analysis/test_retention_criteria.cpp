@@ -2,8 +2,10 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 
 #include "analysis/base/correlation_type.h"
 #include "analysis/criteria/comparison_data.h"
@@ -11,6 +13,7 @@
 #include "analysis/criteria/criteria_table.h"
 #include "analysis/criteria/eigenvalue_rules.h"
 #include "analysis/criteria/minimum_average_partial.h"
+#include "analysis/criteria/rank_replacement.h"
 #include "analysis/criteria/rank_sum_test.h"
 #include "analysis/criteria/scree_coordinates.h"
 #include "analysis/parallel/actual_eigenvalues.h"
@@ -162,12 +165,18 @@ class TestRetentionCriteria : public QObject {
   void eigenvalueCriteriaFindKnownFactors();
   void rankSumTestMatchesPairCounts_data();
   void rankSumTestMatchesPairCounts();
+  void rankReplacementMatchesSorting_data();
+  void rankReplacementMatchesSorting();
   void populationKeepsDistributionsAndCorrelations();
   void comparisonDataFindKnownFactors_data();
   void comparisonDataFindKnownFactors();
   void comparisonDataSameOnAnyThreadCount_data();
   void comparisonDataSameOnAnyThreadCount();
   void comparisonDataStateTheirLimits();
+  void comparisonDataDoTheWorkAlongsideOnce_data();
+  void comparisonDataDoTheWorkAlongsideOnce();
+  void otherCriteriaRunAlongsideComparisonData_data();
+  void otherCriteriaRunAlongsideComparisonData();
   void tableNamesEachCriterionOnce();
   void missingInputGivesNoteNotNumber_data();
   void missingInputGivesNoteNotNumber();
@@ -357,13 +366,59 @@ void TestRetentionCriteria::rankSumTestMatchesPairCounts() {
   if (published >= 0) QVERIFY2(std::abs(p - published) < 1e-12, qPrintable(QString::number(p, 'g', 17)));
 }
 
+void TestRetentionCriteria::rankReplacementMatchesSorting_data() {
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("levels");    // distinct values of the sorted column
+  QTest::addColumn<int>("distinct");  // what the replacement is told of them
+  QTest::addColumn<double>("step");   // the column's values rounded to this (0: not; < 0: all alike)
+  QTest::newRow("one row") << 1 << 1 << 1 << 0.0;
+  QTest::newRow("a bucket per row") << 50 << 5 << 5 << 0.0;
+  QTest::newRow("items") << 5000 << 6 << 6 << 0.0;
+  QTest::newRow("items, tied values") << 5000 << 6 << 6 << 0.1;
+  QTest::newRow("a hundred values") << 5000 << 100 << 100 << 0.0;
+  QTest::newRow("continuous") << 3000 << 3000 << 3000 << 0.0;
+  QTest::newRow("continuous, told of two") << 3000 << 3000 << 2 << 0.0;
+  QTest::newRow("column all alike") << 2000 << 6 << 6 << -1.0;
+}
+
+// Against the definition: the pairs of value and row sorted, and the row
+// of rank k given the k-th sorted value.
+void TestRetentionCriteria::rankReplacementMatchesSorting() {
+  QFETCH(int, rows);
+  QFETCH(int, levels);
+  QFETCH(int, distinct);
+  QFETCH(double, step);
+  std::mt19937_64 bits(std::uint64_t(rows) * 7919 + std::uint64_t(levels));
+  std::normal_distribution<double> normal;
+  std::uniform_int_distribution<int> level(1, levels);
+  Eigen::VectorXd column(rows);
+  Eigen::VectorXd sorted(rows);
+  for (int r = 0; r < rows; ++r) {
+    const double value = normal(bits);
+    column[r] = step < 0 ? 0.5 : step > 0 ? std::round(value / step) * step : value;
+    sorted[r] = levels == rows ? normal(bits) : level(bits);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::pair<double, int>> order;
+  order.reserve(std::size_t(rows));
+  for (int r = 0; r < rows; ++r) order.emplace_back(column[r], r);
+  std::sort(order.begin(), order.end());
+  Eigen::VectorXd expected(rows);
+  for (int k = 0; k < rows; ++k) expected[order[std::size_t(k)].second] = sorted[k];
+
+  criteria::RankReplacement replacement{std::size_t(rows)};
+  replacement.Replace(column, sorted, std::size_t(distinct));
+  QVERIFY2(column == expected, qPrintable(QString::number((column - expected).cwiseAbs().maxCoeff())));
+}
+
 void TestRetentionCriteria::populationKeepsDistributionsAndCorrelations() {
   const analysis::StudyColumns items = ItemsOf(ColumnsOf(FactorData(2, 8, 300, 0.7, 515)));
   Eigen::MatrixXd data(300, 8);
   for (int c = 0; c < 8; ++c)
     data.col(c) = Eigen::Map<const Eigen::VectorXd>(items[std::size_t(c)].data(), 300);
   simulation::MersenneTwister64 bits(99);
-  const Eigen::MatrixXd population = criteria::ComparisonPopulation(data, 2, 5000, bits, 2);
+  criteria::ComparisonPopulation populations(data, 5000, 2);
+  const Eigen::MatrixXd population = populations.Build(2, bits, 2);
   QCOMPARE(population.rows(), Eigen::Index(5000));
   for (int c = 0; c < 8; ++c) {
     for (Eigen::Index r = 0; r < population.rows(); ++r) {
@@ -379,7 +434,7 @@ void TestRetentionCriteria::populationKeepsDistributionsAndCorrelations() {
         (criteria::ColumnCorrelation(data) - criteria::ColumnCorrelation(generated)).squaredNorm() / (8 * 7));
   };
   simulation::MersenneTwister64 oneFactorBits(99);
-  const double oneFactor = misfit(criteria::ComparisonPopulation(data, 1, 5000, oneFactorBits, 2));
+  const double oneFactor = misfit(populations.Build(1, oneFactorBits, 2));
   QVERIFY2(misfit(population) < 1 / std::sqrt(300.0), qPrintable(QString::number(misfit(population))));
   QVERIFY2(oneFactor > 2 * misfit(population), qPrintable(QString::number(oneFactor)));
 }
@@ -457,6 +512,80 @@ void TestRetentionCriteria::comparisonDataStateTheirLimits() {
   result = criteria::ComparisonData(gap, settings);
   QVERIFY(!result.retain);
   QVERIFY(result.note.find("complete rows") != std::string::npos);
+}
+
+void TestRetentionCriteria::comparisonDataDoTheWorkAlongsideOnce_data() {
+  QTest::addColumn<int>("variables");  // 101: beyond the work allowed, no search
+  QTest::addColumn<int>("threads");
+  QTest::addColumn<bool>("throws");  // the work alongside throws
+  QTest::newRow("one thread") << 6 << 1 << false;
+  QTest::newRow("three threads") << 6 << 3 << false;
+  QTest::newRow("beyond the limits") << 101 << 2 << false;
+  QTest::newRow("an exception, one thread") << 6 << 1 << true;
+  QTest::newRow("an exception, two threads") << 6 << 2 << true;
+}
+
+// The work alongside is done exactly once, and its exception leaves
+// ComparisonData rather than a result.
+void TestRetentionCriteria::comparisonDataDoTheWorkAlongsideOnce() {
+  QFETCH(int, variables);
+  QFETCH(int, threads);
+  QFETCH(bool, throws);
+  const analysis::StudyColumns columns = variables > 100
+                                             ? analysis::StudyColumns(std::size_t(variables), Values(10, 0.0))
+                                             : ColumnsOf(FactorData(2, variables / 2, 150, 0.6, 3));
+  criteria::ComparisonDataSettings settings;
+  settings.samples = 40;
+  if (variables <= 100) settings.populationCases = 1000;  // the limit counts 10,000
+  settings.threads = threads;
+  std::atomic<int> calls{0};
+  settings.alongside = [&] {
+    ++calls;
+    if (throws) throw std::runtime_error("alongside");
+  };
+  bool thrown = false;
+  try {
+    const CriterionResult result = criteria::ComparisonData(columns, settings);
+    QCOMPARE(result.values.empty(), variables > 100);  // no search beyond the limits
+  } catch (const std::runtime_error&) {
+    thrown = true;
+  }
+  QCOMPARE(thrown, throws);
+  QCOMPARE(calls.load(), 1);
+}
+
+void TestRetentionCriteria::otherCriteriaRunAlongsideComparisonData_data() {
+  QTest::addColumn<int>("threads");
+  QTest::newRow("one thread") << 1;
+  QTest::newRow("two threads") << 2;
+  QTest::newRow("three threads") << 3;
+}
+
+// Run with comparison data, each criterion gives what it gives alone, in
+// the place its name was given.
+void TestRetentionCriteria::otherCriteriaRunAlongsideComparisonData() {
+  QFETCH(int, threads);
+  const analysis::StudyColumns columns = ItemsOf(ColumnsOf(FactorData(2, 5, 200, 0.6, 8)));
+  criteria::CriteriaInput input;
+  input.variables = 10;
+  input.subjects = 200;
+  input.correlation = CorrelationOf(columns);
+  input.eigenvalues = analysis::EigenvaluesOf(*input.correlation);
+  input.randomMeans = Values(10, 1.0);
+  input.columns = columns;
+  input.parallelRetained = 2;
+  input.seed = 5;
+  input.threads = threads;
+  const std::vector<std::string> names{"smt", "kaiser", "cd", "map", "hull"};
+  const std::vector<CriterionResult> results = criteria::RunCriteria(names, input);
+  QCOMPARE(results.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const CriterionResult alone = criteria::FindCriterion(names[i])->run(input);
+    QCOMPARE(results[i].name, names[i]);
+    QCOMPARE(results[i].retain, alone.retain);
+    QCOMPARE(results[i].values, alone.values);
+    QCOMPARE(results[i].note, alone.note);
+  }
 }
 
 void TestRetentionCriteria::tableNamesEachCriterionOnce() {

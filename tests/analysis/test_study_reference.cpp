@@ -136,6 +136,8 @@ class TestStudyReference : public QObject {
  private slots:
   void uniformBelowIsUniform_data();
   void uniformBelowIsUniform();
+  void uniformIndexDrawsAsUniformBelow_data();
+  void uniformIndexDrawsAsUniformBelow();
   void permutationKeepsTheValuesInAUniformOrder();
   void resampleDrawsPlacesIndependentlyAndUniformly();
   void permutationBreaksEveryCorrelation_data();
@@ -186,6 +188,33 @@ void TestStudyReference::uniformBelowIsUniform() {
   const double chi = ChiSquareOfCounts(counts);
   QVERIFY2(chi < ChiSquareCritical(bins - 1),
            qPrintable(QString("chi-square %1 over %2 bins").arg(chi).arg(bins)));
+}
+
+void TestStudyReference::uniformIndexDrawsAsUniformBelow_data() {
+  QTest::addColumn<quint64>("count");
+  QTest::newRow("1") << quint64{1};
+  QTest::newRow("2") << quint64{2};
+  QTest::newRow("3") << quint64{3};
+  QTest::newRow("a sample's subjects") << quint64{2436};
+  QTest::newRow("a population's cases") << quint64{10'000};
+  QTest::newRow("2^32 + 1") << (quint64{1} << 32) + 1;
+  QTest::newRow("3 * 2^62") << (quint64{3} << 62);
+  QTest::newRow("2^63") << (quint64{1} << 63);
+  QTest::newRow("2^64 - 1") << std::numeric_limits<quint64>::max();
+}
+
+// The remainder by multiplication gives the remainder by division, draw
+// for draw, from the same stream.
+void TestStudyReference::uniformIndexDrawsAsUniformBelow() {
+  QFETCH(quint64, count);
+  MersenneTwister64 divided(99);
+  MersenneTwister64 multiplied(99);
+  const UniformIndex index(count);
+  for (int d = 0; d < 200'000; ++d) {
+    const std::uint64_t expected = UniformBelow(divided, count);
+    const std::uint64_t drawn = index(multiplied);
+    if (drawn != expected) QFAIL(qPrintable(QString("draw %1: %2, not %3").arg(d).arg(drawn).arg(expected)));
+  }
 }
 
 void TestStudyReference::permutationKeepsTheValuesInAUniformOrder() {
