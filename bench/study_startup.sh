@@ -5,12 +5,16 @@
 #       (About) window (the watcher build velmora_startup_probe);
 #   (b) start with psych's bfi as .sav (2,800 x 28) to the answer shown,
 #       beside velmora-cli compare on the same file and settings, start to exit;
-#   (c) the peak resident memory of (b), beside velmora-cli compare's.
+#   (c) the peak resident memory of (b), beside velmora-cli compare's;
+#   (d) the re-run after a variable is left out (bfi's 25 items, 1,000
+#       replications, Pearson): from the untick to the new answer on screen,
+#       beside velmora-cli compare on the 24 items left, start to exit.
 # The runs alternate, so that the machine's load falls on both columns alike.
 #
 # Velmora Study quits by itself when VELMORA_STUDY_EXIT_AFTER says so:
 # "window" once its window has been shown, "answer" once the first answer is
-# on screen. Its times run from start to exit, so they include its shutdown.
+# on screen, "rerun" once the answer after its last variable is unticked is
+# (writing "rerun <ms>"). Its times run from start to exit, so they include its shutdown.
 # bfi has missing values, so both programs are given the choice
 # (--missing pairwise); the window gets a settings folder of its own, empty,
 # so that nothing remembered changes what it does (nor is it remembered).
@@ -28,10 +32,12 @@ runs=${1:-10}
 out=$build_dir/bench-study
 mkdir -p "$out"
 data=$out/bfi.sav
-if [ ! -s "$data" ]; then
+items=$out/bfi-items.sav
+if [ ! -s "$data" ] || [ ! -s "$items" ]; then
   . bench/r_packages.sh
   RequireRPackages psych:r-cran-psych haven:r-cran-haven
-  Rscript -e 'haven::write_sav(psych::bfi, commandArgs(TRUE)[1])' "$data"
+  Rscript -e 'a <- commandArgs(TRUE); haven::write_sav(psych::bfi, a[1]); haven::write_sav(psych::bfi[1:25], a[2])' \
+    "$data" "$items"
 fi
 
 targets=(velmora_cli velmora_startup_probe)
@@ -82,13 +88,21 @@ run_study() {
   XDG_CONFIG_HOME=$work/config VELMORA_STUDY_EXIT_AFTER=$1 run "study-$1" "$study" "${@:2}"
 }
 
+# The re-run's own time, as the program measures it: "<ms> 0" to $work/rerun.
+run_rerun() {
+  run_study rerun --missing pairwise "$items"
+  sed -n 's/^rerun \([0-9]*\)$/\1 0/p' "$work/out" >>"$work/rerun"
+}
+
 for ((i = 0; i < runs; i++)); do
   if $study_built; then
     run_study window
     run_study answer --missing pairwise "$data"
+    run_rerun
   fi
   run_probe
   run cli "$cli" compare --data "$data" --missing pairwise
+  run cli-items "$cli" compare --data "$items" --missing pairwise --exclude O5
 done
 
 # summary <name> <column: 1 ms, 2 KB>: "median (min-max)"
@@ -101,16 +115,18 @@ summary() {
     }'
 }
 study_row() {
-  if $study_built; then summary "study-$1" "$2"; else echo "not built"; fi
+  if $study_built; then summary "$1" "$2"; else echo "not built"; fi
 }
 
 echo "$runs runs each, offscreen, $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loadavg); medians (min-max)"
-printf '%-38s %-24s %s\n' "" "velmora-study" "side by side"
-printf '%-38s %-24s %s\n' "(a) start to the empty window" "$(study_row window 1)" \
+printf '%-40s %-24s %s\n' "" "velmora-study" "side by side"
+printf '%-40s %-24s %s\n' "(a) start to the empty window" "$(study_row study-window 1)" \
   "velmora, start to its first window: $(summary probe 1)"
-printf '%-38s %-24s %s\n' "(b) start with bfi.sav to the answer" "$(study_row answer 1)" \
+printf '%-40s %-24s %s\n' "(b) start with bfi.sav to the answer" "$(study_row study-answer 1)" \
   "velmora-cli compare, start to exit: $(summary cli 1)"
-printf '%-38s %-24s %s\n' "(c) peak memory with bfi open" "$(study_row answer 2)" \
+printf '%-40s %-24s %s\n' "(c) peak memory with bfi open" "$(study_row study-answer 2)" \
   "velmora-cli compare: $(summary cli 2)"
-echo "goals: (a) under 300 ms, (b) under 1 s, (c) under 80 MB (76.3 MiB)"
+printf '%-40s %-24s %s\n' "(d) re-run after leaving a variable out" "$(study_row rerun 1)" \
+  "velmora-cli compare on the 24 items left, start to exit: $(summary cli-items 1)"
+echo "goals: (a) under 300 ms, (b) under 1 s, (c) under 80 MB (76.3 MiB), (d) under 150 ms"
 $study_built || echo "velmora-study: $build_dir has no target velmora_study"
