@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/output_checks.h"
+#include "fuzz/report_form.h"
 #include "report/parallel_report.h"
 #include "report/scree_plot.h"
 #include "report/text_format.h"
-#include "fuzz/output_checks.h"
-#include "fuzz/report_form.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ std::string ReportFault(const StudyResult& report) {
       }
     }
   }
-  if (std::string fault = Checked("CSV", CsvFault(Written(report, velmora::report::WriteCsv))); !fault.empty()) {
+  if (std::string fault = Checked("CSV", CsvFault(Written(report, velmora::report::WriteCsv)));
+      !fault.empty()) {
     return fault;
   }
   std::vector<velmora::report::PlotPanel> panels;

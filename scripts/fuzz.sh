@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${VELMORA_FUZZ_SECONDS:-60}
-targets=(fuzz_calculate fuzz_cli fuzz_report_forms fuzz_statistical_file fuzz_text_table fuzz_correlation_file
+targets=(fuzz_calculate fuzz_cli fuzz_report_forms fuzz_statistical_file fuzz_text_table fuzz_correlation_file fuzz_study_fields
   fuzz_xlsx_sheet fuzz_ods_sheet fuzz_gzip_text)
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -11,7 +11,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
-#include <charconv>
 
 #include "analysis/criteria/criteria_table.h"
 
@@ -132,13 +131,9 @@ QString SettingsPanel::applyTo(StudyChoices& choices) const {
     if (criteria_->item(row)->checkState() == Qt::Checked)
       choices.criteria.push_back(criteria_->item(row)->text().toStdString());
   }
-  const std::string seed = seed_->text().toStdString();
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
-  if (seed.empty() || error != std::errc() || end != seed.data() + seed.size()) {
-    return tr("The seed must be a whole number from 0 to 18446744073709551615.");
-  }
-  choices.settings.seed = value;
+  const std::optional<std::uint64_t> seed = SeedOf(seed_->text().toStdString());
+  if (!seed) return tr("The seed must be a whole number from 0 to 18446744073709551615.");
+  choices.settings.seed = *seed;
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "study/study_choices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <thread>
 
@@ -82,6 +83,15 @@ std::vector<std::string> MissingCodesOf(const std::string& line, std::string& pr
     if (std::find(codes.begin(), codes.end(), word) == codes.end()) codes.push_back(word);
   }
   return codes;
+}
+
+std::optional<std::uint64_t> SeedOf(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  // from_chars takes no sign nor space, so digits alone are read whole.
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace velmora::study

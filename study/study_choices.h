@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,5 +49,9 @@ bool QuickRun(const StudyChoices& choices, analysis::CorrelationType resolved);
 // The missing-value codes in a line such as "-99, 999 -9": the numbers, or
 // the empty list and `problem` naming the first word that is no number.
 std::vector<std::string> MissingCodesOf(const std::string& line, std::string& problem);
+
+// The seed typed: a whole number from 0 to 2^64 - 1 in decimal digits only,
+// or nothing.
+std::optional<std::uint64_t> SeedOf(const std::string& text);
 
 }  // namespace velmora::study

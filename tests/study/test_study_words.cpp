@@ -96,6 +96,28 @@ class StudyWordsTest : public QObject {
     QTEST(QString::fromStdString(problem), "problem");
   }
 
+  // The seed field's validator lets 20 digits through, more than 2^64 - 1 holds.
+  void seed_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qulonglong>("seed");
+    QTest::newRow("default") << "20261213" << true << qulonglong{20261213};
+    QTest::newRow("zero") << "0" << true << qulonglong{0};
+    QTest::newRow("largest") << "18446744073709551615" << true << qulonglong{18446744073709551615ULL};
+    QTest::newRow("one above the largest") << "18446744073709551616" << false << qulonglong{0};
+    QTest::newRow("empty") << "" << false << qulonglong{0};
+    QTest::newRow("sign") << "-1" << false << qulonglong{0};
+    QTest::newRow("space after") << "12 " << false << qulonglong{0};
+  }
+  void seed() {
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(qulonglong, seed);
+    const std::optional<std::uint64_t> value = velmora::study::SeedOf(text.toStdString());
+    QCOMPARE(value.has_value(), read);
+    if (read) QCOMPARE(static_cast<qulonglong>(*value), seed);
+  }
+
   void quickRun_data() {
     QTest::addColumn<int>("resolved");
     QTest::addColumn<int>("reference");
