@@ -43,7 +43,17 @@ void PrintWithDialog(QWidget* parent, const studyoutput::ExportedStudy& study) {
   printer.setDocName(QObject::tr("Parallel analysis of %1").arg(study.source));
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle(QObject::tr("Print the Report"));
-  if (dialog.exec() == QDialog::Accepted) studyoutput::PrintStudy(study, printer);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString target = printer.outputFileName();
+  if (target.isEmpty()) {
+    studyoutput::PrintStudy(study, printer);
+    return;
+  }
+  // Printed to a file, the report goes through the export, which writes the
+  // file whole through a temporary one and never over the data file, where
+  // Qt's printer would write straight into whatever file was named.
+  const QString problem = studyoutput::ExportStudy(study, ExportForm::ReportPdf, target);
+  if (!problem.isEmpty()) QMessageBox::warning(parent, QObject::tr("Print"), problem);
 }
 
 QString ExportWithDialog(QWidget* parent, const studyoutput::ExportedStudy& study, ExportForm form) {
